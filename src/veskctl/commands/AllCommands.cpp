@@ -1,0 +1,13 @@
+#include "veskctl/commands/AllCommands.h"
+
+#include "veskctl/commands/TDbInitCommand.h"
+
+namespace vesk::admin {
+
+std::vector<std::unique_ptr<TAdminCommand>> CreateAllCommands() {
+    std::vector<std::unique_ptr<TAdminCommand>> commands;
+    commands.push_back(std::make_unique<TDbInitCommand>());
+    return commands;
+}
+
+} // namespace vesk::admin

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "veskctl/TAdminCommand.h"
+
+namespace vesk::admin {
+
+/// veskctl db init --database NAME [--demo]: creates a database from db/ (and the demo data).
+class TDbInitCommand final : public TAdminCommand {
+public:
+    [[nodiscard]] std::string Name() const override { return "db init"; }
+    [[nodiscard]] std::string Usage() const override {
+        return "db init --database NAME [--demo] [--schema-dir DIR] [--host H --port P --user U "
+               "--password-file F]";
+    }
+    [[nodiscard]] std::string Summary() const override {
+        return "Creates (or re-creates) a database with the till's schema; --demo adds the demo "
+               "data.";
+    }
+    [[nodiscard]] std::set<std::string> ValueOptions() const override;
+    [[nodiscard]] int Run(const TAdminArgs& args, const TAdminContext& context) override;
+};
+
+} // namespace vesk::admin

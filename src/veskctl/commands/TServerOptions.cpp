@@ -1,0 +1,46 @@
+#include "veskctl/commands/TServerOptions.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace vesk::admin {
+namespace {
+
+std::string OptionOrEnvironment(const TAdminArgs& args, const std::string& option,
+                                const char* variable, const std::string& fallback) {
+    if (auto value = args.Option(option))
+        return *value;
+    if (const char* value = std::getenv(variable); value && *value)
+        return value;
+    return fallback;
+}
+
+} // namespace
+
+std::set<std::string> TServerOptions::Names() { return {"host", "port", "user", "password-file"}; }
+
+std::optional<TConnectionParams> TServerOptions::Resolve(const TAdminArgs& args, std::string& error) {
+    TConnectionParams params;
+    params.Host = OptionOrEnvironment(args, "host", "VESK_DB_HOST", "127.0.0.1");
+    params.User = OptionOrEnvironment(args, "user", "VESK_DB_USER", "root");
+    const std::string port = OptionOrEnvironment(args, "port", "VESK_DB_PORT", "10848");
+    char* end = nullptr;
+    const unsigned long portNumber = std::strtoul(port.c_str(), &end, 10);
+    if (port.empty() || *end != '\0' || portNumber == 0 || portNumber > 65535) {
+        error = "invalid port: " + port;
+        return std::nullopt;
+    }
+    params.Port = static_cast<unsigned>(portNumber);
+    const std::string passwordFile = OptionOrEnvironment(args, "password-file", "VESK_DB_PASSWORD_FILE", "");
+    if (!passwordFile.empty()) {
+        std::ifstream in(passwordFile);
+        if (!in) {
+            error = "cannot read the password file " + passwordFile;
+            return std::nullopt;
+        }
+        std::getline(in, params.Password);
+    }
+    return params;
+}
+
+} // namespace vesk::admin
