@@ -10,7 +10,8 @@ namespace {
 
 void BM_CreateDatabaseFromSchema(benchmark::State& state) {
     auto server = vesk::test::TestServer::Database();
-    vesk::TSchemaLoader loader(server, std::filesystem::path(vesk::test::TestServer::SourceRoot()) / "db");
+    vesk::TSchemaLoader loader(server,
+                               std::filesystem::path(vesk::test::TestServer::SourceRoot()) / "db");
     const bool withDemoData = state.range(0) != 0;
     for (auto _ : state) {
         if (!loader.Create("vb_schema_load", withDemoData)) {
@@ -20,6 +21,10 @@ void BM_CreateDatabaseFromSchema(benchmark::State& state) {
     }
     (void)loader.Drop("vb_schema_load");
 }
-BENCHMARK(BM_CreateDatabaseFromSchema)->Arg(0)->Arg(1)->ArgNames({"demo"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateDatabaseFromSchema)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"demo"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -45,7 +45,8 @@ int TAdminCli::Run(const std::vector<std::string>& words, std::istream& in, std:
         err << "veskctl: unknown option " << option << "\n";
         return 2;
     }
-    const std::vector<std::string> rest(words.begin() + static_cast<std::ptrdiff_t>(next), words.end());
+    const std::vector<std::string> rest(words.begin() + static_cast<std::ptrdiff_t>(next),
+                                        words.end());
     if (rest.empty()) {
         PrintHelp(err);
         return 2;
@@ -57,8 +58,8 @@ int TAdminCli::Run(const std::vector<std::string>& words, std::istream& in, std:
         return 2;
     }
     TAdminArgs args;
-    const std::vector<std::string> commandWords(rest.begin() + static_cast<std::ptrdiff_t>(nameLength),
-                                                rest.end());
+    const std::vector<std::string> commandWords(
+        rest.begin() + static_cast<std::ptrdiff_t>(nameLength), rest.end());
     if (!args.Parse(commandWords, command->ValueOptions())) {
         err << "veskctl " << command->Name() << ": " << args.Error() << "\nusage: veskctl "
             << command->Usage() << "\n";

@@ -14,9 +14,10 @@ namespace {
 class TSchemaLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path()
-                  / ("vesk-schema-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())
-                     + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            std::filesystem::temp_directory_path()
+            / ("vesk-schema-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())
+               + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder_ / "schema");
         std::filesystem::create_directories(folder_ / "demo");
     }
@@ -55,10 +56,11 @@ protected:
 // Files load in name order, routine bodies with inner semicolons need no DELIMITER, and
 // UTF-8 text arrives intact in cp1250 columns.
 TEST_F(TSchemaLoaderTest, LoadsFilesInOrderWithRoutinesAndDemoData) {
-    Write("schema/020_routine.sql",
-          "CREATE FUNCTION Twice(x INT) RETURNS INT DETERMINISTIC BEGIN DECLARE y INT; SET y = x * 2; "
-          "RETURN y; END;");
-    Write("schema/010_table.sql", "CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(40)) DEFAULT CHARSET=cp1250;");
+    Write("schema/020_routine.sql", "CREATE FUNCTION Twice(x INT) RETURNS INT DETERMINISTIC BEGIN "
+                                    "DECLARE y INT; SET y = x * 2; "
+                                    "RETURN y; END;");
+    Write("schema/010_table.sql",
+          "CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(40)) DEFAULT CHARSET=cp1250;");
     Write("demo/010_rows.sql", "INSERT INTO t VALUES (1, 'Čaj s šipkom in žajbljem');");
 
     TSchemaLoader loader(test::TestServer::Database(), folder_);

@@ -16,7 +16,8 @@ namespace {
 std::string DatabaseNameFor(const std::string& suiteName) {
     std::string name = "vt_";
     for (char c : suiteName)
-        name += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '_';
+        name +=
+            std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '_';
     name = name.substr(0, 48);
     return name + "_" + std::to_string(getpid());
 }

@@ -34,10 +34,16 @@ TConnectionParams TestServer::Database() {
     return params;
 }
 
-std::string TestServer::MqttHost() { return Required("VESK_TEST_MQTT_HOST"); }
+std::string TestServer::MqttHost() {
+    return Required("VESK_TEST_MQTT_HOST");
+}
 
-int TestServer::MqttPort() { return std::stoi(Required("VESK_TEST_MQTT_PORT")); }
+int TestServer::MqttPort() {
+    return std::stoi(Required("VESK_TEST_MQTT_PORT"));
+}
 
-std::string TestServer::SourceRoot() { return Required("VESK_SOURCE_ROOT"); }
+std::string TestServer::SourceRoot() {
+    return Required("VESK_SOURCE_ROOT");
+}
 
 } // namespace vesk::test

@@ -34,11 +34,11 @@ TEST(TAdminCliTest, VersionAndHelpSucceed) {
 // Wrong usage is exit code 2 with a message on stderr, never a crash or a silent success.
 TEST(TAdminCliTest, UsageErrorsAreExitCodeTwo) {
     const std::vector<std::vector<std::string>> cases = {
-        {},                                // no command
-        {"--bogus"},                       // unknown global option
-        {"frobnicate"},                    // unknown command
-        {"db", "init"},                    // missing --database
-        {"db", "init", "--database"},      // option without value
+        {},                                  // no command
+        {"--bogus"},                         // unknown global option
+        {"frobnicate"},                      // unknown command
+        {"db", "init"},                      // missing --database
+        {"db", "init", "--database"},        // option without value
         {"db", "init", "--database", "x;y"}, // name that could change the SQL
         {"db", "init", "--database", "x", "--port", "99999"},
     };

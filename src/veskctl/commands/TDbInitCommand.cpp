@@ -29,14 +29,16 @@ int TDbInitCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
         *context.Err << "veskctl db init: " << error << "\n";
         return 2;
     }
-    const auto schemaFolder = args.Option("schema-dir").value_or(TSchemaLoader::DefaultDbFolder().string());
+    const auto schemaFolder =
+        args.Option("schema-dir").value_or(TSchemaLoader::DefaultDbFolder().string());
     TSchemaLoader loader(*server, schemaFolder);
     const bool demo = args.Flag("demo");
     if (!loader.Create(*database, demo)) {
         *context.Err << "veskctl db init: " << loader.LastError() << "\n";
         return 1;
     }
-    *context.Out << "database " << *database << " created" << (demo ? " with demo data" : "") << "\n";
+    *context.Out << "database " << *database << " created" << (demo ? " with demo data" : "")
+                 << "\n";
     return 0;
 }
 

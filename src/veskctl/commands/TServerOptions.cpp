@@ -17,9 +17,12 @@ std::string OptionOrEnvironment(const TAdminArgs& args, const std::string& optio
 
 } // namespace
 
-std::set<std::string> TServerOptions::Names() { return {"host", "port", "user", "password-file"}; }
+std::set<std::string> TServerOptions::Names() {
+    return {"host", "port", "user", "password-file"};
+}
 
-std::optional<TConnectionParams> TServerOptions::Resolve(const TAdminArgs& args, std::string& error) {
+std::optional<TConnectionParams> TServerOptions::Resolve(const TAdminArgs& args,
+                                                         std::string& error) {
     TConnectionParams params;
     params.Host = OptionOrEnvironment(args, "host", "VESK_DB_HOST", "127.0.0.1");
     params.User = OptionOrEnvironment(args, "user", "VESK_DB_USER", "root");
@@ -31,7 +34,8 @@ std::optional<TConnectionParams> TServerOptions::Resolve(const TAdminArgs& args,
         return std::nullopt;
     }
     params.Port = static_cast<unsigned>(portNumber);
-    const std::string passwordFile = OptionOrEnvironment(args, "password-file", "VESK_DB_PASSWORD_FILE", "");
+    const std::string passwordFile =
+        OptionOrEnvironment(args, "password-file", "VESK_DB_PASSWORD_FILE", "");
     if (!passwordFile.empty()) {
         std::ifstream in(passwordFile);
         if (!in) {
