@@ -249,9 +249,9 @@ bool TIniFile::UpdateFile() {
     // Write where a symbolic link points, so the link itself stays in place.
     std::error_code error;
     auto target = file_;
-    if (std::filesystem::is_symlink(target, error))
-        target = std::filesystem::canonical(target, error);
-    if (error) {
+    if (std::filesystem::symlink_status(file_, error).type() == std::filesystem::file_type::symlink)
+        target = std::filesystem::canonical(file_, error);
+    if (error && error != std::errc::no_such_file_or_directory) {
         lastError_ = "cannot resolve " + file_.string() + ": " + error.message();
         return false;
     }
