@@ -56,8 +56,8 @@ std::optional<std::string> RunBlowfish(const std::string& input, const TScramble
         LogMessage(4, "(ScramblePassword) Blowfish is not available (OpenSSL legacy provider)");
         return std::nullopt;
     }
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(
-        EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
+                                                                            EVP_CIPHER_CTX_free);
     const auto& keyBytes = key.Bytes();
     std::string output(input.size() + kBlockSize, '\0');
     int length = 0;
@@ -69,12 +69,11 @@ std::optional<std::string> RunBlowfish(const std::string& input, const TScramble
                               reinterpret_cast<const unsigned char*>(keyBytes.data()), nullptr,
                               encrypt, nullptr)
         && EVP_CIPHER_CTX_set_padding(context.get(), 0)
-        && EVP_CipherUpdate(context.get(), reinterpret_cast<unsigned char*>(output.data()),
-                            &length, reinterpret_cast<const unsigned char*>(input.data()),
+        && EVP_CipherUpdate(context.get(), reinterpret_cast<unsigned char*>(output.data()), &length,
+                            reinterpret_cast<const unsigned char*>(input.data()),
                             static_cast<int>(input.size()))
-        && EVP_CipherFinal_ex(context.get(),
-                              reinterpret_cast<unsigned char*>(output.data()) + length,
-                              &finalLength);
+        && EVP_CipherFinal_ex(
+            context.get(), reinterpret_cast<unsigned char*>(output.data()) + length, &finalLength);
     if (!done) {
         LogMessage(4, "(ScramblePassword) Blowfish failed");
         return std::nullopt;
@@ -120,8 +119,7 @@ std::string_view Trim(std::string_view text) {
 
 } // namespace
 
-std::optional<std::string> ScramblePassword(std::string_view password,
-                                            const TScrambleKey& key) {
+std::optional<std::string> ScramblePassword(std::string_view password, const TScrambleKey& key) {
     if (password.empty())
         return std::string();
     auto bytes = Utf8ToCp1250(password);
@@ -133,8 +131,7 @@ std::optional<std::string> ScramblePassword(std::string_view password,
     return EncodeBase64(*encrypted);
 }
 
-std::optional<std::string> UnscramblePassword(std::string_view scrambled,
-                                              const TScrambleKey& key) {
+std::optional<std::string> UnscramblePassword(std::string_view scrambled, const TScrambleKey& key) {
     scrambled = Trim(scrambled);
     if (scrambled.empty())
         return std::string();

@@ -19,8 +19,7 @@ constexpr std::string_view kDbSubkey = "Db";
 constexpr std::string_view kTaxSubkey = "TaxSettings";
 
 // The 13 published folders in the order they are written.
-template <class Record>
-auto PublishedFolders(Record& paths) {
+template <class Record> auto PublishedFolders(Record& paths) {
     return std::to_array<std::pair<std::string_view, decltype(&paths.Application)>>({
         {"Application", &paths.Application},
         {"AppExeLocat", &paths.AppExeLocat},
@@ -68,8 +67,7 @@ struct TKeyStoreSource {
 };
 
 // Text keys of the block, in the documented order of the whole block.
-template <class Block>
-auto TaxTextFields(Block& block) {
+template <class Block> auto TaxTextFields(Block& block) {
     return std::to_array<std::pair<std::string_view, decltype(&block.OznakaProstora)>>({
         {"OznakaProstora", &block.OznakaProstora},
         {"OznakaNaprave", &block.OznakaNaprave},

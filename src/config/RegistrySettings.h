@@ -36,9 +36,8 @@ void ReadPathsFromRegistry(const TKeyStore& store, std::string_view keyPath, TPa
 /// The connection in subkey "Db" of `keyPath`; missing values are empty, the port defaults
 /// to 10848. The password comes from the scrambled "Pass" when it is there and `key` can
 /// unscramble it, else from "PassPlain", which a back office may still write.
-[[nodiscard]] TRegistryDbConnection ReadDbFromRegistry(const TKeyStore& store,
-                                                       std::string_view keyPath,
-                                                       const TScrambleKey* key);
+[[nodiscard]] TRegistryDbConnection
+ReadDbFromRegistry(const TKeyStore& store, std::string_view keyPath, const TScrambleKey* key);
 
 /// Writes `connection` to subkey "Db" of `keyPath` with the password only in scrambled form
 /// ("Pass"; a "PassPlain" left by an older version is removed), then the companion
@@ -53,8 +52,9 @@ void ReadPathsFromRegistry(const TKeyStore& store, std::string_view keyPath, TPa
                                                        const TTaxSettingsBlock& defaults = {});
 
 /// The same from subkey "TaxSettings" of `keyPath`.
-[[nodiscard]] TTaxSettingsBlock ReadTaxSettingsFromRegistry(
-    const TKeyStore& store, std::string_view keyPath, const TTaxSettingsBlock& defaults = {});
+[[nodiscard]] TTaxSettingsBlock ReadTaxSettingsFromRegistry(const TKeyStore& store,
+                                                            std::string_view keyPath,
+                                                            const TTaxSettingsBlock& defaults = {});
 
 /// Writes every key of the block to subkey "TaxSettings" of `keyPath`. False (logged) when
 /// the store cannot be written.

@@ -36,8 +36,7 @@ TPaths TPaths::Build(const TPathsEnvironment& environment) {
     std::error_code error;
     const bool portable = std::filesystem::exists(marker, error);
     const auto dataFolder =
-        portable ? programFolder
-                 : FolderText(environment.DataHome / environment.ProgramBaseName);
+        portable ? programFolder : FolderText(environment.DataHome / environment.ProgramBaseName);
 
     paths.AppExeLocat = programFolder;
     paths.Application = dataFolder;

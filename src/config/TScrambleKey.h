@@ -17,10 +17,10 @@ public:
     /// the file is missing or unreadable, not a regular file, open to group or others (mode
     /// bits 077), or does not hold 4 to 56 ASCII letters and digits.
     [[nodiscard]] static std::optional<TScrambleKey> FromFile(const std::filesystem::path& file,
-                                                             std::string& error);
+                                                              std::string& error);
     /// The key from text; nullopt with `error` when it is not 4 to 56 ASCII letters and digits.
     [[nodiscard]] static std::optional<TScrambleKey> FromText(std::string_view text,
-                                                             std::string& error);
+                                                              std::string& error);
     /// $VESK_SCRAMBLE_KEY_FILE when set, else $XDG_CONFIG_HOME/veskpos/scramble.key.
     [[nodiscard]] static std::filesystem::path DefaultFile();
 
@@ -28,7 +28,8 @@ public:
     [[nodiscard]] const std::string& Bytes() const { return bytes_; }
 
 private:
-    explicit TScrambleKey(std::string bytes) : bytes_(std::move(bytes)) {}
+    explicit TScrambleKey(std::string bytes)
+        : bytes_(std::move(bytes)) {}
     std::string bytes_;
 };
 

@@ -77,7 +77,8 @@ bool ParseInteger(std::string_view text, int& value) {
 
 } // namespace
 
-TIniFile::TIniFile(std::filesystem::path file) : file_(std::move(file)) {
+TIniFile::TIniFile(std::filesystem::path file)
+    : file_(std::move(file)) {
     std::ifstream in(file_, std::ios::binary);
     std::string content;
     if (in) {
@@ -109,8 +110,8 @@ void TIniFile::Parse(const std::string& content) {
         const auto trimmed = Trim(text);
         if (trimmed.starts_with('[')) {
             const auto close = trimmed.find(']');
-            const auto name = close == std::string_view::npos ? trimmed.substr(1)
-                                                              : trimmed.substr(1, close - 1);
+            const auto name =
+                close == std::string_view::npos ? trimmed.substr(1) : trimmed.substr(1, close - 1);
             sections_.push_back({std::string(Trim(name)), true, {}});
             continue;
         }
@@ -154,15 +155,13 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view key,
     return line ? line->Value : std::string(defaultValue);
 }
 
-int TIniFile::ReadInteger(std::string_view section, std::string_view key,
-                          int defaultValue) const {
+int TIniFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
     const auto* line = FindKey(section, key);
     int value = 0;
     return line && ParseInteger(line->Value, value) ? value : defaultValue;
 }
 
-bool TIniFile::ReadBool(std::string_view section, std::string_view key,
-                        bool defaultValue) const {
+bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
@@ -185,8 +184,7 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
     return keys;
 }
 
-void TIniFile::WriteString(std::string_view section, std::string_view key,
-                           std::string_view value) {
+void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     const auto sectionName = OneLine(Trim(section));
     const auto keyName = OneLine(Trim(key));
     const auto text = OneLine(value);
@@ -226,9 +224,8 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
     auto* found = FindSection(section);
     if (!found)
         return;
-    std::erase_if(found->Lines, [&](const TLine& line) {
-        return !line.Key.empty() && SameName(line.Key, key);
-    });
+    std::erase_if(found->Lines,
+                  [&](const TLine& line) { return !line.Key.empty() && SameName(line.Key, key); });
 }
 
 void TIniFile::EraseSection(std::string_view section) {
@@ -278,8 +275,8 @@ bool TIniFile::UpdateFile() {
     const int savedErrno = errno;
     written = (::close(fd) == 0) && written;
     if (!written || ::rename(pattern.c_str(), target.c_str()) != 0) {
-        lastError_ = "cannot write " + target.string() + ": "
-                     + std::strerror(written ? errno : savedErrno);
+        lastError_ =
+            "cannot write " + target.string() + ": " + std::strerror(written ? errno : savedErrno);
         ::unlink(pattern.c_str());
         return false;
     }

@@ -59,10 +59,17 @@ std::string Escape(std::string_view value) {
     std::string out;
     for (const char c : value) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -95,7 +102,8 @@ bool CreatePrivateFolders(const std::filesystem::path& folder, std::string& erro
 
 } // namespace
 
-TKeyStore::TKeyStore(std::filesystem::path root) : root_(std::move(root)) {}
+TKeyStore::TKeyStore(std::filesystem::path root)
+    : root_(std::move(root)) {}
 
 std::filesystem::path TKeyStore::DefaultRoot() {
     return ConfigHomeFolder(HomeFolder(), EnvironmentValue("XDG_CONFIG_HOME")) / "veskpos"
@@ -128,14 +136,14 @@ std::string TKeyStore::ReadString(std::string_view keyPath, std::string_view sub
     return Unescape(ini.ReadString(subkey, name, {}));
 }
 
-int TKeyStore::ReadInteger(std::string_view keyPath, std::string_view subkey,
-                           std::string_view name, int defaultValue) const {
+int TKeyStore::ReadInteger(std::string_view keyPath, std::string_view subkey, std::string_view name,
+                           int defaultValue) const {
     const auto file = KeyFile(keyPath);
     return file ? TIniFile(*file).ReadInteger(subkey, name, defaultValue) : defaultValue;
 }
 
-bool TKeyStore::ReadBool(std::string_view keyPath, std::string_view subkey,
-                         std::string_view name, bool defaultValue) const {
+bool TKeyStore::ReadBool(std::string_view keyPath, std::string_view subkey, std::string_view name,
+                         bool defaultValue) const {
     return ReadInteger(keyPath, subkey, name, defaultValue ? 1 : 0) != 0;
 }
 

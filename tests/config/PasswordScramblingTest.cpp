@@ -54,8 +54,8 @@ TEST(PasswordScramblingTest, LengthsAndRoundTrips) {
         const char* Password;
         std::size_t ScrambledLength;
     } cases[] = {
-        {"a", 12}, {"čšžČŠŽ7", 12}, {"čšžČŠŽ78", 24}, {"1234567", 12}, {"12345678", 24},
-        {"123456789012345", 24}, {"1234567890123456", 32},
+        {"a", 12},        {"čšžČŠŽ7", 12},         {"čšžČŠŽ78", 24},         {"1234567", 12},
+        {"12345678", 24}, {"123456789012345", 24}, {"1234567890123456", 32},
     };
     for (const auto& row : cases) {
         const auto scrambled = ScramblePassword(row.Password, key);

@@ -55,8 +55,8 @@ protected:
     std::filesystem::path folder_;
     std::unique_ptr<TKeyStore> store_;
     std::string keyError_;
-    TScrambleKey key_ = *TScrambleKey::FromText("Vk7pQ2mX9rT4wZ8bN3cF6hJ1kL5sD0gA2eY7uI4oP9tR3q",
-                                                keyError_);
+    TScrambleKey key_ =
+        *TScrambleKey::FromText("Vk7pQ2mX9rT4wZ8bN3cF6hJ1kL5sD0gA2eY7uI4oP9tR3q", keyError_);
 };
 
 TEST_F(RegistrySettingsTest, FolderRecordRoundTrip) {
@@ -73,13 +73,19 @@ TEST_F(RegistrySettingsTest, FolderRecordRoundTrip) {
     TPaths read;
     read.UserMyDocs = "stays";
     ReadPathsFromRegistry(*store_, kTillKeyPath, read);
-    for (const auto& [field, expected] :
-         {std::pair{&TPaths::Application, own.Application}, {&TPaths::AppExeLocat, own.AppExeLocat},
-          {&TPaths::AppINI, own.AppINI}, {&TPaths::Temp, own.Temp}, {&TPaths::Logs, own.Logs},
-          {&TPaths::Resources, own.Resources}, {&TPaths::Reports, own.Reports},
-          {&TPaths::Exprts, own.Exprts}, {&TPaths::Imports, own.Imports},
-          {&TPaths::Statistics, own.Statistics}, {&TPaths::Tools, own.Tools},
-          {&TPaths::VeskBox, own.VeskBox}, {&TPaths::Certificates, own.Certificates}})
+    for (const auto& [field, expected] : {std::pair{&TPaths::Application, own.Application},
+                                          {&TPaths::AppExeLocat, own.AppExeLocat},
+                                          {&TPaths::AppINI, own.AppINI},
+                                          {&TPaths::Temp, own.Temp},
+                                          {&TPaths::Logs, own.Logs},
+                                          {&TPaths::Resources, own.Resources},
+                                          {&TPaths::Reports, own.Reports},
+                                          {&TPaths::Exprts, own.Exprts},
+                                          {&TPaths::Imports, own.Imports},
+                                          {&TPaths::Statistics, own.Statistics},
+                                          {&TPaths::Tools, own.Tools},
+                                          {&TPaths::VeskBox, own.VeskBox},
+                                          {&TPaths::Certificates, own.Certificates}})
         EXPECT_EQ(read.*field, expected);
     EXPECT_EQ(read.Plugins, "/opt/veskpos/bin/Plugins/");
     EXPECT_EQ(read.UserMyDocs, "stays") << "not one of the published folders";
@@ -107,9 +113,11 @@ TEST_F(RegistrySettingsTest, PublishedConnectionKeepsThePasswordScrambled) {
     connection.Properties = {"codepage=cp1250", "compress=1"};
     ASSERT_TRUE(PublishDbToRegistry(*store_, connection, kTillKeyPath, key_));
 
-    EXPECT_EQ(store_->ReadString(kTillKeyPath, "Db", "Pass", ""), *ScramblePassword(kPassword, key_));
+    EXPECT_EQ(store_->ReadString(kTillKeyPath, "Db", "Pass", ""),
+              *ScramblePassword(kPassword, key_));
     EXPECT_EQ(store_->ReadString(kTillKeyPath, "Db", "PassPlain", "<none>"), "<none>");
-    EXPECT_EQ(store_->ReadString(kTillKeyPath, "Db", "Properties", ""), "codepage=cp1250\ncompress=1");
+    EXPECT_EQ(store_->ReadString(kTillKeyPath, "Db", "Properties", ""),
+              "codepage=cp1250\ncompress=1");
     EXPECT_EQ(store_->ReadInteger(kCompanionKeyPath, "Settings", "NulixConfigPort", 0), 10101);
     EXPECT_EQ(store_->ReadString(kCompanionKeyPath, "Settings", "NulixConfigIniPath", ""),
               "Software\\Velmora\\VeskPOS");
@@ -120,9 +128,11 @@ TEST_F(RegistrySettingsTest, PublishedConnectionKeepsThePasswordScrambled) {
     EXPECT_EQ(AllStoreFiles().find("Tajno"), std::string::npos);
     const auto log = Log();
     EXPECT_NE(log.find("Publishing data to registry: Software\\Velmora\\VeskPOS, key Db"),
-              std::string::npos) << log;
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("Retrieving data from registry: Software\\Velmora\\VeskPOS, key Db"),
-              std::string::npos) << log;
+              std::string::npos)
+        << log;
     EXPECT_EQ(log.find("Tajno"), std::string::npos) << log;
 }
 
@@ -134,8 +144,12 @@ TEST_F(RegistrySettingsTest, BackOfficeConnection) {
     EXPECT_EQ(empty.Port, 10848);
 
     ASSERT_TRUE(store_->WriteValues(kBackOfficeKeyPath, "Db",
-                                   {{"Host", "office"}, {"User", "vesk"}, {"PassPlain", "plain"},
-                                    {"Db", "firma"}, {"Port", "x"}, {"Properties", ""}}));
+                                    {{"Host", "office"},
+                                     {"User", "vesk"},
+                                     {"PassPlain", "plain"},
+                                     {"Db", "firma"},
+                                     {"Port", "x"},
+                                     {"Properties", ""}}));
     auto read = ReadDbFromRegistry(*store_, kBackOfficeKeyPath, &key_);
     EXPECT_EQ(read.Host, "office");
     EXPECT_EQ(read.Password, "plain");
@@ -143,7 +157,7 @@ TEST_F(RegistrySettingsTest, BackOfficeConnection) {
     EXPECT_TRUE(read.Properties.empty());
 
     ASSERT_TRUE(store_->WriteValues(kBackOfficeKeyPath, "Db",
-                                   {{"Pass", *ScramblePassword(kPassword, key_)}}));
+                                    {{"Pass", *ScramblePassword(kPassword, key_)}}));
     EXPECT_EQ(ReadDbFromRegistry(*store_, kBackOfficeKeyPath, &key_).Password, kPassword);
     EXPECT_EQ(ReadDbFromRegistry(*store_, kBackOfficeKeyPath, nullptr).Password, "plain")
         << "without a key the plain value is all there is";

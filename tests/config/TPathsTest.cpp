@@ -65,16 +65,15 @@ TEST_F(TPathsTest, DataAndDocumentsFolderChoices) {
         std::string Application;
         std::string UserMyDocs;
     } cases[] = {
-        {"portable marker next to the program", true, "", "", "/opt/bin/",
-         "/home/Documents/Vesk/"},
+        {"portable marker next to the program", true, "", "", "/opt/bin/", "/home/Documents/Vesk/"},
         {"data home with a trailing slash", false, root_ / "data/", "", "/data/VeskPOS/",
          "/home/Documents/Vesk/"},
         {"documents folder below home", false, root_ / "data",
          "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumenti\"\n", "/data/VeskPOS/",
          "/home/Dokumenti/Vesk/"},
         {"absolute documents folder", false, root_ / "data",
-         "XDG_DOCUMENTS_DIR=\"" + root_.string() + "/shared/docs/\"\n",
-         "/data/VeskPOS/", "/shared/docs/Vesk/"},
+         "XDG_DOCUMENTS_DIR=\"" + root_.string() + "/shared/docs/\"\n", "/data/VeskPOS/",
+         "/shared/docs/Vesk/"},
     };
     for (const auto& row : cases) {
         auto environment = environment_;

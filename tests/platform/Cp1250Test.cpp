@@ -52,9 +52,15 @@ TEST(Cp1250Test, SlovenianLettersAndUnmappableText) {
     } cases[] = {
         {"carons", "ČŠŽčšž", "\xC8\x8A\x8E\xE8\x9A\x9E"},
         {"euro and quotes", "€ „x“", "\x80 \x84x\x93"},
-        {"letter outside the code page", "a\xE2\x88\x9E" "b", "a?b"}, // U+221E
+        {"letter outside the code page",
+         "a\xE2\x88\x9E"
+         "b",
+         "a?b"}, // U+221E
         {"emoji", "\xF0\x9F\x98\x80", "?"},
-        {"broken UTF-8 byte", "a\xC3" "b", "a?b"},
+        {"broken UTF-8 byte",
+         "a\xC3"
+         "b",
+         "a?b"},
         {"overlong slash", "\xC0\xAF", "??"},
     };
     for (const auto& row : cases)

@@ -96,7 +96,8 @@ TEST(TKeyStoreDefaultRoot, FollowsXdgConfigHome) {
     const char* saved = std::getenv("XDG_CONFIG_HOME");
     const std::string previous = saved ? saved : "";
     ::setenv("XDG_CONFIG_HOME", "/tmp/vesk-config-home", 1);
-    EXPECT_EQ(TKeyStore::DefaultRoot(), std::filesystem::path("/tmp/vesk-config-home/veskpos/registry"));
+    EXPECT_EQ(TKeyStore::DefaultRoot(),
+              std::filesystem::path("/tmp/vesk-config-home/veskpos/registry"));
     if (saved)
         ::setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
     else

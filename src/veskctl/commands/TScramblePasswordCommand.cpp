@@ -17,8 +17,8 @@ int TScramblePasswordCommand::Run(const TAdminArgs& args, const TAdminContext& c
     }
     const auto keyFile = args.Option("key-file");
     std::string error;
-    const auto key =
-        TScrambleKey::FromFile(keyFile ? std::filesystem::path(*keyFile) : TScrambleKey::DefaultFile(), error);
+    const auto key = TScrambleKey::FromFile(
+        keyFile ? std::filesystem::path(*keyFile) : TScrambleKey::DefaultFile(), error);
     if (!key) {
         *context.Err << "veskctl scramble-password: " << error << "\n";
         return 1;
