@@ -374,9 +374,9 @@ bool TQuery::AppendValue(std::string& statement, const TParamValue& param) {
         std::string escaped(text.size() * 2 + 1, '\0');
         // The client escapes for the connection's code page and the server's
         // NO_BACKSLASH_ESCAPES mode, so the value always stays inside its literal.
-        const auto length = mysql_real_escape_string(connection_->Handle(), escaped.data(),
+        const unsigned long length = mysql_real_escape_string(connection_->Handle(), escaped.data(),
                                                      text.data(), text.size());
-        if (length == static_cast<decltype(length)>(-1))
+        if (length == static_cast<unsigned long>(-1))
             return false;
         statement += '\'';
         statement.append(escaped.data(), length);
