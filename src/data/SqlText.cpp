@@ -107,8 +107,8 @@ double TextToFloatDef(std::string_view text, double defaultValue) {
     std::string plain;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        const bool sign = (c == '+' || c == '-')
-                          && (i == 0 || text[i - 1] == 'e' || text[i - 1] == 'E');
+        const bool sign =
+            (c == '+' || c == '-') && (i == 0 || text[i - 1] == 'e' || text[i - 1] == 'E');
         if (!(c >= '0' && c <= '9') && c != separator && c != 'e' && c != 'E' && !sign)
             return defaultValue;
         plain.push_back(c);

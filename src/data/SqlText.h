@@ -20,8 +20,8 @@ inline constexpr std::chrono::local_days kZeroDay{std::chrono::year{1899} / 12 /
 /// Rows per page of the paging helper.
 inline constexpr int kSqlPageSize = 500;
 
-[[nodiscard]] std::string SqlDate(std::chrono::year_month_day date);          ///< YYYY-MM-DD
-[[nodiscard]] std::string SqlTime(std::chrono::seconds timeOfDay);           ///< HH:NN:SS
+[[nodiscard]] std::string SqlDate(std::chrono::year_month_day date); ///< YYYY-MM-DD
+[[nodiscard]] std::string SqlTime(std::chrono::seconds timeOfDay);   ///< HH:NN:SS
 /// The date part unless the value lies on the zero day, then a blank and the time part
 /// unless it is midnight: "2024-03-01", "12:00:00", "2024-03-01 14:07:09".
 [[nodiscard]] std::string SqlDateTime(TSqlDateTime value);

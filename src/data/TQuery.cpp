@@ -375,7 +375,7 @@ bool TQuery::AppendValue(std::string& statement, const TParamValue& param) {
         // The client escapes for the connection's code page and the server's
         // NO_BACKSLASH_ESCAPES mode, so the value always stays inside its literal.
         const unsigned long length = mysql_real_escape_string(connection_->Handle(), escaped.data(),
-                                                     text.data(), text.size());
+                                                              text.data(), text.size());
         if (length == static_cast<unsigned long>(-1))
             return false;
         statement += '\'';

@@ -37,8 +37,12 @@ public:
     [[nodiscard]] static std::vector<std::string> ParamNamesOf(std::string_view sql);
 
     void SetParam(std::string_view name, std::string_view text);
-    void SetParam(std::string_view name, const char* text) { SetParam(name, std::string_view(text)); }
-    void SetParam(std::string_view name, const std::string& text) { SetParam(name, std::string_view(text)); }
+    void SetParam(std::string_view name, const char* text) {
+        SetParam(name, std::string_view(text));
+    }
+    void SetParam(std::string_view name, const std::string& text) {
+        SetParam(name, std::string_view(text));
+    }
     void SetParam(std::string_view name, std::int64_t number);
     void SetParam(std::string_view name, int number) { SetParam(name, std::int64_t{number}); }
     void SetParam(std::string_view name, double number);

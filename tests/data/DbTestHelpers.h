@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <mysql.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -18,7 +19,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 namespace vesk::test {
 

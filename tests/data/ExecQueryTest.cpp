@@ -39,10 +39,8 @@ TEST_F(ExecQueryTest, OpensOrExecutesByTheStatementStart) {
         bool Opens;
     };
     const std::vector<Case> cases = {
-        {"Select 1 AS A", true},
-        {"show tables", true},
-        {"select @x := 1 into @y", false},
-        {"Update e_rows Set NAME = 'a'", false},
+        {"Select 1 AS A", true},           {"show tables", true},
+        {"select @x := 1 into @y", false}, {"Update e_rows Set NAME = 'a'", false},
         {"  Select 1 AS A", false}, // the test looks at the first characters as they are
         {"sElEcT 2 AS A", true},
     };

@@ -16,11 +16,16 @@ TEST(TDbErrorKindTest, ClassifiesByErrorNumber) {
     };
     const std::vector<Case> cases = {
         {0, TDbErrorKind::None},
-        {2006, TDbErrorKind::ConnectionLost}, {2013, TDbErrorKind::ConnectionLost},
-        {2055, TDbErrorKind::ConnectionLost}, {2005, TDbErrorKind::ConnectionLost},
-        {1927, TDbErrorKind::ConnectionLost}, {1062, TDbErrorKind::DuplicateKey},
-        {1213, TDbErrorKind::Deadlock},       {1205, TDbErrorKind::Deadlock},
-        {1064, TDbErrorKind::Other},          {1146, TDbErrorKind::Other},
+        {2006, TDbErrorKind::ConnectionLost},
+        {2013, TDbErrorKind::ConnectionLost},
+        {2055, TDbErrorKind::ConnectionLost},
+        {2005, TDbErrorKind::ConnectionLost},
+        {1927, TDbErrorKind::ConnectionLost},
+        {1062, TDbErrorKind::DuplicateKey},
+        {1213, TDbErrorKind::Deadlock},
+        {1205, TDbErrorKind::Deadlock},
+        {1064, TDbErrorKind::Other},
+        {1146, TDbErrorKind::Other},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ClassifyDbError(c.Number), c.Kind) << c.Number;
@@ -55,8 +60,10 @@ TEST_F(TDbConnectionTest, ConnectSetsUpTheSessionAndMasksThePassword) {
 
     const auto text = log.Text();
     EXPECT_NE(text.find("Connecting to server: " + params.Host + ": " + std::to_string(params.Port)
-                        + ", User: " + params.User + ", Pass: ********, Protocol: mysql, "
-                        "Database: " + params.Database),
+                        + ", User: " + params.User
+                        + ", Pass: ********, Protocol: mysql, "
+                          "Database: "
+                        + params.Database),
               std::string::npos)
         << text;
     ASSERT_FALSE(params.Password.empty());

@@ -1,8 +1,8 @@
 #include "data/TQuery.h"
 
+#include "data/DbTestHelpers.h"
 #include "data/ExecQuery.h"
 #include "data/TDbConnection.h"
-#include "data/DbTestHelpers.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -134,11 +134,11 @@ TEST_F(TQueryTest, TextRoundTripThroughCp1250Columns) {
         ASSERT_EQ(query_.RowCount(), 1u);
         EXPECT_EQ(query_.AsText("NAME"), c.Stored);
         EXPECT_EQ(query_.AsBytes("DATA"), blob);
-        EXPECT_EQ(raw.One("Select NAME From q_items Where ID = " + std::to_string(c.Id)),
-                  c.Stored);
+        EXPECT_EQ(raw.One("Select NAME From q_items Where ID = " + std::to_string(c.Id)), c.Stored);
     }
     // A literal in the statement text itself is converted the same way.
-    ASSERT_TRUE(ExecQuery(&query_, "Select COUNT(*) AS N From q_items Where NAME = \"čšž ČŠŽ ćđ € ł\""));
+    ASSERT_TRUE(
+        ExecQuery(&query_, "Select COUNT(*) AS N From q_items Where NAME = \"čšž ČŠŽ ćđ € ł\""));
     EXPECT_EQ(query_.AsInt64("N"), 1);
 }
 

@@ -20,8 +20,9 @@ struct CheckRun {
 
 CheckRun RunCheck(std::vector<std::string> extra) {
     const auto server = test::TestServer::Database();
-    std::vector<std::string> words = {"check", "--host", server.Host, "--port",
-                                      std::to_string(server.Port), "--user", server.User};
+    std::vector<std::string> words = {
+        "check",  "--host",   server.Host, "--port", std::to_string(server.Port),
+        "--user", server.User};
     if (const char* file = std::getenv("VESK_TEST_DB_PASSWORD_FILE"))
         words.insert(words.end(), {"--password-file", file});
     words.insert(words.end(), extra.begin(), extra.end());
