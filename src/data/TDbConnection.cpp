@@ -94,8 +94,10 @@ void TDbConnection::Disconnect() {
     mysql_close(handle_);
     handle_ = nullptr;
     // Whatever was open on the old connection is gone with it.
-    if (depth_ > 0)
+    if (depth_ > 0 && !transactionLost_) {
         transactionLost_ = true;
+        transactionLostError_ = CR_SERVER_GONE_ERROR;
+    }
 }
 
 bool TDbConnection::Ping() {
@@ -203,8 +205,10 @@ bool TDbConnection::Rollback() {
 }
 
 void TDbConnection::NoteStatementError(unsigned errorNumber) {
-    if (depth_ > 0 && DbErrorEndsTransaction(errorNumber))
+    if (depth_ > 0 && !transactionLost_ && DbErrorEndsTransaction(errorNumber)) {
         transactionLost_ = true;
+        transactionLostError_ = errorNumber;
+    }
 }
 
 bool TDbConnection::RunControl(std::string_view sql, std::string_view operation) {

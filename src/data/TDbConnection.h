@@ -68,6 +68,8 @@ public:
     [[nodiscard]] int TransactionDepth() const { return depth_; }
     /// True while a transaction level is open whose work the server has already thrown away.
     [[nodiscard]] bool TransactionLost() const { return depth_ > 0 && transactionLost_; }
+    /// The error that ended the lost transaction (a lost connection or a deadlock).
+    [[nodiscard]] unsigned TransactionLostError() const { return transactionLostError_; }
 
     /// Called by the query object after each failed statement.
     void NoteStatementError(unsigned errorNumber);
@@ -90,6 +92,7 @@ private:
     std::function<void()> afterConnect_;
     int depth_ = 0;
     bool transactionLost_ = false;
+    unsigned transactionLostError_ = 0;
     unsigned lastErrorNumber_ = 0;
     std::string lastError_;
 };

@@ -425,7 +425,8 @@ bool TQuery::Run(bool bindParams, bool expectResult) {
     if (connection_->TransactionLost()) {
         // The server threw the open transaction away; anything run now would be committed
         // on its own.
-        Fail(CR_SERVER_GONE_ERROR, "Transaction lost with the connection");
+        Fail(connection_->TransactionLostError(),
+             "Transaction was rolled back by the server; roll back and start again");
         return false;
     }
     MYSQL* handle = connection_->Handle();

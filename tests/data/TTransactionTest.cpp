@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace vesk {
 namespace {
 
@@ -16,6 +18,8 @@ protected:
         DatabaseTest::SetUpTestSuite();
         test::RawConnection raw(Database().Params());
         raw.Exec("CREATE TABLE t_rows (ID INT PRIMARY KEY) ENGINE=InnoDB");
+        raw.Exec("CREATE TABLE t_counters (ID INT PRIMARY KEY, N INT) ENGINE=InnoDB");
+        raw.Exec("INSERT INTO t_counters VALUES (1, 0), (2, 0), (3, 0), (4, 0), (5, 0), (6, 0)");
     }
     void SetUp() override {
         connection_.SetParams(Database().Params());
@@ -104,6 +108,38 @@ TEST_F(TTransactionTest, CommitFailsWhenTheConnectionWasLost) {
     EXPECT_EQ(Ids(), "");
     Insert(3);
     EXPECT_EQ(Ids(), "3");
+}
+
+// A deadlock makes the server roll back our whole transaction: the rest of the work must
+// not go on in autocommit, and the commit reports the failure.
+TEST_F(TTransactionTest, DeadlockEndsTheWholeTransaction) {
+    test::RawConnection other(Database().Params());
+    test::RawConnection observer(Database().Params());
+    TTransaction transaction(connection_);
+    Insert(1);
+    ASSERT_TRUE(ExecQuery(&query_, "Update t_counters Set N = N + 1 Where ID = 1"));
+    // The other workstation holds more rows, so the server picks us as the victim.
+    other.Exec("START TRANSACTION");
+    other.Exec("Update t_counters Set N = N + 10 Where ID Between 2 And 6");
+    std::thread waiting([&] {
+        other.Exec("Update t_counters Set N = N + 10 Where ID = 1");
+        other.Exec("COMMIT");
+    });
+    for (int i = 0;
+         i < 500
+         && observer.One("Select COUNT(*) From information_schema.INNODB_LOCK_WAITS") == "0";
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    EXPECT_FALSE(ExecQuery(&query_, "Update t_counters Set N = N + 1 Where ID = 2"));
+    EXPECT_EQ(query_.LastErrorKind(), TDbErrorKind::Deadlock) << query_.LastError();
+    waiting.join();
+    EXPECT_FALSE(ExecQuery(&query_, "Insert Into t_rows Values (2)"));
+    EXPECT_EQ(query_.LastErrorKind(), TDbErrorKind::Deadlock) << query_.LastError();
+    EXPECT_FALSE(transaction.Commit());
+    EXPECT_EQ(Ids(), "");
+    EXPECT_EQ(observer.One("Select N From t_counters Where ID = 1"), "10");
+    EXPECT_EQ(connection_.TransactionDepth(), 0);
 }
 
 } // namespace
