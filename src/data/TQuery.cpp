@@ -9,9 +9,9 @@
 #include <mysql.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace vesk {
 namespace {
@@ -47,6 +47,16 @@ bool NeedsDecoding(const MYSQL_FIELD& field) {
     return !(charset && charset->csname && std::string_view(charset->csname).starts_with("utf8"));
 }
 
+// Server texts of numbers always use a point, whatever the locale says.
+std::optional<double> ParseDouble(std::string_view text) {
+    double value = 0;
+    const auto* end = text.data() + text.size();
+    const auto [ptr, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || ptr != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 std::optional<std::int64_t> ParseInteger(std::string_view text) {
     std::int64_t value = 0;
     const auto* end = text.data() + text.size();
@@ -54,12 +64,10 @@ std::optional<std::int64_t> ParseInteger(std::string_view text) {
     if (error == std::errc() && ptr == end)
         return value;
     // Decimal columns: "5.0000" is 5; anything else that is no number gives nothing.
-    const std::string copy(text);
-    char* stop = nullptr;
-    const double number = std::strtod(copy.c_str(), &stop);
-    if (copy.empty() || *stop != '\0' || !std::isfinite(number))
+    const auto number = ParseDouble(text);
+    if (!number)
         return std::nullopt;
-    return static_cast<std::int64_t>(std::llround(number));
+    return static_cast<std::int64_t>(std::llround(*number));
 }
 
 } // namespace
@@ -267,9 +275,7 @@ double TQuery::AsDouble(std::size_t column) const {
     const auto* cell = Cell(column);
     if (!cell || !*cell)
         return 0.0;
-    char* stop = nullptr;
-    const double number = std::strtod((*cell)->c_str(), &stop);
-    return *stop == '\0' ? number : 0.0;
+    return ParseDouble(**cell).value_or(0.0);
 }
 
 std::optional<std::string> TQuery::AsDecimalText(std::size_t column) const {

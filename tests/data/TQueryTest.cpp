@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 namespace vesk {
 namespace {
 
@@ -69,6 +71,7 @@ TEST_F(TQueryTest, BindsNamedValuesAndReadsTypedColumns) {
     EXPECT_EQ(query_.AsText("NAME"), "O'Brien \"x\" \\");
     EXPECT_EQ(query_.AsDecimalText("PRICE"), "12345678901.2345");
     EXPECT_EQ(query_.AsInt64("PRICE"), 12345678901);
+    EXPECT_EQ(query_.AsDouble("PRICE"), 12345678901.2345);
     EXPECT_TRUE(query_.IsNull("NOTE"));
     EXPECT_EQ(query_.AsOptionalText("NOTE"), std::nullopt);
     EXPECT_EQ(query_.AsOptionalInt64("NOTE"), std::nullopt);
@@ -76,6 +79,24 @@ TEST_F(TQueryTest, BindsNamedValuesAndReadsTypedColumns) {
     query_.Next();
     EXPECT_TRUE(query_.Eof());
     EXPECT_EQ(query_.AsText("NAME"), "") << "past the last row there is no value";
+}
+
+// Numbers are read and bound with a point even when the locale writes a decimal comma.
+TEST_F(TQueryTest, NumbersIgnoreTheLocale) {
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "sl_SI.UTF-8") && !std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    query_.SetSql("Select :half AS H, 2.75 AS D");
+    query_.SetParam("half", 0.5);
+    const bool ran = ExecQueryParam(&query_);
+    const auto half = query_.AsDecimalText("H");
+    const double d = query_.AsDouble("D");
+    const auto rounded = query_.AsInt64("D");
+    std::setlocale(LC_ALL, previous.c_str());
+    ASSERT_TRUE(ran) << query_.LastError();
+    EXPECT_EQ(half, "0.5");
+    EXPECT_EQ(d, 2.75);
+    EXPECT_EQ(rounded, 3);
 }
 
 // A value that tries to end its literal is stored as text and changes nothing else.
