@@ -85,11 +85,14 @@ void BM_PointSelectRawClient(benchmark::State& state) {
     MYSQL* handle = mysql_init(nullptr);
     mysql_options(handle, MYSQL_SET_CHARSET_NAME, "cp1250");
     if (!mysql_real_connect(handle, params.Host.c_str(), params.User.c_str(),
-                            params.Password.c_str(), kDatabase, params.Port, nullptr, 0)) {
+                            params.Password.c_str(), kDatabase, params.Port, nullptr,
+                            CLIENT_MULTI_RESULTS)) {
         state.SkipWithError(mysql_error(handle));
         mysql_close(handle);
         return;
     }
+    // The same session as the till's, so only the client side differs.
+    mysql_query(handle, "Set Names cp1250");
     mysql_query(handle, "SET character_set_results = NULL");
     int id = 0;
     for (auto _ : state) {
