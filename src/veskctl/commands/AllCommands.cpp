@@ -1,5 +1,6 @@
 #include "veskctl/commands/AllCommands.h"
 
+#include "veskctl/commands/TCheckCommand.h"
 #include "veskctl/commands/TDbInitCommand.h"
 #include "veskctl/commands/TScramblePasswordCommand.h"
 
@@ -8,6 +9,7 @@ namespace vesk::admin {
 std::vector<std::unique_ptr<TAdminCommand>> CreateAllCommands() {
     std::vector<std::unique_ptr<TAdminCommand>> commands;
     commands.push_back(std::make_unique<TDbInitCommand>());
+    commands.push_back(std::make_unique<TCheckCommand>());
     commands.push_back(std::make_unique<TScramblePasswordCommand>());
     return commands;
 }

@@ -1,0 +1,250 @@
+#include "data/TDbConnection.h"
+
+#include "log/Log.h"
+
+#include <errmsg.h>
+#include <mysql.h>
+
+#include <chrono>
+
+namespace vesk {
+namespace {
+
+constexpr std::string_view kPasswordMask = "********";
+
+// Error texts of the client never carry the password today; this keeps it that way should a
+// library version ever echo its connect arguments.
+std::string WithoutSecret(std::string text, const std::string& secret) {
+    if (secret.empty())
+        return text;
+    for (auto pos = text.find(secret); pos != std::string::npos;
+         pos = text.find(secret, pos + kPasswordMask.size()))
+        text.replace(pos, secret.size(), kPasswordMask);
+    return text;
+}
+
+} // namespace
+
+TDbConnection::TDbConnection() = default;
+
+TDbConnection::TDbConnection(TConnectionParams params)
+    : params_(std::move(params)) {}
+
+TDbConnection::~TDbConnection() {
+    Disconnect();
+}
+
+bool TDbConnection::Connect() {
+    Disconnect();
+    LogMessage(2, "Connecting to server: " + params_.Host + ": " + std::to_string(params_.Port)
+                      + ", User: " + params_.User + ", Pass: " + std::string(kPasswordMask)
+                      + ", Protocol: " + params_.Protocol + ", Database: " + params_.Database);
+
+    MYSQL* handle = mysql_init(nullptr);
+    if (!handle) {
+        lastErrorNumber_ = CR_OUT_OF_MEMORY;
+        lastError_ = "out of memory";
+        LogMessage(4, "Error connecting to database: " + lastError_);
+        return false;
+    }
+    mysql_optionsv(handle, MYSQL_SET_CHARSET_NAME, "cp1250");
+    // Reconnecting behind our back would lose an open transaction unnoticed; the query
+    // helpers reconnect themselves where that is safe.
+    my_bool off = 0;
+    mysql_optionsv(handle, MYSQL_OPT_RECONNECT, &off);
+    if (params_.Compression)
+        mysql_optionsv(handle, MYSQL_OPT_COMPRESS, nullptr);
+    if (!params_.SslCa.empty()) {
+        mysql_optionsv(handle, MYSQL_OPT_SSL_CA, params_.SslCa.c_str());
+        if (!params_.SslCert.empty())
+            mysql_optionsv(handle, MYSQL_OPT_SSL_CERT, params_.SslCert.c_str());
+        if (!params_.SslKey.empty())
+            mysql_optionsv(handle, MYSQL_OPT_SSL_KEY, params_.SslKey.c_str());
+        my_bool on = 1;
+        mysql_optionsv(handle, MYSQL_OPT_SSL_ENFORCE, &on);
+        my_bool verify = params_.SslVerifyServerCert ? 1 : 0;
+        mysql_optionsv(handle, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
+    }
+    const char* database = params_.Database.empty() ? nullptr : params_.Database.c_str();
+    if (!mysql_real_connect(handle, params_.Host.c_str(), params_.User.c_str(),
+                            params_.Password.c_str(), database, params_.Port, nullptr,
+                            CLIENT_MULTI_RESULTS)) {
+        lastErrorNumber_ = mysql_errno(handle);
+        lastError_ = WithoutSecret(mysql_error(handle), params_.Password);
+        mysql_close(handle);
+        LogMessage(4, "Error connecting to database: " + lastError_);
+        return false;
+    }
+    handle_ = handle;
+    lastErrorNumber_ = 0;
+    lastError_.clear();
+    if (!RunSessionStatement("Set Names cp1250")
+        || !RunSessionStatement("Set character_set_results = NULL")) {
+        Disconnect();
+        return false;
+    }
+    if (afterConnect_)
+        afterConnect_();
+    return true;
+}
+
+void TDbConnection::Disconnect() {
+    if (!handle_)
+        return;
+    mysql_close(handle_);
+    handle_ = nullptr;
+    // Whatever was open on the old connection is gone with it.
+    if (depth_ > 0 && !transactionLost_) {
+        transactionLost_ = true;
+        transactionLostError_ = CR_SERVER_GONE_ERROR;
+    }
+}
+
+bool TDbConnection::Ping() {
+    if (!handle_)
+        return false;
+    if (mysql_ping(handle_) == 0)
+        return true;
+    TakeError();
+    NoteStatementError(lastErrorNumber_);
+    return false;
+}
+
+bool TDbConnection::PingOrReconnect() {
+    LogMessage(1, "Pinging server...");
+    if (!Ping()) {
+        LogMessage(4, "Server ping failed! Reconnecting...");
+        if (!Reconnect())
+            return false;
+    }
+    LogMessage(1, "Server ping successful.");
+    return true;
+}
+
+std::uint64_t TDbConnection::ConnectionId() const {
+    return handle_ ? mysql_thread_id(handle_) : 0;
+}
+
+std::string TDbConnection::ServerVersion() const {
+    if (!handle_)
+        return {};
+    const char* version = mysql_get_server_info(handle_);
+    return version ? version : "";
+}
+
+bool TDbConnection::StartTransaction() {
+    if (!handle_ || TransactionLost())
+        return false;
+    if (depth_ == 0) {
+        // Nothing is open yet, so a connection dropped since the last statement may be
+        // replaced before the transaction begins.
+        if (!RunControl("START TRANSACTION", "StartTransaction")) {
+            if (LastErrorKind() != TDbErrorKind::ConnectionLost || !Reconnect()
+                || !RunControl("START TRANSACTION", "StartTransaction"))
+                return false;
+        }
+        depth_ = 1;
+        transactionLost_ = false;
+        return true;
+    }
+    if (!RunControl("SAVEPOINT " + SavepointName(depth_ + 1), "StartTransaction")) {
+        NoteStatementError(lastErrorNumber_);
+        return false;
+    }
+    ++depth_;
+    return true;
+}
+
+bool TDbConnection::Commit() {
+    if (depth_ == 0)
+        return false;
+    if (TransactionLost()) {
+        if (--depth_ == 0)
+            transactionLost_ = false;
+        return false;
+    }
+    if (depth_ == 1) {
+        depth_ = 0;
+        if (RunControl("COMMIT", "Commit"))
+            return true;
+        // A failed commit leaves nothing we could continue; make sure the server agrees.
+        if (handle_ && LastErrorKind() != TDbErrorKind::ConnectionLost)
+            (void)RunControl("ROLLBACK", "Rollback");
+        return false;
+    }
+    if (!RunControl("RELEASE SAVEPOINT " + SavepointName(depth_), "Commit")) {
+        NoteStatementError(lastErrorNumber_);
+        --depth_;
+        return false;
+    }
+    --depth_;
+    return true;
+}
+
+bool TDbConnection::Rollback() {
+    if (depth_ == 0)
+        return false;
+    if (TransactionLost()) {
+        if (--depth_ == 0)
+            transactionLost_ = false;
+        return false;
+    }
+    bool done = false;
+    if (depth_ == 1) {
+        done = RunControl("ROLLBACK", "Rollback");
+    } else {
+        const auto name = SavepointName(depth_);
+        done = RunControl("ROLLBACK TO SAVEPOINT " + name, "Rollback")
+               && RunControl("RELEASE SAVEPOINT " + name, "Rollback");
+        if (!done)
+            NoteStatementError(lastErrorNumber_);
+    }
+    if (--depth_ == 0)
+        transactionLost_ = false;
+    return done;
+}
+
+void TDbConnection::NoteStatementError(unsigned errorNumber) {
+    if (depth_ > 0 && !transactionLost_ && DbErrorEndsTransaction(errorNumber)) {
+        transactionLost_ = true;
+        transactionLostError_ = errorNumber;
+    }
+}
+
+bool TDbConnection::RunControl(std::string_view sql, std::string_view operation) {
+    if (!handle_)
+        return false;
+    LogMessage(1, sql);
+    if (mysql_real_query(handle_, sql.data(), sql.size()) == 0)
+        return true;
+    TakeError();
+    LogMessage(4, "(" + std::string(operation) + ") " + lastError_);
+    return false;
+}
+
+bool TDbConnection::RunSessionStatement(std::string_view sql) {
+    LogMessage(1, sql);
+    const auto start = std::chrono::steady_clock::now();
+    if (mysql_real_query(handle_, sql.data(), sql.size()) != 0) {
+        TakeError();
+        LogMessage(4, "(ExecQuery) " + lastError_);
+        LogMessage(4, sql);
+        return false;
+    }
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    LogMessage(1, "ExecQuery (" + std::to_string(elapsed.count()) + " ms): " + std::string(sql));
+    return true;
+}
+
+void TDbConnection::TakeError() {
+    lastErrorNumber_ = handle_ ? mysql_errno(handle_) : CR_SERVER_GONE_ERROR;
+    lastError_ = handle_ ? WithoutSecret(mysql_error(handle_), params_.Password)
+                         : std::string("Not connected");
+}
+
+std::string TDbConnection::SavepointName(int level) const {
+    return "vesk_level_" + std::to_string(level);
+}
+
+} // namespace vesk

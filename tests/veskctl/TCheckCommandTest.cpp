@@ -1,0 +1,85 @@
+#include "veskctl/commands/TCheckCommand.h"
+
+#include "support/TestDatabase.h"
+#include "support/TestServer.h"
+#include "veskctl/TAdminCli.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace vesk::admin {
+namespace {
+
+struct CheckRun {
+    int ExitCode;
+    std::string Out;
+    std::string Err;
+};
+
+CheckRun RunCheck(std::vector<std::string> extra) {
+    const auto server = test::TestServer::Database();
+    std::vector<std::string> words = {
+        "check",  "--host",   server.Host, "--port", std::to_string(server.Port),
+        "--user", server.User};
+    if (const char* file = std::getenv("VESK_TEST_DB_PASSWORD_FILE"))
+        words.insert(words.end(), {"--password-file", file});
+    words.insert(words.end(), extra.begin(), extra.end());
+    std::istringstream in;
+    std::ostringstream out, err;
+    TAdminCli cli;
+    const int code = cli.Run(words, in, out, err);
+    return {code, out.str(), err.str()};
+}
+
+class TCheckCommandTest : public test::DatabaseTest {};
+
+TEST_F(TCheckCommandTest, ShowsServerVersionAndDatabase) {
+    const auto run = RunCheck({"--database", Database().Name()});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_NE(run.Out.find("server version: 10."), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("database: " + Database().Name() + "\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("session code page: cp1250"), std::string::npos) << run.Out;
+}
+
+// Failures are exit code 1 with the reason, and the password never shows.
+TEST_F(TCheckCommandTest, ReportsWhyItCannotConnect) {
+    const auto password = test::TestServer::Database().Password;
+    const std::vector<std::vector<std::string>> cases = {
+        {"--database", "vt_no_such_database_here"},
+        {"--port", "1"},
+    };
+    for (const auto& extra : cases) {
+        const auto run = RunCheck(extra);
+        EXPECT_EQ(run.ExitCode, 1) << ::testing::PrintToString(extra);
+        EXPECT_NE(run.Err.find("cannot connect to"), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.find(password), std::string::npos);
+        EXPECT_TRUE(run.Out.empty()) << run.Out;
+    }
+}
+
+// The parameters can come from another source (the till's own configuration later on).
+TEST_F(TCheckCommandTest, TakesParametersFromAnySource) {
+    TCheckCommand command([](const TAdminArgs&, std::string&) {
+        auto params = Database().Params();
+        return std::optional<TConnectionParams>(params);
+    });
+    std::istringstream in;
+    std::ostringstream out, err;
+    const TAdminContext context{"", &in, &out, &err};
+    EXPECT_EQ(command.Run(TAdminArgs(), context), 0) << err.str();
+    EXPECT_NE(out.str().find("database: " + Database().Name()), std::string::npos) << out.str();
+
+    TCheckCommand refusing([](const TAdminArgs&, std::string& error) {
+        error = "no settings";
+        return std::optional<TConnectionParams>();
+    });
+    std::ostringstream err2;
+    const TAdminContext context2{"", &in, &out, &err2};
+    EXPECT_EQ(refusing.Run(TAdminArgs(), context2), 2);
+    EXPECT_NE(err2.str().find("no settings"), std::string::npos);
+}
+
+} // namespace
+} // namespace vesk::admin
