@@ -1,6 +1,6 @@
 #include "data/TQuery.h"
 
-#include "data/TCp1250.h"
+#include "platform/Cp1250.h"
 #include "data/TDbConnection.h"
 #include "log/Log.h"
 
@@ -241,7 +241,7 @@ const std::optional<std::string>* TQuery::Cell(std::size_t column) const {
 }
 
 std::string TQuery::Decoded(std::size_t column, const std::string& raw) const {
-    return columns_[column].Decode ? TCp1250::ToUtf8(raw) : raw;
+    return columns_[column].Decode ? Cp1250ToUtf8(raw) : raw;
 }
 
 bool TQuery::IsNull(std::size_t column) const {
@@ -335,7 +335,7 @@ std::string TQuery::MaskSecrets(std::string text) const {
         anySecret = true;
         if (const auto* value = std::get_if<std::string>(&param.Value)) {
             ReplaceAll(text, *value, kSecretMask);
-            ReplaceAll(text, TCp1250::ToUtf8(TCp1250::FromUtf8(*value)), kSecretMask);
+            ReplaceAll(text, Cp1250ToUtf8(Utf8ToCp1250(*value)), kSecretMask);
         } else if (const auto* number = std::get_if<std::int64_t>(&param.Value)) {
             ReplaceAll(text, std::to_string(*number), kSecretMask);
         }
@@ -376,7 +376,7 @@ bool TQuery::AppendValue(std::string& statement, const TParamValue& param) {
         }
         statement += "'";
     } else {
-        const auto text = TCp1250::FromUtf8(std::get<std::string>(param.Value));
+        const auto text = Utf8ToCp1250(std::get<std::string>(param.Value));
         std::string escaped(text.size() * 2 + 1, '\0');
         // The client escapes for the connection's code page and the server's
         // NO_BACKSLASH_ESCAPES mode, so the value always stays inside its literal.
@@ -395,7 +395,7 @@ bool TQuery::BuildStatement(std::string& statement) {
     if (!piecesValid_) {
         pieces_ = Parse(sql_);
         for (auto& piece : pieces_)
-            piece.Text = TCp1250::FromUtf8(piece.Text);
+            piece.Text = Utf8ToCp1250(piece.Text);
         piecesValid_ = true;
     }
     statement.clear();
@@ -441,7 +441,7 @@ bool TQuery::Run(bool bindParams, bool expectResult) {
         if (!BuildStatement(statement))
             return false;
     } else {
-        statement = TCp1250::FromUtf8(sql_);
+        statement = Utf8ToCp1250(sql_);
     }
     auto failFromClient = [&] {
         const unsigned number = mysql_errno(handle);
@@ -462,7 +462,7 @@ bool TQuery::Run(bool bindParams, bool expectResult) {
         const MYSQL_FIELD* fields = mysql_fetch_fields(result);
         columns_.reserve(columnCount);
         for (unsigned i = 0; i < columnCount; ++i)
-            columns_.push_back({TCp1250::ToUtf8(fields[i].name), NeedsDecoding(fields[i])});
+            columns_.push_back({Cp1250ToUtf8(fields[i].name), NeedsDecoding(fields[i])});
         rowCount_ = static_cast<std::size_t>(mysql_num_rows(result));
         cells_.reserve(rowCount_ * columnCount);
         while (MYSQL_ROW row = mysql_fetch_row(result)) {
