@@ -114,9 +114,19 @@ bool SignImpl(xmlDoc* doc, const std::string& id, const TFursCertificate& certif
                                                          nullptr, XmlChars(uri.c_str()), nullptr);
     xmlNode* keyInfo = xmlSecTmplSignatureEnsureKeyInfo(signature, nullptr);
     xmlNode* x509Data = keyInfo != nullptr ? xmlSecTmplKeyInfoAddX509Data(keyInfo) : nullptr;
+    // The issuer and the decimal serial are written here: the library leaves an empty
+    // X509IssuerSerial template as it is.
+    xmlNode* issuerSerial =
+        x509Data != nullptr ? xmlSecTmplX509DataAddIssuerSerial(x509Data) : nullptr;
+    const std::string issuer = certificate.IssuerName();
+    const std::string serial = certificate.SerialDecimal();
     if (reference == nullptr ||
         xmlSecTmplReferenceAddTransform(reference, xmlSecTransformEnvelopedId) == nullptr ||
-        x509Data == nullptr || xmlSecTmplX509DataAddIssuerSerial(x509Data) == nullptr ||
+        issuerSerial == nullptr ||
+        xmlSecTmplX509IssuerSerialAddIssuerName(issuerSerial, XmlChars(issuer.c_str())) ==
+            nullptr ||
+        xmlSecTmplX509IssuerSerialAddSerialNumber(issuerSerial, XmlChars(serial.c_str())) ==
+            nullptr ||
         xmlSecTmplX509DataAddSubjectName(x509Data) == nullptr ||
         (withCertificate && xmlSecTmplX509DataAddCertificate(x509Data) == nullptr)) {
         error = "the signature template cannot be made";
