@@ -7,8 +7,8 @@
 #include <openssl/bn.h>
 #include <openssl/rand.h>
 
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -62,8 +62,8 @@ std::string JoinLines(const std::vector<std::string>& texts) {
 }
 
 std::string Elapsed(std::chrono::steady_clock::time_point start, std::int64_t& ms) {
-    ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                               start)
+    ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
+                                                               - start)
              .count();
     return std::to_string(ms);
 }
@@ -71,7 +71,8 @@ std::string Elapsed(std::chrono::steady_clock::time_point start, std::int64_t& m
 } // namespace
 
 TDavBlag::TDavBlag(TTaxPosSettings settings)
-    : settings_(std::move(settings)), signManager_(std::make_unique<TSignManager>(settings_)) {}
+    : settings_(std::move(settings))
+    , signManager_(std::make_unique<TSignManager>(settings_)) {}
 
 void TDavBlag::SetSettings(const TTaxPosSettings& settings) {
     settings_ = settings;
@@ -100,11 +101,10 @@ TFursDateTime TDavBlag::Now() {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm parts{};
     localtime_r(&seconds, &parts);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        now.time_since_epoch())
-                        .count() %
-                    1000;
-    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count()
+        % 1000;
+    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,       parts.tm_hour,
             parts.tm_min,         parts.tm_sec,     static_cast<int>(ms)};
 }
 
@@ -118,9 +118,9 @@ bool TDavBlag::AssignNumber(TFursInvoice& invoice) const {
         device = settings_.OznakaNaprave;
     switch (settings_.NumberingMode) {
     case TNumberingMode::nmUniqId: {
-        const std::string joined = std::to_string(invoice.BusinessYear) +
-                                   std::to_string(invoice.DocTypeId) +
-                                   std::to_string(invoice.DocNumber);
+        const std::string joined = std::to_string(invoice.BusinessYear)
+                                   + std::to_string(invoice.DocTypeId)
+                                   + std::to_string(invoice.DocNumber);
         number = std::stoll(joined);
         invoice.NumberingStructure = 'B';
         break;
@@ -166,8 +166,8 @@ std::vector<std::string> TDavBlag::Check(bool checkDoc, bool checkPlace,
         if (doc->Status == 3) {
             if (!doc->Linked)
                 texts.push_back(std::string("Dokument je stornacija, vendar nima storniranega "
-                                            "dokumenta") +
-                                ". " + "Povezava: \"" + doc->Link + "\"");
+                                            "dokumenta")
+                                + ". " + "Povezava: \"" + doc->Link + "\"");
             else if (doc->Linked->FursId.empty())
                 texts.push_back(Format("FURS oznaka na storniranem dokumentu %s je prazna.",
                                        doc->Linked->DocUniqId));
@@ -239,8 +239,8 @@ TFursResult TDavBlag::SendDavBlagRacun(TFursInvoice& invoice, bool subsequentSub
     LogMessage(2, "DavBlag: Sending document " + invoice.DocUniqId + "...");
     const auto start = std::chrono::steady_clock::now();
     result.Attempted = true;
-    if (!signManager_->SignDavBlag(xml, settings_.CertSerial, result.Errors, result.Eor,
-                                   result.Zoi, TFursMessageBuilder::SignedId)) {
+    if (!signManager_->SignDavBlag(xml, settings_.CertSerial, result.Errors, result.Eor, result.Zoi,
+                                   TFursMessageBuilder::SignedId)) {
         LogMessage(4, "(SendDavBlagRacun) DLL error: the signing gateway failed");
         if (result.Errors.empty())
             result.Errors = "the signing gateway failed";
@@ -254,8 +254,8 @@ TFursResult TDavBlag::SendDavBlagRacun(TFursInvoice& invoice, bool subsequentSub
     } else {
         LogMessage(1, "(SendDavBlagRacun) No errors, continue processing");
         result.Registered = !result.Eor.empty();
-        LogMessage(2, "Dokument " + invoice.DocUniqId + " (" + invoice.FursId +
-                          ") je poslan na FURS v " + ms + " ms");
+        LogMessage(2, "Dokument " + invoice.DocUniqId + " (" + invoice.FursId
+                          + ") je poslan na FURS v " + ms + " ms");
         result.SentTime = TFursFormat::DateTime(Clock());
     }
     LogMessage(1, "(SendDavBlagRacun) Assigning ZOI to document...");
@@ -300,8 +300,8 @@ TFursResult TDavBlag::SendDavBlagVkr(TFursInvoice& invoice, const TSalesBook& bo
     result.Registered = true;
     result.VkrId = book.InvoiceNumber + "," + book.SetNumber + "," + book.SerialNumber;
     result.SentTime = TFursFormat::DateTime(Clock());
-    LogMessage(2, "Dokument " + invoice.DocUniqId + " je poslan na FURS v " + ms +
-                      " ms. Poslan kot VKR: " + result.VkrId);
+    LogMessage(2, "Dokument " + invoice.DocUniqId + " je poslan na FURS v " + ms
+                      + " ms. Poslan kot VKR: " + result.VkrId);
     return result;
 }
 
@@ -326,9 +326,10 @@ std::optional<TFursDateTime> TDavBlag::CheckExpire() {
     LogMessage(2, "(CheckExpire) Result (formatted): " + text);
     TFursDateTime value;
     char tail = 0;
-    if (text.empty() ||
-        std::sscanf(text.c_str(), "%2d.%2d.%4d %2d:%2d:%2d%c", &value.Day, &value.Month,
-                    &value.Year, &value.Hour, &value.Minute, &value.Second, &tail) != 6)
+    if (text.empty()
+        || std::sscanf(text.c_str(), "%2d.%2d.%4d %2d:%2d:%2d%c", &value.Day, &value.Month,
+                       &value.Year, &value.Hour, &value.Minute, &value.Second, &tail)
+               != 6)
         return std::nullopt;
     return value;
 }

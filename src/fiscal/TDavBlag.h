@@ -69,9 +69,8 @@ public:
     /// The 60-digit code printed on the receipt: the ZOI in decimal padded to 39 digits, the
     /// tax number, yymmddhhmmss and a control digit (sum of the digits modulo 10). Empty
     /// for an empty ZOI.
-    [[nodiscard]] static std::string ReceiptCode(const std::string& zoi,
-                                                 const std::string& taxNumber,
-                                                 const TFursDateTime& issued);
+    [[nodiscard]] static std::string
+    ReceiptCode(const std::string& zoi, const std::string& taxNumber, const TFursDateTime& issued);
 
 private:
     void PrepareGateway(bool withTimeout);

@@ -17,8 +17,8 @@ TXmlDocPtr ReadCommon(const TFursHttpReply& reply, TFursAnswer& answer) {
     std::string parseError;
     TXmlDocPtr doc = TFursXml::Parse(reply.Body, parseError);
     if (!doc) {
-        answer.Errors = "the service's answer cannot be read (HTTP status " +
-                        std::to_string(reply.Status) + ", " + parseError + ")";
+        answer.Errors = "the service's answer cannot be read (HTTP status "
+                        + std::to_string(reply.Status) + ", " + parseError + ")";
         return nullptr;
     }
     xmlNode* root = xmlDocGetRootElement(doc.get());
@@ -36,7 +36,8 @@ TXmlDocPtr ReadCommon(const TFursHttpReply& reply, TFursAnswer& answer) {
         return nullptr;
     }
     if (xmlNode* error = TFursXml::Find(root, TFursXml::FuNs, "Error")) {
-        const std::string code = TFursXml::Text(TFursXml::Child(error, TFursXml::FuNs, "ErrorCode"));
+        const std::string code =
+            TFursXml::Text(TFursXml::Child(error, TFursXml::FuNs, "ErrorCode"));
         const std::string message =
             TFursXml::Text(TFursXml::Child(error, TFursXml::FuNs, "ErrorMessage"));
         answer.Errors = code.empty() ? message : code + ": " + message;
@@ -71,8 +72,8 @@ TFursAnswer TFursAnswer::ReadInvoice(const TFursHttpReply& reply, const std::str
     xmlFree(idValue);
     std::string verifyError;
     if (id.empty() || !TXmlSigner::VerifyWithCa(doc.get(), id, caFile, verifyError)) {
-        answer.Errors = "the service's answer is not signed correctly: " +
-                        (id.empty() ? std::string("no Id on the answer") : verifyError);
+        answer.Errors = "the service's answer is not signed correctly: "
+                        + (id.empty() ? std::string("no Id on the answer") : verifyError);
         return answer;
     }
     answer.Signed = true;
@@ -85,8 +86,7 @@ TFursAnswer TFursAnswer::ReadEcho(const TFursHttpReply& reply) {
     TXmlDocPtr doc = ReadCommon(reply, answer);
     if (!doc)
         return answer;
-    xmlNode* echo = TFursXml::Find(xmlDocGetRootElement(doc.get()), TFursXml::FuNs,
-                                   "EchoResponse");
+    xmlNode* echo = TFursXml::Find(xmlDocGetRootElement(doc.get()), TFursXml::FuNs, "EchoResponse");
     if (echo == nullptr) {
         answer.Errors = "the service's answer holds no echo";
         return answer;

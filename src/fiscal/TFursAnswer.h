@@ -9,10 +9,10 @@
 namespace vesk {
 
 struct TFursAnswer {
-    std::string Eor;      ///< UniqueInvoiceID, empty unless the answer confirms the invoice
-    std::string Echo;     ///< text of an echo answer
-    std::string Errors;   ///< readable text; empty on success
-    bool Signed = false;  ///< the answer carried a signature that verified
+    std::string Eor;     ///< UniqueInvoiceID, empty unless the answer confirms the invoice
+    std::string Echo;    ///< text of an echo answer
+    std::string Errors;  ///< readable text; empty on success
+    bool Signed = false; ///< the answer carried a signature that verified
 
     /// An invoice answer: must carry a UniqueInvoiceID or an Error; a confirmation must be
     /// signed by an authority in `caFile`.

@@ -74,8 +74,8 @@ std::unique_ptr<TFursCertificate> TFursCertificate::LoadFile(const std::string& 
     PKCS12_free(bundle);
     if (parsed != 1 || result->key_ == nullptr || result->certificate_ == nullptr) {
         // The passphrase itself never goes into the text.
-        error = "certificate file " + file + " cannot be opened (wrong passphrase?): " +
-                OpenSslError();
+        error =
+            "certificate file " + file + " cannot be opened (wrong passphrase?): " + OpenSslError();
         return nullptr;
     }
     result->pkcs12_ = std::move(bytes);
@@ -135,9 +135,9 @@ bool TFursCertificate::HasSerial(const std::string& serial) const {
     BIGNUM* number = ASN1_INTEGER_to_BN(X509_get0_serialNumber(certificate_), nullptr);
     char* hex = BN_bn2hex(number);
     std::string wanted = Upper(serial);
-    wanted.erase(std::remove_if(wanted.begin(), wanted.end(),
-                                [](char c) { return c == ' ' || c == ':'; }),
-                 wanted.end());
+    wanted.erase(
+        std::remove_if(wanted.begin(), wanted.end(), [](char c) { return c == ' ' || c == ':'; }),
+        wanted.end());
     while (wanted.size() > 1 && wanted.front() == '0')
         wanted.erase(0, 1);
     std::string own = hex != nullptr ? hex : "";

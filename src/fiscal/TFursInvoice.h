@@ -64,9 +64,9 @@ struct TFursInvoice {
     TFursAmount VatAmount = 0;
     /// The document's lower and higher rate (other rates are not sent), in any order.
     std::vector<TFursVatLine> VatLines;
-    TFursAmount ExemptBase = 0;  ///< base at the 0 % rate
-    bool ReverseCharge = false;  ///< the document carries TAX_76A
-    bool StockIncrease = false;  ///< returns and credit notes: amounts go out negated
+    TFursAmount ExemptBase = 0; ///< base at the 0 % rate
+    bool ReverseCharge = false; ///< the document carries TAX_76A
+    bool StockIncrease = false; ///< returns and credit notes: amounts go out negated
 
     int PartnerId = 0;
     std::string CustomerVatNumber; ///< partner's tax number as stored

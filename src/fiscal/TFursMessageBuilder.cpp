@@ -78,8 +78,8 @@ void AddVat(xmlNode* parent, xmlNs* fu, const TFursVatLine& line, TFursAmount si
 
 bool TFursMessageBuilder::RefersToInvoice(const TFursInvoice& invoice) {
     const std::string description = Lower(invoice.DocTypeDescription);
-    return invoice.Status == 3 || description.find("storn") != std::string::npos ||
-           description.find("dobropis") != std::string::npos;
+    return invoice.Status == 3 || description.find("storn") != std::string::npos
+           || description.find("dobropis") != std::string::npos;
 }
 
 void TFursMessageBuilder::SplitFursId(const std::string& fursId, std::string& premises,
@@ -101,9 +101,8 @@ void TFursMessageBuilder::SplitFursId(const std::string& fursId, std::string& pr
     number = (!text.empty() && end != nullptr && *end == '\0') ? value : 0;
 }
 
-std::string TFursMessageBuilder::Invoice(const TFursInvoice& invoice,
-                                         const std::string& messageId, const TFursDateTime& now,
-                                         bool subsequentSubmit) {
+std::string TFursMessageBuilder::Invoice(const TFursInvoice& invoice, const std::string& messageId,
+                                         const TFursDateTime& now, bool subsequentSubmit) {
     TEnvelope envelope = MakeEnvelope();
     xmlNs* fu = envelope.Fu;
     xmlNode* request = AddRequest(envelope, "InvoiceRequest", messageId, now);
@@ -155,8 +154,7 @@ std::string TFursMessageBuilder::Invoice(const TFursInvoice& invoice,
 
 std::string TFursMessageBuilder::SalesBook(const TFursInvoice& invoice, const TSalesBook& book,
                                            const std::string& premisesId,
-                                           const std::string& messageId,
-                                           const TFursDateTime& now) {
+                                           const std::string& messageId, const TFursDateTime& now) {
     TEnvelope envelope = MakeEnvelope();
     xmlNs* fu = envelope.Fu;
     xmlNode* request = AddRequest(envelope, "InvoiceRequest", messageId, now);
@@ -181,9 +179,9 @@ std::string TFursMessageBuilder::SalesBook(const TFursInvoice& invoice, const TS
     if (invoice.VatAmount != 0) {
         for (const auto& line : TaxedLines(invoice))
             AddVat(taxes, fu, line, 1);
-        const bool foreignPartner = !invoice.PartnerCountry.empty() &&
-                                    !invoice.CompanyCountry.empty() &&
-                                    invoice.PartnerCountry != invoice.CompanyCountry;
+        const bool foreignPartner = !invoice.PartnerCountry.empty()
+                                    && !invoice.CompanyCountry.empty()
+                                    && invoice.PartnerCountry != invoice.CompanyCountry;
         if (foreignPartner)
             TFursXml::Add(taxes, fu, "ExemptVATTaxableAmount", Rounded(invoice.ValueWithoutVat));
     }

@@ -16,8 +16,8 @@ public:
 
     /// The online invoice request. The numbering fields of `invoice` must be assigned.
     [[nodiscard]] static std::string Invoice(const TFursInvoice& invoice,
-                                             const std::string& messageId,
-                                             const TFursDateTime& now, bool subsequentSubmit);
+                                             const std::string& messageId, const TFursDateTime& now,
+                                             bool subsequentSubmit);
     /// The request for an invoice written in the paper invoice book.
     [[nodiscard]] static std::string SalesBook(const TFursInvoice& invoice, const TSalesBook& book,
                                                const std::string& premisesId,

@@ -32,8 +32,8 @@ int WriteCertificate(BIO* bio, void* certificate) {
 }
 
 int WriteKey(BIO* bio, void* key) {
-    return PEM_write_bio_PrivateKey(bio, static_cast<EVP_PKEY*>(key), nullptr, nullptr, 0,
-                                    nullptr, nullptr);
+    return PEM_write_bio_PrivateKey(bio, static_cast<EVP_PKEY*>(key), nullptr, nullptr, 0, nullptr,
+                                    nullptr);
 }
 
 } // namespace
@@ -45,8 +45,7 @@ TFursHttpReply TFursTransport::Post(const std::string& url, const std::string& s
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
     TFursHttpReply reply;
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
-                                                             &curl_easy_cleanup);
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl) {
         reply.Error = "the HTTP client cannot be started";
         return reply;
@@ -88,11 +87,11 @@ TFursHttpReply TFursTransport::Post(const std::string& url, const std::string& s
     curl_slist_free_all(headers);
     OPENSSL_cleanse(keyPem.data(), keyPem.size());
     if (code != CURLE_OK) {
-        reply.Error = std::string("connection to ") + url + " failed: " +
-                      (errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code));
+        reply.Error = std::string("connection to ") + url + " failed: "
+                      + (errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code));
         if (code == CURLE_OPERATION_TIMEDOUT)
-            reply.Error = "no answer from " + url + " within " + std::to_string(timeoutMs) +
-                          " ms (time-out)";
+            reply.Error =
+                "no answer from " + url + " within " + std::to_string(timeoutMs) + " ms (time-out)";
         return reply;
     }
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &reply.Status);

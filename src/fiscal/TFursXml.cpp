@@ -18,8 +18,8 @@ const xmlChar* XmlChars(const char* text) {
 }
 
 bool Matches(const xmlNode* node, const char* ns, const char* name) {
-    return node->type == XML_ELEMENT_NODE && std::strcmp(Chars(node->name), name) == 0 &&
-           node->ns != nullptr && std::strcmp(Chars(node->ns->href), ns) == 0;
+    return node->type == XML_ELEMENT_NODE && std::strcmp(Chars(node->name), name) == 0
+           && node->ns != nullptr && std::strcmp(Chars(node->ns->href), ns) == 0;
 }
 
 } // namespace
@@ -28,13 +28,13 @@ TXmlDocPtr TFursXml::Parse(const std::string& text, std::string& error) {
     // No XML_PARSE_NOENT, DTDLOAD, DTDATTR or DTDVALID: entities stay unexpanded and nothing
     // outside the text is read.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    TXmlDocPtr doc(xmlReadMemory(text.data(), static_cast<int>(text.size()), "answer.xml",
-                                 nullptr, options));
+    TXmlDocPtr doc(
+        xmlReadMemory(text.data(), static_cast<int>(text.size()), "answer.xml", nullptr, options));
     if (!doc) {
         const xmlError* last = xmlGetLastError();
-        error = std::string("malformed XML") +
-                (last != nullptr && last->message != nullptr ? ": " + std::string(last->message)
-                                                             : std::string());
+        error = std::string("malformed XML")
+                + (last != nullptr && last->message != nullptr ? ": " + std::string(last->message)
+                                                               : std::string());
         while (!error.empty() && (error.back() == '\n' || error.back() == ' '))
             error.pop_back();
         return nullptr;

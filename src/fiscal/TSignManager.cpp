@@ -36,10 +36,9 @@ bool ComputeZoi(xmlNode* invoice, const TFursCertificate& certificate, std::stri
         error = "the invoice request lacks the data of the protective mark";
         return false;
     }
-    const std::string input =
-        TFursZoi::Input(text(invoice, "TaxNumber"), *issued, text(identifier, "InvoiceNumber"),
-                        text(identifier, "BusinessPremiseID"),
-                        text(identifier, "ElectronicDeviceID"), *amount);
+    const std::string input = TFursZoi::Input(
+        text(invoice, "TaxNumber"), *issued, text(identifier, "InvoiceNumber"),
+        text(identifier, "BusinessPremiseID"), text(identifier, "ElectronicDeviceID"), *amount);
     zoi = TFursZoi::Compute(certificate.Key(), input);
     if (zoi.empty()) {
         error = "the protective mark cannot be computed with this certificate";
@@ -51,8 +50,9 @@ bool ComputeZoi(xmlNode* invoice, const TFursCertificate& certificate, std::stri
 } // namespace
 
 TSignManager::TSignManager(TTaxPosSettings settings)
-    : settings_(std::move(settings)), testMode_(settings_.UseTest),
-      timeoutMs_(settings_.TimeOut) {}
+    : settings_(std::move(settings))
+    , testMode_(settings_.UseTest)
+    , timeoutMs_(settings_.TimeOut) {}
 
 void TSignManager::SetSettings(const TTaxPosSettings& settings) {
     settings_ = settings;
@@ -100,9 +100,8 @@ bool TSignManager::SendDavBlagEcho(const std::string& certSerial, std::string& r
             result = error;
             return true;
         }
-        const auto reply =
-            TFursTransport::Post(Url(), "/echo", TFursMessageBuilder::Echo(EchoText),
-                                 *certificate, settings_.CaFile, timeoutMs_);
+        const auto reply = TFursTransport::Post(Url(), "/echo", TFursMessageBuilder::Echo(EchoText),
+                                                *certificate, settings_.CaFile, timeoutMs_);
         const auto answer = TFursAnswer::ReadEcho(reply);
         if (!answer.Errors.empty())
             result = answer.Errors;
@@ -143,8 +142,7 @@ bool TSignManager::CheckExpire(const std::string& certSerial, std::string& resul
 bool TSignManager::SignDavBlag(const std::string& xml, const std::string& certSerial,
                                std::string& napake, std::string& eor, std::string& zoi,
                                const std::string& signUri) {
-    const bool completed =
-        Send("SignDavBlag", false, xml, certSerial, napake, eor, zoi, signUri);
+    const bool completed = Send("SignDavBlag", false, xml, certSerial, napake, eor, zoi, signUri);
     LogMessage(2, "Sending, ZOI: " + zoi);
     return completed;
 }
@@ -215,8 +213,8 @@ bool TSignManager::Send(const char* operation, bool salesBook, const std::string
 bool TSignManager::ETurizemSendDaily(const std::string&, const std::string&, std::string& result,
                                      const std::string&, const std::string&) {
     result = "Not available: guest reports to the tourist authority are not sent from here";
-    LogMessage(4, "Missing DLL: LibType=" +
-                      std::to_string(static_cast<int>(TSignLibrary::libETurizem)));
+    LogMessage(4, "Missing DLL: LibType="
+                      + std::to_string(static_cast<int>(TSignLibrary::libETurizem)));
     return false;
 }
 

@@ -55,8 +55,8 @@ public:
 
 private:
     [[nodiscard]] bool Send(const char* operation, bool salesBook, const std::string& xml,
-                            const std::string& certSerial, std::string& napake,
-                            std::string& eor, std::string& zoi, const std::string& signUri);
+                            const std::string& certSerial, std::string& napake, std::string& eor,
+                            std::string& zoi, const std::string& signUri);
     void Export(const std::string& name, const std::string& text) const;
 
     TTaxPosSettings settings_;

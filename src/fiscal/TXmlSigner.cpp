@@ -33,8 +33,8 @@ bool InitXmlSec(std::string& error) {
     static bool ready = false;
     std::call_once(once, [] {
         xmlSecErrorsSetCallback(QuietErrors);
-        ready = xmlSecInit() == 0 && xmlSecCheckVersion() == 1 &&
-                xmlSecCryptoAppInit(nullptr) == 0 && xmlSecCryptoInit() == 0;
+        ready = xmlSecInit() == 0 && xmlSecCheckVersion() == 1 && xmlSecCryptoAppInit(nullptr) == 0
+                && xmlSecCryptoInit() == 0;
     });
     if (!ready)
         error = "the XML signature library cannot be initialised";
@@ -57,7 +57,8 @@ xmlNode* FindById(xmlNode* node, const std::string& id) {
 }
 
 struct TDSigCtx {
-    explicit TDSigCtx(xmlSecKeysMngr* manager) : ctx(xmlSecDSigCtxCreate(manager)) {}
+    explicit TDSigCtx(xmlSecKeysMngr* manager)
+        : ctx(xmlSecDSigCtxCreate(manager)) {}
     ~TDSigCtx() {
         if (ctx != nullptr)
             xmlSecDSigCtxDestroy(ctx);
@@ -80,10 +81,10 @@ xmlSecKey* KeyFromCertificate(const TFursCertificate& certificate) {
         return nullptr;
     }
     xmlSecKeyData* x509 = xmlSecKeyDataCreate(xmlSecOpenSSLKeyDataX509Id);
-    if (x509 == nullptr ||
-        xmlSecOpenSSLKeyDataX509AdoptKeyCert(x509, X509_dup(certificate.Certificate())) != 0 ||
-        xmlSecOpenSSLKeyDataX509AdoptCert(x509, X509_dup(certificate.Certificate())) != 0 ||
-        xmlSecKeyAdoptData(key, x509) != 0) {
+    if (x509 == nullptr
+        || xmlSecOpenSSLKeyDataX509AdoptKeyCert(x509, X509_dup(certificate.Certificate())) != 0
+        || xmlSecOpenSSLKeyDataX509AdoptCert(x509, X509_dup(certificate.Certificate())) != 0
+        || xmlSecKeyAdoptData(key, x509) != 0) {
         if (x509 != nullptr)
             xmlSecKeyDataDestroy(x509);
         xmlSecKeyDestroy(key);
@@ -120,15 +121,15 @@ bool SignImpl(xmlDoc* doc, const std::string& id, const TFursCertificate& certif
         x509Data != nullptr ? xmlSecTmplX509DataAddIssuerSerial(x509Data) : nullptr;
     const std::string issuer = certificate.IssuerName();
     const std::string serial = certificate.SerialDecimal();
-    if (reference == nullptr ||
-        xmlSecTmplReferenceAddTransform(reference, xmlSecTransformEnvelopedId) == nullptr ||
-        issuerSerial == nullptr ||
-        xmlSecTmplX509IssuerSerialAddIssuerName(issuerSerial, XmlChars(issuer.c_str())) ==
-            nullptr ||
-        xmlSecTmplX509IssuerSerialAddSerialNumber(issuerSerial, XmlChars(serial.c_str())) ==
-            nullptr ||
-        xmlSecTmplX509DataAddSubjectName(x509Data) == nullptr ||
-        (withCertificate && xmlSecTmplX509DataAddCertificate(x509Data) == nullptr)) {
+    if (reference == nullptr
+        || xmlSecTmplReferenceAddTransform(reference, xmlSecTransformEnvelopedId) == nullptr
+        || issuerSerial == nullptr
+        || xmlSecTmplX509IssuerSerialAddIssuerName(issuerSerial, XmlChars(issuer.c_str()))
+               == nullptr
+        || xmlSecTmplX509IssuerSerialAddSerialNumber(issuerSerial, XmlChars(serial.c_str()))
+               == nullptr
+        || xmlSecTmplX509DataAddSubjectName(x509Data) == nullptr
+        || (withCertificate && xmlSecTmplX509DataAddCertificate(x509Data) == nullptr)) {
         error = "the signature template cannot be made";
         return false;
     }
@@ -203,8 +204,7 @@ bool TXmlSigner::Sign(xmlDoc* doc, const std::string& id, const TFursCertificate
 }
 
 bool TXmlSigner::SignWithCertificateInfo(xmlDoc* doc, const std::string& id,
-                                         const TFursCertificate& certificate,
-                                         std::string& error) {
+                                         const TFursCertificate& certificate, std::string& error) {
     return SignImpl(doc, id, certificate, true, error);
 }
 
@@ -220,10 +220,10 @@ bool TXmlSigner::VerifyWithCertificate(xmlDoc* doc, const std::string& id,
         error = "the signature context cannot be made";
         return false;
     }
-    context.ctx->signKey = xmlSecCryptoAppKeyLoadMemory(
-        reinterpret_cast<const xmlSecByte*>(certificatePem.data()),
-        static_cast<xmlSecSize>(certificatePem.size()), xmlSecKeyDataFormatCertPem, nullptr,
-        nullptr, nullptr);
+    context.ctx->signKey =
+        xmlSecCryptoAppKeyLoadMemory(reinterpret_cast<const xmlSecByte*>(certificatePem.data()),
+                                     static_cast<xmlSecSize>(certificatePem.size()),
+                                     xmlSecKeyDataFormatCertPem, nullptr, nullptr, nullptr);
     if (context.ctx->signKey == nullptr) {
         error = "the verifying certificate cannot be read";
         return false;
@@ -239,9 +239,10 @@ bool TXmlSigner::VerifyWithCa(xmlDoc* doc, const std::string& id, const std::str
     if (signature == nullptr)
         return false;
     xmlSecKeysMngr* manager = xmlSecKeysMngrCreate();
-    if (manager == nullptr || xmlSecCryptoAppDefaultKeysMngrInit(manager) != 0 ||
-        xmlSecCryptoAppKeysMngrCertLoad(manager, caFile.c_str(), xmlSecKeyDataFormatPem,
-                                        xmlSecKeyDataTypeTrusted) != 0) {
+    if (manager == nullptr || xmlSecCryptoAppDefaultKeysMngrInit(manager) != 0
+        || xmlSecCryptoAppKeysMngrCertLoad(manager, caFile.c_str(), xmlSecKeyDataFormatPem,
+                                           xmlSecKeyDataTypeTrusted)
+               != 0) {
         if (manager != nullptr)
             xmlSecKeysMngrDestroy(manager);
         error = "the authority certificate " + caFile + " cannot be read";

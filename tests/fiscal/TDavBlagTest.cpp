@@ -22,7 +22,8 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 TTaxPosSettings PlaceSettings() {
-    return TFursTestPki::Instance().Settings("https://localhost:1/test", "https://localhost:1/prod");
+    return TFursTestPki::Instance().Settings("https://localhost:1/test",
+                                             "https://localhost:1/prod");
 }
 
 TEST(TDavBlagTest, CreateMsgIdIsAnUpperCaseGuid) {
@@ -48,17 +49,42 @@ TEST(TDavBlagTest, NumberingModes) {
         std::vector<std::string> CounterCalls;
     };
     const std::vector<TCase> cases = {
-        {"year, type and number joined", TNumberingMode::nmUniqId, "", 0, true,
-         "PP1-BL1-2025357 B", {}},
+        {"year, type and number joined",
+         TNumberingMode::nmUniqId,
+         "",
+         0,
+         true,
+         "PP1-BL1-2025357 B",
+         {}},
         {"document number only", TNumberingMode::nmOnlyId, "", 0, true, "PP1-BL1-57 B", {}},
-        {"internal counter, first attempt", TNumberingMode::nmInternal, "", 9, true,
-         "PP1-BL1-9 C", {"PP1-BL1"}},
-        {"internal number of an earlier attempt is reused", TNumberingMode::nmInternal,
-         "PP1-BL1-15", 99, true, "PP1-BL1-15 C", {}},
-        {"stored premises kept, device from settings", TNumberingMode::nmInternal, "PPX--0", 4,
-         true, "PPX-BL1-4 C", {"PPX-BL1"}},
-        {"stored premises and device kept with a document number", TNumberingMode::nmOnlyId,
-         "PP7-BL7-3", 0, true, "PP7-BL7-57 B", {}},
+        {"internal counter, first attempt",
+         TNumberingMode::nmInternal,
+         "",
+         9,
+         true,
+         "PP1-BL1-9 C",
+         {"PP1-BL1"}},
+        {"internal number of an earlier attempt is reused",
+         TNumberingMode::nmInternal,
+         "PP1-BL1-15",
+         99,
+         true,
+         "PP1-BL1-15 C",
+         {}},
+        {"stored premises kept, device from settings",
+         TNumberingMode::nmInternal,
+         "PPX--0",
+         4,
+         true,
+         "PPX-BL1-4 C",
+         {"PPX-BL1"}},
+        {"stored premises and device kept with a document number",
+         TNumberingMode::nmOnlyId,
+         "PP7-BL7-3",
+         0,
+         true,
+         "PP7-BL7-57 B",
+         {}},
         {"no counter value", TNumberingMode::nmInternal, "", 0, false, "", {"PP1-BL1"}},
     };
     for (const auto& c : cases) {
@@ -97,9 +123,11 @@ TEST(TDavBlagTest, DocumentChecks) {
              i.CustomerVatNumber = "SI123456789012345678X";
          },
          {"Dav. št. partnerja št. 42 ne sme imeti več kot 20 znakov."}},
-        {"no operator", [](TFursInvoice& i) { i.HasOperator = false; },
+        {"no operator",
+         [](TFursInvoice& i) { i.HasOperator = false; },
          {"Manjka uporabnik na dokumentu."}},
-        {"operator without tax number", [](TFursInvoice& i) { i.OperatorTaxNumber.clear(); },
+        {"operator without tax number",
+         [](TFursInvoice& i) { i.OperatorTaxNumber.clear(); },
          {"Manjka davčna številka pri uporabniku \"ana\"."}},
         {"operator tax number of 7 digits",
          [](TFursInvoice& i) { i.OperatorTaxNumber = "1234567"; },
@@ -135,8 +163,8 @@ TEST(TDavBlagTest, PremisesChecks) {
                 ElementsAre("Manjka oznaka prostora.", "Manjka ulica prostora.",
                             "Manjka hišna številka prostora.", "Manjka naselje prostora.",
                             "Manjka kraj prostora.", "Manjka poštna številka prostora.",
-                            "Manjka št. katastrske občine prostora.",
-                            "Manjka št. stavbe prostora.", "Manjka št. dela stavbe prostora."));
+                            "Manjka št. katastrske občine prostora.", "Manjka št. stavbe prostora.",
+                            "Manjka št. dela stavbe prostora."));
 
     settings = PlaceSettings();
     settings.OznakaProstora = "PROSTOR ŠT 1 S PREDOLGIM IMENOM";
@@ -172,11 +200,16 @@ TEST(TDavBlagTest, ReceiptCode) {
     // Leading zero digits of the mark keep the code at 60 digits.
     const std::string small =
         TDavBlag::ReceiptCode("0000000000000000000000000000000a", "12345678", issued);
-    EXPECT_EQ(small, "000000000000000000000000000000000000010" "12345678" "150815101332" "7");
+    EXPECT_EQ(small, "000000000000000000000000000000000000010"
+                     "12345678"
+                     "150815101332"
+                     "7");
     EXPECT_EQ(small.size(), 60u);
     EXPECT_EQ(TDavBlag::ReceiptCode("", "12345678", issued), "");
     // Not a hexadecimal mark: the number part is left out.
-    EXPECT_EQ(TDavBlag::ReceiptCode("a7e5g", "12345678", issued), "12345678" "150815101332" "6");
+    EXPECT_EQ(TDavBlag::ReceiptCode("a7e5g", "12345678", issued), "12345678"
+                                                                  "150815101332"
+                                                                  "6");
 }
 
 class TDavBlagSendTest : public ::testing::Test {

@@ -33,8 +33,8 @@ std::vector<std::string> Flatten(const std::string& xml, const char* element) {
             return;
         }
         for (xmlNode* child : children)
-            walk(child, (path.empty() ? "" : path + "/") +
-                            reinterpret_cast<const char*>(child->name));
+            walk(child,
+                 (path.empty() ? "" : path + "/") + reinterpret_cast<const char*>(child->name));
     };
     walk(TFursXml::Find(xmlDocGetRootElement(doc.get()), TFursXml::FuNs, element), "");
     return lines;
@@ -68,10 +68,10 @@ TFursLinkedDocument Cancelled(const std::string& fursId) {
 TEST(TFursMessageBuilderTest, InvoiceRequestFromValues) {
     const std::vector<TInvoiceCase> cases = {
         {"sale at 22 %", [](TFursInvoice&) {}, false,
-         Join(SaleHead, {"InvoiceAmount=30.41", "PaymentAmount=30.41",
-                         "TaxesPerSeller/VAT/TaxRate=22", "TaxesPerSeller/VAT/TaxableAmount=24.93",
-                         "TaxesPerSeller/VAT/TaxAmount=5.48", "OperatorTaxNumber=87654321",
-                         "ProtectedID="})},
+         Join(SaleHead,
+              {"InvoiceAmount=30.41", "PaymentAmount=30.41", "TaxesPerSeller/VAT/TaxRate=22",
+               "TaxesPerSeller/VAT/TaxableAmount=24.93", "TaxesPerSeller/VAT/TaxAmount=5.48",
+               "OperatorTaxNumber=87654321", "ProtectedID="})},
         {"return at 9.5 % goes out negated",
          [](TFursInvoice& i) {
              i.StockIncrease = true;
@@ -81,10 +81,10 @@ TEST(TFursMessageBuilderTest, InvoiceRequestFromValues) {
              i.VatLines = {{95000, 91300, 8700}};
          },
          false,
-         Join(SaleHead, {"InvoiceAmount=-10", "PaymentAmount=-10",
-                         "TaxesPerSeller/VAT/TaxRate=9.5", "TaxesPerSeller/VAT/TaxableAmount=-9.13",
-                         "TaxesPerSeller/VAT/TaxAmount=-0.87", "OperatorTaxNumber=87654321",
-                         "ProtectedID="})},
+         Join(SaleHead,
+              {"InvoiceAmount=-10", "PaymentAmount=-10", "TaxesPerSeller/VAT/TaxRate=9.5",
+               "TaxesPerSeller/VAT/TaxableAmount=-9.13", "TaxesPerSeller/VAT/TaxAmount=-0.87",
+               "OperatorTaxNumber=87654321", "ProtectedID="})},
         {"two rates: lower first, halves to even",
          [](TFursInvoice& i) {
              i.InvoiceAmount = 231725; // 23.1725
@@ -93,11 +93,11 @@ TEST(TFursMessageBuilderTest, InvoiceRequestFromValues) {
              i.VatLines = {{220000, 100050, 22011}, {95000, 100150, 9514}};
          },
          false,
-         Join(SaleHead, {"InvoiceAmount=23.17", "PaymentAmount=25",
-                         "TaxesPerSeller/VAT/TaxRate=9.5", "TaxesPerSeller/VAT/TaxableAmount=10.02",
-                         "TaxesPerSeller/VAT/TaxAmount=0.95", "TaxesPerSeller/VAT/TaxRate=22",
-                         "TaxesPerSeller/VAT/TaxableAmount=10", "TaxesPerSeller/VAT/TaxAmount=2.2",
-                         "OperatorTaxNumber=87654321", "ProtectedID="})},
+         Join(SaleHead,
+              {"InvoiceAmount=23.17", "PaymentAmount=25", "TaxesPerSeller/VAT/TaxRate=9.5",
+               "TaxesPerSeller/VAT/TaxableAmount=10.02", "TaxesPerSeller/VAT/TaxAmount=0.95",
+               "TaxesPerSeller/VAT/TaxRate=22", "TaxesPerSeller/VAT/TaxableAmount=10",
+               "TaxesPerSeller/VAT/TaxAmount=2.2", "OperatorTaxNumber=87654321", "ProtectedID="})},
         {"5 % rate beside an exempt base",
          [](TFursInvoice& i) {
              i.InvoiceAmount = i.PaymentAmount = 410000;
@@ -135,17 +135,16 @@ TEST(TFursMessageBuilderTest, InvoiceRequestFromValues) {
                          "OperatorTaxNumber=87654321", "ProtectedID="})},
         {"customer number with country prefix is sent as stored",
          [](TFursInvoice& i) { i.CustomerVatNumber = "SI1234567"; }, false,
-         Join(SaleHead, {"CustomerVATNumber=SI1234567", "InvoiceAmount=30.41",
-                         "PaymentAmount=30.41", "TaxesPerSeller/VAT/TaxRate=22",
-                         "TaxesPerSeller/VAT/TaxableAmount=24.93",
-                         "TaxesPerSeller/VAT/TaxAmount=5.48", "OperatorTaxNumber=87654321",
-                         "ProtectedID="})},
+         Join(SaleHead,
+              {"CustomerVATNumber=SI1234567", "InvoiceAmount=30.41", "PaymentAmount=30.41",
+               "TaxesPerSeller/VAT/TaxRate=22", "TaxesPerSeller/VAT/TaxableAmount=24.93",
+               "TaxesPerSeller/VAT/TaxAmount=5.48", "OperatorTaxNumber=87654321", "ProtectedID="})},
         {"customer number of 7 characters is left out",
          [](TFursInvoice& i) { i.CustomerVatNumber = "1234567"; }, false,
-         Join(SaleHead, {"InvoiceAmount=30.41", "PaymentAmount=30.41",
-                         "TaxesPerSeller/VAT/TaxRate=22", "TaxesPerSeller/VAT/TaxableAmount=24.93",
-                         "TaxesPerSeller/VAT/TaxAmount=5.48", "OperatorTaxNumber=87654321",
-                         "ProtectedID="})},
+         Join(SaleHead,
+              {"InvoiceAmount=30.41", "PaymentAmount=30.41", "TaxesPerSeller/VAT/TaxRate=22",
+               "TaxesPerSeller/VAT/TaxableAmount=24.93", "TaxesPerSeller/VAT/TaxAmount=5.48",
+               "OperatorTaxNumber=87654321", "ProtectedID="})},
         {"cancellation refers to the cancelled invoice; resend marks",
          [](TFursInvoice& i) {
              i.Status = 3;
@@ -171,24 +170,24 @@ TEST(TFursMessageBuilderTest, InvoiceRequestFromValues) {
              i.Linked = Cancelled("PP2-BL9-7");
          },
          false,
-         Join(SaleHead, {"InvoiceAmount=30.41", "PaymentAmount=30.41",
-                         "TaxesPerSeller/VAT/TaxRate=22", "TaxesPerSeller/VAT/TaxableAmount=24.93",
-                         "TaxesPerSeller/VAT/TaxAmount=5.48", "OperatorTaxNumber=87654321",
-                         "ProtectedID=",
-                         "ReferenceInvoice/ReferenceInvoiceIdentifier/BusinessPremiseID=PP2",
-                         "ReferenceInvoice/ReferenceInvoiceIdentifier/ElectronicDeviceID=BL9",
-                         "ReferenceInvoice/ReferenceInvoiceIdentifier/InvoiceNumber=7",
-                         "ReferenceInvoice/ReferenceInvoiceIssueDateTime=2026-12-13T18:05:00.000"})},
+         Join(SaleHead,
+              {"InvoiceAmount=30.41", "PaymentAmount=30.41", "TaxesPerSeller/VAT/TaxRate=22",
+               "TaxesPerSeller/VAT/TaxableAmount=24.93", "TaxesPerSeller/VAT/TaxAmount=5.48",
+               "OperatorTaxNumber=87654321",
+               "ProtectedID=", "ReferenceInvoice/ReferenceInvoiceIdentifier/BusinessPremiseID=PP2",
+               "ReferenceInvoice/ReferenceInvoiceIdentifier/ElectronicDeviceID=BL9",
+               "ReferenceInvoice/ReferenceInvoiceIdentifier/InvoiceNumber=7",
+               "ReferenceInvoice/ReferenceInvoiceIssueDateTime=2026-12-13T18:05:00.000"})},
         {"a linked invoice that was never registered gives no reference; a sale never refers",
          [](TFursInvoice& i) {
              i.DocTypeDescription = "Storno računa";
              i.Linked = Cancelled("");
          },
          false,
-         Join(SaleHead, {"InvoiceAmount=30.41", "PaymentAmount=30.41",
-                         "TaxesPerSeller/VAT/TaxRate=22", "TaxesPerSeller/VAT/TaxableAmount=24.93",
-                         "TaxesPerSeller/VAT/TaxAmount=5.48", "OperatorTaxNumber=87654321",
-                         "ProtectedID="})},
+         Join(SaleHead,
+              {"InvoiceAmount=30.41", "PaymentAmount=30.41", "TaxesPerSeller/VAT/TaxRate=22",
+               "TaxesPerSeller/VAT/TaxableAmount=24.93", "TaxesPerSeller/VAT/TaxAmount=5.48",
+               "OperatorTaxNumber=87654321", "ProtectedID="})},
     };
     for (const auto& c : cases) {
         TFursInvoice invoice = TFursSamples::Sale();
@@ -210,8 +209,7 @@ TEST(TFursMessageBuilderTest, EnvelopeHeaderAndEscaping) {
     EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u) << xml;
     for (const char* declaration :
          {"xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"",
-          "xmlns:fu=\"http://www.fu.gov.si/\"",
-          "xmlns:xd=\"http://www.w3.org/2000/09/xmldsig#\"",
+          "xmlns:fu=\"http://www.fu.gov.si/\"", "xmlns:xd=\"http://www.w3.org/2000/09/xmldsig#\"",
           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"", "<soapenv:Header/>",
           "<fu:InvoiceRequest Id=\"data\">"})
         EXPECT_NE(xml.find(declaration), std::string::npos) << declaration;
@@ -229,21 +227,17 @@ TEST(TFursMessageBuilderTest, SalesBookRequestIsWhatTheSchemaTakes) {
     invoice.VatAmount = 31525;
     invoice.VatLines = {{220000, 100050, 22011}, {95000, 100150, 9514}};
     invoice.CustomerVatNumber = "SI1234567";
-    const std::string xml = TFursMessageBuilder::SalesBook(invoice, {"41", "2", "ABCD-1234567"},
-                                                           "PP1", "MSG-2", Now);
+    const std::string xml =
+        TFursMessageBuilder::SalesBook(invoice, {"41", "2", "ABCD-1234567"}, "PP1", "MSG-2", Now);
     EXPECT_THAT(Flatten(xml, "SalesBookInvoice"),
-                ElementsAreArray({"TaxNumber=12345678", "IssueDate=2026-12-14",
-                                  "SalesBookIdentifier/InvoiceNumber=41",
-                                  "SalesBookIdentifier/SetNumber=02",
-                                  "SalesBookIdentifier/SerialNumber=ABCD-1234567",
-                                  "BusinessPremiseID=PP1", "CustomerVATNumber=1234567",
-                                  "InvoiceAmount=23.17", "PaymentAmount=23.17",
-                                  "TaxesPerSeller/VAT/TaxRate=9.5",
-                                  "TaxesPerSeller/VAT/TaxableAmount=10.02",
-                                  "TaxesPerSeller/VAT/TaxAmount=0.95",
-                                  "TaxesPerSeller/VAT/TaxRate=22",
-                                  "TaxesPerSeller/VAT/TaxableAmount=10",
-                                  "TaxesPerSeller/VAT/TaxAmount=2.2"}));
+                ElementsAreArray(
+                    {"TaxNumber=12345678", "IssueDate=2026-12-14",
+                     "SalesBookIdentifier/InvoiceNumber=41", "SalesBookIdentifier/SetNumber=02",
+                     "SalesBookIdentifier/SerialNumber=ABCD-1234567", "BusinessPremiseID=PP1",
+                     "CustomerVATNumber=1234567", "InvoiceAmount=23.17", "PaymentAmount=23.17",
+                     "TaxesPerSeller/VAT/TaxRate=9.5", "TaxesPerSeller/VAT/TaxableAmount=10.02",
+                     "TaxesPerSeller/VAT/TaxAmount=0.95", "TaxesPerSeller/VAT/TaxRate=22",
+                     "TaxesPerSeller/VAT/TaxableAmount=10", "TaxesPerSeller/VAT/TaxAmount=2.2"}));
     // One VAT element per rate.
     std::string error;
     TXmlDocPtr doc = TFursXml::Parse(xml, error);
@@ -253,45 +247,45 @@ TEST(TFursMessageBuilderTest, SalesBookRequestIsWhatTheSchemaTakes) {
 
     invoice.PartnerCountry = "HR";
     invoice.CustomerVatNumber.clear();
-    const std::string foreign = TFursMessageBuilder::SalesBook(
-        invoice, {"42", "12", "ABCD-1234567"}, "PP1", "MSG-3", Now);
+    const std::string foreign =
+        TFursMessageBuilder::SalesBook(invoice, {"42", "12", "ABCD-1234567"}, "PP1", "MSG-3", Now);
     EXPECT_THAT(Flatten(foreign, "SalesBookInvoice"),
                 ::testing::IsSupersetOf({"SalesBookIdentifier/SetNumber=12",
                                          "TaxesPerSeller/ExemptVATTaxableAmount=20.02"}));
     // Without a partner country nothing is exempt.
     invoice.PartnerCountry.clear();
-    EXPECT_EQ(TFursMessageBuilder::SalesBook(invoice, {"42", "12", "ABCD-1234567"}, "PP1",
-                                             "MSG-3", Now)
-                  .find("ExemptVATTaxableAmount"),
-              std::string::npos);
+    EXPECT_EQ(
+        TFursMessageBuilder::SalesBook(invoice, {"42", "12", "ABCD-1234567"}, "PP1", "MSG-3", Now)
+            .find("ExemptVATTaxableAmount"),
+        std::string::npos);
 }
 
 TEST(TFursMessageBuilderTest, EchoAndBusinessPremiseRequests) {
-    EXPECT_NE(TFursMessageBuilder::Echo("pozdrav")
-                  .find("<soapenv:Body><fu:EchoRequest>pozdrav</fu:EchoRequest></soapenv:Body>"),
+    EXPECT_NE(TFursMessageBuilder::Echo("pozdrav").find(
+                  "<soapenv:Body><fu:EchoRequest>pozdrav</fu:EchoRequest></soapenv:Body>"),
               std::string::npos);
 
     TTaxPosSettings settings;
     settings.OznakaProstora = "PP1";
     settings.ProizvajalecDavSt = "SI87654321";
-    settings.PoslovniProstor = {"1737", "365", "12", "Dunajska cesta", "5", "a",
-                                "Ljubljana", "Ljubljana", "1000", false};
+    settings.PoslovniProstor = {"1737", "365",       "12",        "Dunajska cesta", "5",
+                                "a",    "Ljubljana", "Ljubljana", "1000",           false};
     const std::string xml = TFursMessageBuilder::BusinessPremise(
         "SI12345678", settings, {2027, 1, 1, 0, 0, 0, 0}, "MSG-4", Now);
     EXPECT_NE(xml.find("<fu:BusinessPremiseRequest Id=\"data\">"), std::string::npos);
-    EXPECT_THAT(Flatten(xml, "BusinessPremise"),
-                ElementsAreArray({"TaxNumber=12345678", "BusinessPremiseID=PP1",
-                                  "BPIdentifier/RealEstateBP/PropertyID/CadastralNumber=1737",
-                                  "BPIdentifier/RealEstateBP/PropertyID/BuildingNumber=365",
-                                  "BPIdentifier/RealEstateBP/PropertyID/BuildingSectionNumber=12",
-                                  "BPIdentifier/RealEstateBP/Address/Street=Dunajska cesta",
-                                  "BPIdentifier/RealEstateBP/Address/HouseNumber=5",
-                                  "BPIdentifier/RealEstateBP/Address/HouseNumberAdditional=a",
-                                  "BPIdentifier/RealEstateBP/Address/Community=Ljubljana",
-                                  "BPIdentifier/RealEstateBP/Address/City=Ljubljana",
-                                  "BPIdentifier/RealEstateBP/Address/PostalCode=1000",
-                                  "ValidityDate=2027-01-01",
-                                  "SoftwareSupplier/TaxNumber=87654321"}));
+    EXPECT_THAT(
+        Flatten(xml, "BusinessPremise"),
+        ElementsAreArray({"TaxNumber=12345678", "BusinessPremiseID=PP1",
+                          "BPIdentifier/RealEstateBP/PropertyID/CadastralNumber=1737",
+                          "BPIdentifier/RealEstateBP/PropertyID/BuildingNumber=365",
+                          "BPIdentifier/RealEstateBP/PropertyID/BuildingSectionNumber=12",
+                          "BPIdentifier/RealEstateBP/Address/Street=Dunajska cesta",
+                          "BPIdentifier/RealEstateBP/Address/HouseNumber=5",
+                          "BPIdentifier/RealEstateBP/Address/HouseNumberAdditional=a",
+                          "BPIdentifier/RealEstateBP/Address/Community=Ljubljana",
+                          "BPIdentifier/RealEstateBP/Address/City=Ljubljana",
+                          "BPIdentifier/RealEstateBP/Address/PostalCode=1000",
+                          "ValidityDate=2027-01-01", "SoftwareSupplier/TaxNumber=87654321"}));
     settings.PoslovniProstor.PremicniProstor = true;
     EXPECT_THAT(Flatten(TFursMessageBuilder::BusinessPremise("12345678", settings,
                                                              {2027, 1, 1, 0, 0, 0, 0}, "M", Now),

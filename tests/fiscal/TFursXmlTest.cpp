@@ -20,11 +20,10 @@ TEST(TFursXmlTest, RefusesDocumentTypesAndEntities) {
     EXPECT_FALSE(TFursXml::Parse("<r><unclosed></r>", error));
     EXPECT_NE(error.find("malformed XML"), std::string::npos) << error;
 
-    auto doc = TFursXml::Parse(R"(<a xmlns:f="http://www.fu.gov.si/"><f:b>t&amp;u</f:b></a>)",
-                               error);
+    auto doc =
+        TFursXml::Parse(R"(<a xmlns:f="http://www.fu.gov.si/"><f:b>t&amp;u</f:b></a>)", error);
     ASSERT_TRUE(doc) << error;
-    EXPECT_EQ(TFursXml::Text(TFursXml::Find(xmlDocGetRootElement(doc.get()), TFursXml::FuNs,
-                                            "b")),
+    EXPECT_EQ(TFursXml::Text(TFursXml::Find(xmlDocGetRootElement(doc.get()), TFursXml::FuNs, "b")),
               "t&u");
 }
 

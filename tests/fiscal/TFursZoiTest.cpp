@@ -4,7 +4,6 @@
 #include "fiscal/fakes/TFursTestPki.h"
 
 #include <gtest/gtest.h>
-
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 
@@ -14,8 +13,8 @@ namespace {
 using test::TFursTestPki;
 
 TEST(TFursZoiTest, InputJoinsTheDataAsPublished) {
-    EXPECT_EQ(TFursZoi::Input("12345678", {2015, 1, 1, 1, 0, 0, 0}, "123", "premise1",
-                              "edevice1", 304100),
+    EXPECT_EQ(TFursZoi::Input("12345678", {2015, 1, 1, 1, 0, 0, 0}, "123", "premise1", "edevice1",
+                              304100),
               "1234567801.01.2015 01:00:00123premise1edevice130.41");
     EXPECT_EQ(TFursZoi::Input("12345678", {2026, 12, 4, 9, 5, 7, 999}, "7", "P", "D", -100000),
               "1234567804.12.2026 09:05:077PD-10.00");
@@ -27,8 +26,7 @@ TEST(TFursZoiTest, IsMd5OfTheDeterministicSignature) {
     const auto& pki = TFursTestPki::Instance();
     ASSERT_TRUE(pki.Ok());
     std::string error;
-    auto certificate =
-        TFursCertificate::LoadFile(pki.ClientP12(), TFursTestPki::Passphrase, error);
+    auto certificate = TFursCertificate::LoadFile(pki.ClientP12(), TFursTestPki::Passphrase, error);
     ASSERT_TRUE(certificate) << error;
     const std::string input = "1234567801.01.2015 01:00:00123premise1edevice130.41";
     const std::string zoi = TFursZoi::Compute(certificate->Key(), input);
@@ -50,8 +48,7 @@ TEST(TFursZoiTest, IsMd5OfTheDeterministicSignature) {
     std::size_t size = 0;
     ASSERT_EQ(EVP_PKEY_sign(context, nullptr, &size, digestInfo.data(), digestInfo.size()), 1);
     std::vector<unsigned char> signature(size);
-    ASSERT_EQ(EVP_PKEY_sign(context, signature.data(), &size, digestInfo.data(),
-                            digestInfo.size()),
+    ASSERT_EQ(EVP_PKEY_sign(context, signature.data(), &size, digestInfo.data(), digestInfo.size()),
               1);
     EVP_PKEY_CTX_free(context);
     unsigned char md5[16];

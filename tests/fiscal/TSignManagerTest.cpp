@@ -35,8 +35,8 @@ protected:
     };
     TSent Send(TSignManager& manager, const std::string& xml) {
         TSent sent;
-        sent.Completed = manager.SignDavBlag(xml, manager.TestMode() ? serial : serial,
-                                             sent.Errors, sent.Eor, sent.Zoi);
+        sent.Completed = manager.SignDavBlag(xml, manager.TestMode() ? serial : serial, sent.Errors,
+                                             sent.Eor, sent.Zoi);
         return sent;
     }
 
@@ -89,7 +89,8 @@ TEST_F(TSignManagerTest, FailedAnswersGiveErrorsAndKeepTheMark) {
         fake.SetMode(c.Mode);
         const auto sent = Send(manager, SaleRequest());
         EXPECT_TRUE(sent.Completed) << c.Name;
-        EXPECT_NE(sent.Errors.find(c.ErrorPart), std::string::npos) << c.Name << ": " << sent.Errors;
+        EXPECT_NE(sent.Errors.find(c.ErrorPart), std::string::npos)
+            << c.Name << ": " << sent.Errors;
         EXPECT_EQ(sent.Eor, "") << c.Name;
         EXPECT_EQ(sent.Zoi, fake.Requests().back().ExpectedZoi) << c.Name;
     }
@@ -181,9 +182,9 @@ TEST_F(TSignManagerTest, CertificateProblemsAreErrorsWithoutThePassphrase) {
 
 TEST_F(TSignManagerTest, SalesBookRequestIsSignedAndSent) {
     TSignManager manager(pki.Settings(fake.Url(), fake.Url()));
-    const std::string xml = TFursMessageBuilder::SalesBook(
-        TFursSamples::Sale(), {"41", "2", "ABCD-1234567"}, "PP1", MessageId,
-        {2026, 12, 14, 10, 0, 0, 0});
+    const std::string xml =
+        TFursMessageBuilder::SalesBook(TFursSamples::Sale(), {"41", "2", "ABCD-1234567"}, "PP1",
+                                       MessageId, {2026, 12, 14, 10, 0, 0, 0});
     std::string napake, eor, zoi;
     ASSERT_TRUE(manager.SignDavBlagVkr(xml, serial, napake, eor, zoi));
     ASSERT_EQ(fake.Requests().size(), 1u);

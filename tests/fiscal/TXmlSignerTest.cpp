@@ -38,8 +38,9 @@ protected:
     bool Verifies(const std::string& xml) {
         std::string error;
         TXmlDocPtr doc = TFursXml::Parse(xml, error);
-        return doc && TXmlSigner::VerifyWithCertificate(doc.get(), "data",
-                                                        pki.ReadFile(pki.ClientCert()), error);
+        return doc
+               && TXmlSigner::VerifyWithCertificate(doc.get(), "data",
+                                                    pki.ReadFile(pki.ClientCert()), error);
     }
 
     // The reference implementation's command-line tool, as a second opinion.
@@ -50,8 +51,8 @@ protected:
         std::ofstream(file) << xml;
         const std::string command =
             "xmlsec1 --verify --id-attr:Id http://www.fu.gov.si/:InvoiceRequest "
-            "--pubkey-cert-pem '" +
-            certificate + "' '" + file + "' >/dev/null 2>&1";
+            "--pubkey-cert-pem '"
+            + certificate + "' '" + file + "' >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         std::remove(file.c_str());
         return status == 0 ? 1 : 0;
@@ -118,10 +119,10 @@ TEST_F(TXmlSignerTest, AnswerSignatureIsCheckedAgainstTheAuthority) {
     std::string error;
     auto server = TFursCertificate::LoadFile(pki.ServerP12(), TFursTestPki::Passphrase, error);
     ASSERT_TRUE(server) << error;
-    TXmlDocPtr doc = TFursXml::Parse(
-        R"(<e xmlns:fu="http://www.fu.gov.si/"><fu:InvoiceResponse Id="data">)"
-        R"(<fu:UniqueInvoiceID>eor</fu:UniqueInvoiceID></fu:InvoiceResponse></e>)",
-        error);
+    TXmlDocPtr doc =
+        TFursXml::Parse(R"(<e xmlns:fu="http://www.fu.gov.si/"><fu:InvoiceResponse Id="data">)"
+                        R"(<fu:UniqueInvoiceID>eor</fu:UniqueInvoiceID></fu:InvoiceResponse></e>)",
+                        error);
     ASSERT_TRUE(TXmlSigner::SignWithCertificateInfo(doc.get(), "data", *server, error)) << error;
     const std::string signedText = TFursXml::Serialize(doc.get());
 

@@ -1,12 +1,14 @@
 #include "veskctl/commands/AllCommands.h"
 
 #include "veskctl/commands/TDbInitCommand.h"
+#include "veskctl/commands/TFiscalEchoCommand.h"
 
 namespace vesk::admin {
 
 std::vector<std::unique_ptr<TAdminCommand>> CreateAllCommands() {
     std::vector<std::unique_ptr<TAdminCommand>> commands;
     commands.push_back(std::make_unique<TDbInitCommand>());
+    commands.push_back(std::make_unique<TFiscalEchoCommand>());
     return commands;
 }
 

@@ -4,14 +4,13 @@
 #include "fiscal/TFursXml.h"
 #include "fiscal/TXmlSigner.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
 #include <libxml/parser.h>
+#include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -161,9 +160,9 @@ bool SignatureVerifies(const std::string& body, const TFursTestPki& pki, xmlDoc*
         return false;
     ::close(fd);
     std::ofstream(name, std::ios::binary) << body;
-    const std::string command = "xmlsec1 --verify --id-attr:Id " + std::string(Fu) +
-                                ":InvoiceRequest --pubkey-cert-pem '" + pki.ClientCert() +
-                                "' '" + name + "' >/dev/null 2>&1";
+    const std::string command = "xmlsec1 --verify --id-attr:Id " + std::string(Fu)
+                                + ":InvoiceRequest --pubkey-cert-pem '" + pki.ClientCert() + "' '"
+                                + name + "' >/dev/null 2>&1";
     const bool verified = std::system(command.c_str()) == 0;
     std::remove(name);
     return verified;
@@ -176,15 +175,15 @@ std::string RecomputeZoi(xmlNode* invoice, const TFursTestPki& pki) {
     const std::string issued = ChildText(invoice, "IssueDateTime"); // yyyy-mm-ddThh:mm:ss...
     if (issued.size() < 19)
         return {};
-    const std::string dateTime = issued.substr(8, 2) + "." + issued.substr(5, 2) + "." +
-                                 issued.substr(0, 4) + " " + issued.substr(11, 8);
+    const std::string dateTime = issued.substr(8, 2) + "." + issued.substr(5, 2) + "."
+                                 + issued.substr(0, 4) + " " + issued.substr(11, 8);
     char amount[64];
     std::snprintf(amount, sizeof amount, "%.2f",
                   std::strtod(ChildText(invoice, "InvoiceAmount").c_str(), nullptr));
-    const std::string input = ChildText(invoice, "TaxNumber") + dateTime +
-                              ChildText(identifier, "InvoiceNumber") +
-                              ChildText(identifier, "BusinessPremiseID") +
-                              ChildText(identifier, "ElectronicDeviceID") + amount;
+    const std::string input = ChildText(invoice, "TaxNumber") + dateTime
+                              + ChildText(identifier, "InvoiceNumber")
+                              + ChildText(identifier, "BusinessPremiseID")
+                              + ChildText(identifier, "ElectronicDeviceID") + amount;
     const std::string keyPem = pki.ReadFile(pki.ClientKey());
     BIO* bio = BIO_new_mem_buf(keyPem.data(), static_cast<int>(keyPem.size()));
     EVP_PKEY* key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
@@ -192,13 +191,14 @@ std::string RecomputeZoi(xmlNode* invoice, const TFursTestPki& pki) {
     EVP_MD_CTX* context = EVP_MD_CTX_new();
     std::size_t size = 0;
     std::vector<unsigned char> signature;
-    if (EVP_DigestSignInit(context, nullptr, EVP_sha256(), nullptr, key) == 1 &&
-        EVP_DigestSign(context, nullptr, &size,
-                       reinterpret_cast<const unsigned char*>(input.data()), input.size()) == 1) {
+    if (EVP_DigestSignInit(context, nullptr, EVP_sha256(), nullptr, key) == 1
+        && EVP_DigestSign(context, nullptr, &size,
+                          reinterpret_cast<const unsigned char*>(input.data()), input.size())
+               == 1) {
         signature.resize(size);
         if (EVP_DigestSign(context, signature.data(), &size,
-                           reinterpret_cast<const unsigned char*>(input.data()),
-                           input.size()) != 1)
+                           reinterpret_cast<const unsigned char*>(input.data()), input.size())
+            != 1)
             signature.clear();
     }
     EVP_MD_CTX_free(context);
@@ -220,33 +220,31 @@ std::string NewEor() {
     RAND_bytes(bytes, sizeof bytes);
     char text[40];
     std::snprintf(text, sizeof text,
-                  "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x",
-                  bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7],
-                  bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14],
-                  bytes[15]);
+                  "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", bytes[0],
+                  bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
+                  bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
     return text;
 }
 
 std::string Envelope(const std::string& body) {
     return R"(<?xml version="1.0" encoding="UTF-8"?>)"
            R"(<soapenv:Envelope xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/" )"
-           R"(xmlns:fu="http://www.fu.gov.si/"><soapenv:Body>)" +
-           body + "</soapenv:Body></soapenv:Envelope>";
+           R"(xmlns:fu="http://www.fu.gov.si/"><soapenv:Body>)"
+           + body + "</soapenv:Body></soapenv:Envelope>";
 }
 
 std::string InvoiceResponse(const std::string& content) {
-    return Envelope(R"(<fu:InvoiceResponse Id="data"><fu:Header><fu:MessageID>)" + NewEor() +
-                    "</fu:MessageID><fu:DateTime>2026-12-14T10:00:00</fu:DateTime></fu:Header>" +
-                    content + "</fu:InvoiceResponse>");
+    return Envelope(R"(<fu:InvoiceResponse Id="data"><fu:Header><fu:MessageID>)" + NewEor()
+                    + "</fu:MessageID><fu:DateTime>2026-12-14T10:00:00</fu:DateTime></fu:Header>"
+                    + content + "</fu:InvoiceResponse>");
 }
 
 std::string SignAnswer(const std::string& text, const TFursTestPki& pki) {
     std::string error;
     TXmlDocPtr doc = TFursXml::Parse(text, error);
-    auto certificate =
-        TFursCertificate::LoadFile(pki.ServerP12(), TFursTestPki::Passphrase, error);
-    if (!doc || !certificate || !TXmlSigner::SignWithCertificateInfo(doc.get(), "data",
-                                                                     *certificate, error))
+    auto certificate = TFursCertificate::LoadFile(pki.ServerP12(), TFursTestPki::Passphrase, error);
+    if (!doc || !certificate
+        || !TXmlSigner::SignWithCertificateInfo(doc.get(), "data", *certificate, error))
         return "signing the answer failed: " + error;
     return TFursXml::Serialize(doc.get());
 }
@@ -270,8 +268,8 @@ std::vector<std::string> TFakeFurs::CheckInvoiceRequest(const std::string& body,
     if (!SignatureVerifies(body, pki, doc.get()))
         problems.emplace_back("the signature does not verify");
     xmlNode* header = TFursXml::Child(request, Fu, "Header");
-    CheckFormat(header, "MessageID",
-                "[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}", problems);
+    CheckFormat(header, "MessageID", "[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}",
+                problems);
     CheckFormat(header, "DateTime", R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3})?)", problems);
     if (xmlNode* invoice = TFursXml::Child(request, Fu, "Invoice")) {
         CheckOrder(invoice,
@@ -323,17 +321,18 @@ std::vector<std::string> TFakeFurs::CheckInvoiceRequest(const std::string& body,
     return problems;
 }
 
-TFakeFurs::TFakeFurs(const TFursTestPki& pki) : pki_(pki) {
-    server_ = std::make_unique<httplib::SSLServer>(
-        pki.ServerCert().c_str(), pki.ServerKey().c_str(), pki.CaFile().c_str());
-    server_->Post("/v1/cash_registers", [this](const httplib::Request& request,
-                                               httplib::Response& response) {
-        int status = 200;
-        const std::string body = Answer(request.get_header_value("SOAPAction"), request.body,
-                                        status);
-        response.status = status;
-        response.set_content(body, "text/xml; charset=UTF-8");
-    });
+TFakeFurs::TFakeFurs(const TFursTestPki& pki)
+    : pki_(pki) {
+    server_ = std::make_unique<httplib::SSLServer>(pki.ServerCert().c_str(),
+                                                   pki.ServerKey().c_str(), pki.CaFile().c_str());
+    server_->Post("/v1/cash_registers",
+                  [this](const httplib::Request& request, httplib::Response& response) {
+                      int status = 200;
+                      const std::string body =
+                          Answer(request.get_header_value("SOAPAction"), request.body, status);
+                      response.status = status;
+                      response.set_content(body, "text/xml; charset=UTF-8");
+                  });
     port_ = server_->bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (!server_->is_running())
@@ -377,8 +376,7 @@ int TFakeFurs::ClosedPort() {
     return ntohs(address.sin_port);
 }
 
-std::string TFakeFurs::Answer(const std::string& soapAction, const std::string& body,
-                              int& status) {
+std::string TFakeFurs::Answer(const std::string& soapAction, const std::string& body, int& status) {
     TFakeFursMode mode;
     int delayMs;
     {
@@ -399,16 +397,15 @@ std::string TFakeFurs::Answer(const std::string& soapAction, const std::string& 
             record.Problems.emplace_back("no echo request");
         answer = Envelope("<fu:EchoResponse>" + TFursXml::Text(echo) + "</fu:EchoResponse>");
     } else {
-        record.Problems =
-            CheckInvoiceRequest(body, pki_, record.ProtectedId, record.ExpectedZoi);
+        record.Problems = CheckInvoiceRequest(body, pki_, record.ProtectedId, record.ExpectedZoi);
         if (!record.Problems.empty()) {
             std::string text;
             for (const auto& problem : record.Problems)
                 text += problem + "; ";
             answer = SignAnswer(InvoiceResponse("<fu:Error><fu:ErrorCode>S001</fu:ErrorCode>"
                                                 "<fu:ErrorMessage>Sporočilo ni v skladu s "
-                                                "shemo: " +
-                                                text + "</fu:ErrorMessage></fu:Error>"),
+                                                "shemo: "
+                                                + text + "</fu:ErrorMessage></fu:Error>"),
                                 pki_);
         } else {
             record.Eor = NewEor();

@@ -19,13 +19,13 @@ class SSLServer;
 namespace vesk::test {
 
 enum class TFakeFursMode {
-    Eor,          ///< a fresh EOR in a signed answer
-    ErrorAnswer,  ///< the service's error element
-    SoapFault,    ///< a SOAP fault with HTTP 500
-    Malformed,    ///< text that is not XML
-    Delay,        ///< a correct answer after DelayMs
-    UnsignedEor,  ///< an EOR without a signature
-    TamperedEor,  ///< a signed answer whose EOR was changed afterwards
+    Eor,         ///< a fresh EOR in a signed answer
+    ErrorAnswer, ///< the service's error element
+    SoapFault,   ///< a SOAP fault with HTTP 500
+    Malformed,   ///< text that is not XML
+    Delay,       ///< a correct answer after DelayMs
+    UnsignedEor, ///< an EOR without a signature
+    TamperedEor, ///< a signed answer whose EOR was changed afterwards
 };
 
 struct TFakeFursRequest {
@@ -52,9 +52,10 @@ public:
     [[nodiscard]] static int ClosedPort();
 
     /// The checks alone, for tests that look at a request without sending it.
-    [[nodiscard]] static std::vector<std::string>
-    CheckInvoiceRequest(const std::string& body, const TFursTestPki& pki, std::string& zoiSent,
-                        std::string& zoiExpected);
+    [[nodiscard]] static std::vector<std::string> CheckInvoiceRequest(const std::string& body,
+                                                                      const TFursTestPki& pki,
+                                                                      std::string& zoiSent,
+                                                                      std::string& zoiExpected);
 
 private:
     std::string Answer(const std::string& soapAction, const std::string& body, int& status);

@@ -17,7 +17,7 @@ public:
     /// Serial of the normal client certificate, as set with -set_serial.
     static constexpr const char* ClientSerialHex = "0123456789ABCDEF";
     static constexpr const char* ClientSerialDecimal = "81985529216486895";
-    static constexpr const char* OtherSerialDecimal = "4660"; // 0x1234
+    static constexpr const char* OtherSerialDecimal = "4660";       // 0x1234
     static constexpr const char* NearExpirySerialDecimal = "22136"; // 0x5678
 
     /// Makes everything in a new temporary folder; fails the test run when openssl fails.
