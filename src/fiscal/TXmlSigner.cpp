@@ -182,13 +182,12 @@ xmlNode* SignatureFor(xmlDoc* doc, const std::string& id, std::string& error) {
     return signature;
 }
 
-bool VerifyImpl(xmlDoc* doc, xmlNode* signature, TDSigCtx& context, std::string& error) {
+bool VerifyImpl(xmlNode* signature, TDSigCtx& context, std::string& error) {
     context.ctx->enabledReferenceUris = xmlSecTransformUriTypeSameDocument;
     if (xmlSecDSigCtxVerify(context.ctx, signature) != 0) {
         error = "the signature cannot be checked";
         return false;
     }
-    (void)doc;
     if (context.ctx->status != xmlSecDSigStatusSucceeded) {
         error = "the signature does not verify";
         return false;
@@ -228,7 +227,7 @@ bool TXmlSigner::VerifyWithCertificate(xmlDoc* doc, const std::string& id,
         error = "the verifying certificate cannot be read";
         return false;
     }
-    return VerifyImpl(doc, signature, context, error);
+    return VerifyImpl(signature, context, error);
 }
 
 bool TXmlSigner::VerifyWithCa(xmlDoc* doc, const std::string& id, const std::string& caFile,
@@ -254,7 +253,7 @@ bool TXmlSigner::VerifyWithCa(xmlDoc* doc, const std::string& id, const std::str
         if (context.ctx == nullptr)
             error = "the signature context cannot be made";
         else
-            verified = VerifyImpl(doc, signature, context, error);
+            verified = VerifyImpl(signature, context, error);
     }
     xmlSecKeysMngrDestroy(manager);
     return verified;

@@ -35,8 +35,7 @@ protected:
     };
     TSent Send(TSignManager& manager, const std::string& xml) {
         TSent sent;
-        sent.Completed = manager.SignDavBlag(xml, manager.TestMode() ? serial : serial, sent.Errors,
-                                             sent.Eor, sent.Zoi);
+        sent.Completed = manager.SignDavBlag(xml, serial, sent.Errors, sent.Eor, sent.Zoi);
         return sent;
     }
 
