@@ -3,6 +3,7 @@
 #include "veskctl/commands/TCheckCommand.h"
 #include "veskctl/commands/TDbInitCommand.h"
 #include "veskctl/commands/TScramblePasswordCommand.h"
+#include "veskctl/commands/TFiscalEchoCommand.h"
 
 namespace vesk::admin {
 
@@ -11,6 +12,7 @@ std::vector<std::unique_ptr<TAdminCommand>> CreateAllCommands() {
     commands.push_back(std::make_unique<TDbInitCommand>());
     commands.push_back(std::make_unique<TCheckCommand>());
     commands.push_back(std::make_unique<TScramblePasswordCommand>());
+    commands.push_back(std::make_unique<TFiscalEchoCommand>());
     return commands;
 }
 

@@ -1,0 +1,371 @@
+#include "fiscal/TDavBlag.h"
+
+#include "fiscal/TFursFormat.h"
+#include "fiscal/TFursMessageBuilder.h"
+#include "log/Log.h"
+
+#include <openssl/bn.h>
+#include <openssl/rand.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace vesk {
+
+namespace {
+
+std::string Format(const char* pattern, const std::string& value) {
+    const int size = std::snprintf(nullptr, 0, pattern, value.c_str());
+    std::string text(static_cast<std::size_t>(size), '\0');
+    std::snprintf(text.data(), text.size() + 1, pattern, value.c_str());
+    return text;
+}
+
+// Lengths the operator sees are counted in characters, not UTF-8 bytes.
+std::size_t CharacterCount(const std::string& text) {
+    std::size_t count = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80)
+            ++count;
+    return count;
+}
+
+bool IsNumber(const std::string& text) {
+    if (text.empty())
+        return false;
+    for (unsigned char c : text)
+        if (!std::isdigit(c))
+            return false;
+    return true;
+}
+
+void CheckNumberField(std::vector<std::string>& texts, const std::string& value,
+                      const char* missing, const char* notNumber, const char* tooLong,
+                      std::size_t maxLength) {
+    if (value.empty()) {
+        texts.emplace_back(missing);
+        return;
+    }
+    if (!IsNumber(value))
+        texts.emplace_back(notNumber);
+    if (CharacterCount(value) > maxLength)
+        texts.emplace_back(tooLong);
+}
+
+std::string JoinLines(const std::vector<std::string>& texts) {
+    std::string block;
+    for (const auto& text : texts)
+        block += (block.empty() ? "" : "\r\n") + text;
+    return block;
+}
+
+std::string Elapsed(std::chrono::steady_clock::time_point start, std::int64_t& ms) {
+    ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
+                                                               - start)
+             .count();
+    return std::to_string(ms);
+}
+
+} // namespace
+
+TDavBlag::TDavBlag(TTaxPosSettings settings)
+    : settings_(std::move(settings))
+    , signManager_(std::make_unique<TSignManager>(settings_)) {}
+
+void TDavBlag::SetSettings(const TTaxPosSettings& settings) {
+    settings_ = settings;
+    signManager_->SetSettings(settings);
+}
+
+std::string TDavBlag::CreateMsgId() {
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        return {};
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40); // version 4
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
+    std::string text;
+    char pair[3];
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text += '-';
+        std::snprintf(pair, sizeof pair, "%02X", bytes[i]);
+        text += pair;
+    }
+    return text;
+}
+
+TFursDateTime TDavBlag::Now() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm parts{};
+    localtime_r(&seconds, &parts);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count()
+        % 1000;
+    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,       parts.tm_hour,
+            parts.tm_min,         parts.tm_sec,     static_cast<int>(ms)};
+}
+
+bool TDavBlag::AssignNumber(TFursInvoice& invoice) const {
+    std::string premises, device;
+    std::int64_t number = 0;
+    TFursMessageBuilder::SplitFursId(invoice.FursId, premises, device, number);
+    if (premises.empty())
+        premises = settings_.OznakaProstora;
+    if (device.empty())
+        device = settings_.OznakaNaprave;
+    switch (settings_.NumberingMode) {
+    case TNumberingMode::nmUniqId: {
+        const std::string joined = std::to_string(invoice.BusinessYear)
+                                   + std::to_string(invoice.DocTypeId)
+                                   + std::to_string(invoice.DocNumber);
+        number = std::stoll(joined);
+        invoice.NumberingStructure = 'B';
+        break;
+    }
+    case TNumberingMode::nmOnlyId:
+        number = invoice.DocNumber;
+        invoice.NumberingStructure = 'B';
+        break;
+    case TNumberingMode::nmInternal:
+        // A number once given to this invoice is kept, so a resend does not use up another.
+        if (number < 1)
+            number = taxCounter_ ? taxCounter_(premises, device) : 0;
+        invoice.NumberingStructure = 'C';
+        if (number < 1) {
+            LogMessage(4, "(AssignNumber) No tax counter value for " + premises + "-" + device);
+            return false;
+        }
+        break;
+    }
+    invoice.BusinessPremiseId = premises;
+    invoice.ElectronicDeviceId = device;
+    invoice.InvoiceNumber = number;
+    invoice.FursId = premises + "-" + device + "-" + std::to_string(number);
+    return true;
+}
+
+std::vector<std::string> TDavBlag::Check(bool checkDoc, bool checkPlace,
+                                         const TFursInvoice* doc) const {
+    std::vector<std::string> texts;
+    if (checkDoc && doc != nullptr) {
+        if (CharacterCount(doc->CustomerVatNumber) > 20)
+            texts.push_back(Format("Dav. št. partnerja št. %s ne sme imeti več kot 20 znakov.",
+                                   std::to_string(doc->PartnerId)));
+        if (!doc->HasOperator)
+            texts.emplace_back("Manjka uporabnik na dokumentu.");
+        else if (doc->OperatorTaxNumber.empty())
+            texts.push_back(
+                Format("Manjka davčna številka pri uporabniku \"%s\".", doc->OperatorLoginName));
+        else if (CharacterCount(doc->OperatorTaxNumber) != 8)
+            texts.push_back(Format("Davčna številka pri uporabniku \"%s\" mora imeti natanko 8 "
+                                   "znakov.",
+                                   doc->OperatorLoginName));
+        if (doc->Status == 3) {
+            if (!doc->Linked)
+                texts.push_back(std::string("Dokument je stornacija, vendar nima storniranega "
+                                            "dokumenta")
+                                + ". " + "Povezava: \"" + doc->Link + "\"");
+            else if (doc->Linked->FursId.empty())
+                texts.push_back(Format("FURS oznaka na storniranem dokumentu %s je prazna.",
+                                       doc->Linked->DocUniqId));
+        }
+    }
+    if (checkPlace) {
+        const std::string& mark = settings_.OznakaProstora;
+        if (mark.empty()) {
+            texts.emplace_back("Manjka oznaka prostora.");
+        } else {
+            if (mark.find(' ') != std::string::npos)
+                texts.emplace_back("Oznaka prostora ne sme imeti posebnih znakov in presledkov.");
+            if (CharacterCount(mark) > 20)
+                texts.emplace_back("Oznaka prostora ne sme imeti več kot 20 znakov.");
+        }
+        const TPoslovniProstor& place = settings_.PoslovniProstor;
+        if (!place.PremicniProstor) {
+            if (place.Ulica.empty())
+                texts.emplace_back("Manjka ulica prostora.");
+            if (place.HisnaStevilka.empty())
+                texts.emplace_back("Manjka hišna številka prostora.");
+            if (place.Naselje.empty())
+                texts.emplace_back("Manjka naselje prostora.");
+            if (place.Posta.empty())
+                texts.emplace_back("Manjka kraj prostora.");
+            if (place.PostnaStevilka.empty())
+                texts.emplace_back("Manjka poštna številka prostora.");
+            else if (CharacterCount(place.PostnaStevilka) != 4)
+                texts.emplace_back("Poštna številka prostora mora imeti točno 4 znake.");
+            CheckNumberField(texts, place.StKatastrskeObcine,
+                             "Manjka št. katastrske občine prostora.",
+                             "Št. katastrske občine prostora mora biti številka.",
+                             "Št. katastrske občine prostora ima lahko največ 4 cifre.", 4);
+            CheckNumberField(texts, place.StStavbe, "Manjka št. stavbe prostora.",
+                             "Št. stavbe prostora mora biti številka.",
+                             "Št. stavbe prostora ima lahko največ 5 cifer.", 5);
+            CheckNumberField(texts, place.StDelaStavbe, "Manjka št. dela stavbe prostora.",
+                             "Št. dela stavbe prostora mora biti številka.",
+                             "Št. dela stavbe prostora ima lahko največ 4 cifre.", 4);
+        }
+    }
+    return texts;
+}
+
+void TDavBlag::PrepareGateway(bool withTimeout) {
+    signManager_->ToggleTestMode(TSignLibrary::libDavBlag, settings_.UseTest);
+    if (withTimeout)
+        signManager_->SetTimeout(settings_.TimeOut);
+    signManager_->SetExportDir(tempFolder_);
+}
+
+TFursResult TDavBlag::SendDavBlagRacun(TFursInvoice& invoice, bool subsequentSubmit) {
+    LogMessage(1, "(SendDavBlagRacun) Starting");
+    TFursResult result;
+    const auto problems = Check(true, true, &invoice);
+    if (!problems.empty()) {
+        result.Warnings.push_back(JoinLines(problems));
+        return result;
+    }
+    if (!AssignNumber(invoice)) {
+        result.Warnings.emplace_back("Ni davčne številke računa za " + invoice.DocUniqId);
+        return result;
+    }
+    result.FursId = invoice.FursId;
+    PrepareGateway(true);
+    const std::string xml =
+        TFursMessageBuilder::Invoice(invoice, MessageId(), Clock(), subsequentSubmit);
+
+    LogMessage(2, "DavBlag: Sending document " + invoice.DocUniqId + "...");
+    const auto start = std::chrono::steady_clock::now();
+    result.Attempted = true;
+    if (!signManager_->SignDavBlag(xml, settings_.CertSerial, result.Errors, result.Eor, result.Zoi,
+                                   TFursMessageBuilder::SignedId)) {
+        LogMessage(4, "(SendDavBlagRacun) DLL error: the signing gateway failed");
+        if (result.Errors.empty())
+            result.Errors = "the signing gateway failed";
+    }
+    const std::string ms = Elapsed(start, result.ElapsedMs);
+    if (!result.Errors.empty()) {
+        result.Eor.clear();
+        LogMessage(4, "(SendDavBlagRacun) Errors, append to document an log to file/table");
+        result.Warnings.push_back(result.Errors);
+        LogMessage(4, "DavBlag: " + invoice.DocUniqId + " napake:\r" + result.Errors);
+    } else {
+        LogMessage(1, "(SendDavBlagRacun) No errors, continue processing");
+        result.Registered = !result.Eor.empty();
+        LogMessage(2, "Dokument " + invoice.DocUniqId + " (" + invoice.FursId
+                          + ") je poslan na FURS v " + ms + " ms");
+        result.SentTime = TFursFormat::DateTime(Clock());
+    }
+    LogMessage(1, "(SendDavBlagRacun) Assigning ZOI to document...");
+    LogMessage(1, "(SendDavBlagRacun) Ending");
+    return result;
+}
+
+TFursResult TDavBlag::SendDavBlagVkr(TFursInvoice& invoice, const TSalesBook& book,
+                                     bool subsequentSubmit) {
+    (void)subsequentSubmit; // the invoice-book request has no such element
+    TFursResult result;
+    const auto problems = Check(true, true, &invoice);
+    if (!problems.empty()) {
+        result.Warnings.push_back(JoinLines(problems));
+        return result;
+    }
+    // The time-out bounds this call as much as the online one.
+    PrepareGateway(true);
+    const std::string xml = TFursMessageBuilder::SalesBook(invoice, book, settings_.OznakaProstora,
+                                                           MessageId(), Clock());
+    const auto start = std::chrono::steady_clock::now();
+    result.Attempted = true;
+    if (!signManager_->SignDavBlagVkr(xml, settings_.CertSerial, result.Errors, result.Eor,
+                                      result.Zoi, TFursMessageBuilder::SignedId)) {
+        LogMessage(4, "(SendDavBlagVkr) DLL error: the signing gateway failed");
+        if (result.Errors.empty())
+            result.Errors = "Manjka DLL!";
+    }
+    const std::string ms = Elapsed(start, result.ElapsedMs);
+    result.FursId = "VKR:" + book.InvoiceNumber + "-" + book.SetNumber + "-" + book.SerialNumber;
+    if (!result.Errors.empty() || result.Eor.empty()) {
+        if (result.Errors.empty())
+            result.Errors = "the service did not confirm the invoice";
+        result.Eor.clear();
+        result.Warnings.push_back(result.Errors);
+        LogMessage(4, "DavBlag: " + invoice.DocUniqId + " napake:\r" + result.Errors);
+        return result;
+    }
+    // "-" marks a book invoice the service has confirmed; an unconfirmed one keeps an empty
+    // EOR so it is sent again.
+    result.Eor = "-";
+    result.Registered = true;
+    result.VkrId = book.InvoiceNumber + "," + book.SetNumber + "," + book.SerialNumber;
+    result.SentTime = TFursFormat::DateTime(Clock());
+    LogMessage(2, "Dokument " + invoice.DocUniqId + " je poslan na FURS v " + ms
+                      + " ms. Poslan kot VKR: " + result.VkrId);
+    return result;
+}
+
+bool TDavBlag::SendDavBlagEcho(std::string& result) {
+    signManager_->ToggleTestMode(TSignLibrary::libDavBlag, settings_.UseTest);
+    signManager_->SetExportDir(tempFolder_);
+    if (!signManager_->SendDavBlagEcho(settings_.CertSerial, result)) {
+        LogMessage(4, "(SendDavBlagEcho) the signing gateway failed");
+        return false;
+    }
+    return result == "OK";
+}
+
+std::optional<TFursDateTime> TDavBlag::CheckExpire() {
+    LogMessage(2, "(CheckExpire) Checking cretificate serial: " + settings_.CertSerial);
+    std::string text;
+    if (!signManager_->CheckExpire(settings_.CertSerial, text))
+        return std::nullopt;
+    LogMessage(2, "(CheckExpire) Result (unformatted): " + text);
+    for (auto at = text.find(". "); at != std::string::npos; at = text.find(". ", at + 1))
+        text.replace(at, 2, ".");
+    LogMessage(2, "(CheckExpire) Result (formatted): " + text);
+    TFursDateTime value;
+    char tail = 0;
+    if (text.empty()
+        || std::sscanf(text.c_str(), "%2d.%2d.%4d %2d:%2d:%2d%c", &value.Day, &value.Month,
+                       &value.Year, &value.Hour, &value.Minute, &value.Second, &tail)
+               != 6)
+        return std::nullopt;
+    return value;
+}
+
+std::string TDavBlag::ReceiptCode(const std::string& zoi, const std::string& taxNumber,
+                                  const TFursDateTime& issued) {
+    if (zoi.empty())
+        return {};
+    std::string hex;
+    bool valid = true;
+    for (char c : zoi) {
+        if (c == '-')
+            continue;
+        valid = valid && std::isxdigit(static_cast<unsigned char>(c));
+        hex += c;
+    }
+    std::string decimal;
+    BIGNUM* number = nullptr;
+    if (valid && !hex.empty() && BN_hex2bn(&number, hex.c_str()) == static_cast<int>(hex.size())) {
+        char* text = BN_bn2dec(number);
+        decimal = text != nullptr ? text : "";
+        OPENSSL_free(text);
+        // A mark that starts with zero digits is still 39 digits wide on the receipt.
+        if (decimal.size() < 39)
+            decimal.insert(0, 39 - decimal.size(), '0');
+    }
+    BN_free(number);
+    char dateTime[16];
+    std::snprintf(dateTime, sizeof dateTime, "%02d%02d%02d%02d%02d%02d", issued.Year % 100,
+                  issued.Month, issued.Day, issued.Hour, issued.Minute, issued.Second);
+    std::string code = decimal + TFursFormat::TaxNumberWithoutPrefix(taxNumber) + dateTime;
+    int sum = 0;
+    for (char c : code)
+        if (std::isdigit(static_cast<unsigned char>(c)))
+            sum += c - '0';
+    return code + std::to_string(sum % 10);
+}
+
+} // namespace vesk
