@@ -1,5 +1,6 @@
 #include "veskctl/commands/AllCommands.h"
 
+#include "veskctl/commands/TDbGenerateCommand.h"
 #include "veskctl/commands/TDbInitCommand.h"
 
 namespace vesk::admin {
@@ -7,6 +8,7 @@ namespace vesk::admin {
 std::vector<std::unique_ptr<TAdminCommand>> CreateAllCommands() {
     std::vector<std::unique_ptr<TAdminCommand>> commands;
     commands.push_back(std::make_unique<TDbInitCommand>());
+    commands.push_back(std::make_unique<TDbGenerateCommand>());
     return commands;
 }
 
