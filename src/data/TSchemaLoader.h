@@ -51,7 +51,8 @@ private:
                                   const std::vector<std::filesystem::path>& folders);
     [[nodiscard]] void* ConnectTo(const std::string& database);
     [[nodiscard]] bool RunFolder(void* connection, const std::filesystem::path& folder);
-    [[nodiscard]] bool RunBatch(void* connection, const std::string& sql, const std::string& origin);
+    [[nodiscard]] bool RunBatch(void* connection, const std::string& sql,
+                                const std::string& origin);
 
     TConnectionParams server_;
     std::filesystem::path dbFolder_;

@@ -1,11 +1,14 @@
 // The database stand-in in db/: keys the till relies on, the stored routines with the
 // arguments the till passes, and the demo data read through a cp1250 session.
+#include "data/TSchemaLoader.h"
 #include "support/TestDatabase.h"
+#include "support/TestServer.h"
 #include "support/TestSql.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,46 +56,108 @@ protected:
 };
 
 TEST_F(SchemaTest, DefinesTheTablesViewsAndRoutinesTheTillUses) {
-    const std::vector<std::string> tables = {
-        "vars", "log", "files", "taxes", "zip_codes", "type_countries", "type_product",
-        "measure_units", "type_partner", "webshop", "users", "user_roles", "user_groups",
-        "tax_counters", "type_document", "type_payment", "type_doc_status", "type_template",
-        "doc_headers", "doc_items", "doc_params", "doc_tax", "doc_stats", "doc_template",
-        "ver_headers", "ver_items", "arc_headers", "products", "product_prices", "product_stock",
-        "product_istat", "product_dim", "product_ean", "product_series", "partners", "payments",
-        "tags_rules", "payments_attachments", "pos_log", "pos_sources", "pos_sources_log",
-        "hostel_hostels", "hostel_resources", "hostel_groups", "hostel_group_prices",
-        "hostel_resource_prices", "type_hostel_source", "hostel", "hostel_guests",
-        "hostel_guestbook", "hostel_readers", "hostel_keycards", "planner", "planner_resources",
-        "type_slave_db", "type_document_slave"};
-    const std::vector<std::string> views = {
-        "view_log", "view_partners", "view_headers", "view_headerspay", "view_headers_ver",
-        "view_stock", "view_specifications", "view_specifications_ver", "view_payments",
-        "view_hostel_resources", "view_hostel"};
+    const std::vector<std::string> tables = {"vars",
+                                             "log",
+                                             "files",
+                                             "taxes",
+                                             "zip_codes",
+                                             "type_countries",
+                                             "type_product",
+                                             "measure_units",
+                                             "type_partner",
+                                             "webshop",
+                                             "users",
+                                             "user_roles",
+                                             "user_groups",
+                                             "tax_counters",
+                                             "type_document",
+                                             "type_payment",
+                                             "type_doc_status",
+                                             "type_template",
+                                             "doc_headers",
+                                             "doc_items",
+                                             "doc_params",
+                                             "doc_tax",
+                                             "doc_stats",
+                                             "doc_template",
+                                             "ver_headers",
+                                             "ver_items",
+                                             "arc_headers",
+                                             "products",
+                                             "product_prices",
+                                             "product_stock",
+                                             "product_istat",
+                                             "product_dim",
+                                             "product_ean",
+                                             "product_series",
+                                             "partners",
+                                             "payments",
+                                             "tags_rules",
+                                             "payments_attachments",
+                                             "pos_log",
+                                             "pos_sources",
+                                             "pos_sources_log",
+                                             "hostel_hostels",
+                                             "hostel_resources",
+                                             "hostel_groups",
+                                             "hostel_group_prices",
+                                             "hostel_resource_prices",
+                                             "type_hostel_source",
+                                             "hostel",
+                                             "hostel_guests",
+                                             "hostel_guestbook",
+                                             "hostel_readers",
+                                             "hostel_keycards",
+                                             "planner",
+                                             "planner_resources",
+                                             "type_slave_db",
+                                             "type_document_slave"};
+    const std::vector<std::string> views = {"view_log",
+                                            "view_partners",
+                                            "view_headers",
+                                            "view_headerspay",
+                                            "view_headers_ver",
+                                            "view_stock",
+                                            "view_specifications",
+                                            "view_specifications_ver",
+                                            "view_payments",
+                                            "view_hostel_resources",
+                                            "view_hostel"};
     for (const auto& table : tables) {
-        EXPECT_EQ(Value("SELECT CONCAT(TABLE_TYPE, ' ', ENGINE, ' ', TABLE_COLLATION) FROM "
-                        "information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '"
-                        + table + "'"),
-                  table == "vars" ? "BASE TABLE InnoDB cp1250_general_ci"
-                                  : "BASE TABLE InnoDB cp1250_croatian_ci")
+        EXPECT_EQ(
+            Value("SELECT CONCAT(TABLE_TYPE, ' ', ENGINE, ' ', TABLE_COLLATION) FROM "
+                  "information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '"
+                  + table + "'"),
+            table == "vars" ? "BASE TABLE InnoDB cp1250_general_ci"
+                            : "BASE TABLE InnoDB cp1250_croatian_ci")
             << table;
     }
     for (const auto& view : views) {
         // Selecting from a view compiles it: a wrong column fails here.
-        EXPECT_TRUE(sql_.Exec("SELECT * FROM " + view + " LIMIT 0")) << view << ": " << sql_.LastError();
+        EXPECT_TRUE(sql_.Exec("SELECT * FROM " + view + " LIMIT 0"))
+            << view << ": " << sql_.LastError();
     }
     const std::vector<std::pair<std::string, std::string>> routines = {
-        {"GetNextDocFursId", "FUNCTION"}, {"VelmoraSendSms", "PROCEDURE"},
-        {"SaveDocVersion", "PROCEDURE"},  {"ArchiveYear", "PROCEDURE"},
-        {"DearchiveYear", "PROCEDURE"},   {"ProcessPartner", "PROCEDURE"},
-        {"RecalcDocPayments", "PROCEDURE"}, {"RecalcDocStock", "PROCEDURE"},
-        {"RemoveDocFromStock", "PROCEDURE"}, {"GetProductStock", "FUNCTION"},
-        {"ProcessProduct", "PROCEDURE"},  {"UpdateProductsSupplier", "PROCEDURE"},
-        {"UpdateProductsSupplierEx", "PROCEDURE"}, {"ProcessDoc", "PROCEDURE"}};
+        {"GetNextDocFursId", "FUNCTION"},
+        {"VelmoraSendSms", "PROCEDURE"},
+        {"SaveDocVersion", "PROCEDURE"},
+        {"ArchiveYear", "PROCEDURE"},
+        {"DearchiveYear", "PROCEDURE"},
+        {"ProcessPartner", "PROCEDURE"},
+        {"RecalcDocPayments", "PROCEDURE"},
+        {"RecalcDocStock", "PROCEDURE"},
+        {"RemoveDocFromStock", "PROCEDURE"},
+        {"GetProductStock", "FUNCTION"},
+        {"ProcessProduct", "PROCEDURE"},
+        {"UpdateProductsSupplier", "PROCEDURE"},
+        {"UpdateProductsSupplierEx", "PROCEDURE"},
+        {"ProcessDoc", "PROCEDURE"}};
     for (const auto& [name, kind] : routines) {
-        EXPECT_EQ(Value("SELECT ROUTINE_TYPE FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = "
-                        "DATABASE() AND ROUTINE_NAME = '" + name + "'"),
-                  kind)
+        EXPECT_EQ(
+            Value("SELECT ROUTINE_TYPE FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = "
+                  "DATABASE() AND ROUTINE_NAME = '"
+                  + name + "'"),
+            kind)
             << name;
     }
 }
@@ -107,13 +172,17 @@ TEST_F(SchemaTest, KeysRefuseDuplicates) {
         const char* Distinct;
     };
     const std::vector<Case> cases = {
-        {"vars key ignores letter case", "INSERT INTO vars (`VAR`, `VALUE`) VALUES ('USE_POS_SOURCES', '1')",
+        {"vars key ignores letter case",
+         "INSERT INTO vars (`VAR`, `VALUE`) VALUES ('USE_POS_SOURCES', '1')",
          "INSERT INTO vars (`VAR`, `VALUE`) VALUES ('use_pos_sources', '2')",
          "INSERT INTO vars (`VAR`, `VALUE`) VALUES ('USE_POS_COUNTERS', '1')"},
         {"document number per year and type",
-         "INSERT INTO doc_headers (ID, BUSINESS_YEAR, DOC_TYPE, DOC_ID) VALUES (101, '2024', 1, 42)",
-         "INSERT INTO doc_headers (ID, BUSINESS_YEAR, DOC_TYPE, DOC_ID) VALUES (102, '2024', 1, 42)",
-         "INSERT INTO doc_headers (ID, BUSINESS_YEAR, DOC_TYPE, DOC_ID) VALUES (103, '2025', 1, 42)"},
+         "INSERT INTO doc_headers (ID, BUSINESS_YEAR, DOC_TYPE, DOC_ID) VALUES (101, '2024', 1, "
+         "42)",
+         "INSERT INTO doc_headers (ID, BUSINESS_YEAR, DOC_TYPE, DOC_ID) VALUES (102, '2024', 1, "
+         "42)",
+         "INSERT INTO doc_headers (ID, BUSINESS_YEAR, DOC_TYPE, DOC_ID) VALUES (103, '2025', 1, "
+         "42)"},
         {"document parameter per header and name",
          "INSERT INTO doc_params (HEADER_ID, PARAM, IDX, `VALUE`) VALUES (101, 'VERSION', 1, '1')",
          "INSERT INTO doc_params (HEADER_ID, PARAM, IDX, `VALUE`) VALUES (101, 'VERSION', 2, '2')",
@@ -142,11 +211,15 @@ TEST_F(SchemaTest, KeysRefuseDuplicates) {
 
 // Web-shop requests are written with UNIQ 0; the table numbers them itself.
 TEST_F(SchemaTest, WebShopQueueNumbersRequestsItself) {
-    Run("INSERT INTO webshop (UNIQ, ENTRY_TIME, ACTION_ID, ITEM_CATEGORY, ITEM_ID, DONE, ERROR, NOTES) "
+    Run("INSERT INTO webshop (UNIQ, ENTRY_TIME, ACTION_ID, ITEM_CATEGORY, ITEM_ID, DONE, ERROR, "
+        "NOTES) "
         "VALUES (0, NOW(), 1, 0, 7, '0', '0', ''); "
-        "INSERT INTO webshop (UNIQ, ENTRY_TIME, ACTION_ID, ITEM_CATEGORY, ITEM_ID, DONE, ERROR, NOTES) "
+        "INSERT INTO webshop (UNIQ, ENTRY_TIME, ACTION_ID, ITEM_CATEGORY, ITEM_ID, DONE, ERROR, "
+        "NOTES) "
         "VALUES (0, NOW(), 1, 0, 8, '0', '0', '')");
-    EXPECT_EQ(Value("SELECT COUNT(DISTINCT UNIQ) FROM webshop WHERE UNIQ > 0 AND ITEM_ID IN (7, 8)"), "2");
+    EXPECT_EQ(
+        Value("SELECT COUNT(DISTINCT UNIQ) FROM webshop WHERE UNIQ > 0 AND ITEM_ID IN (7, 8)"),
+        "2");
 }
 
 TEST_F(SchemaTest, NextFiscalNumberIsDrawnPerYearPremisesAndDevice) {
@@ -175,19 +248,22 @@ TEST_F(SchemaTest, NextFiscalNumberIsDrawnPerYearPremisesAndDevice) {
             << c.Arguments;
     // The business year variable may be empty: that is the calendar year.
     EXPECT_EQ(Value("SELECT GetNextDocFursId('', 'PP9', 'BL9')"), "1");
-    EXPECT_EQ(Value("SELECT LAST_NUMBER FROM tax_counters WHERE BUSINESS_YEAR = YEAR(CURDATE()) AND "
-                    "PREMISE_ID = 'PP9'"),
-              "1");
+    EXPECT_EQ(
+        Value("SELECT LAST_NUMBER FROM tax_counters WHERE BUSINESS_YEAR = YEAR(CURDATE()) AND "
+              "PREMISE_ID = 'PP9'"),
+        "1");
 }
 
 TEST_F(SchemaTest, SmsIsQueuedForTheGateway) {
     Run("CALL VelmoraSendSms('+38641123456', 'Vaša soba je pripravljena.')");
-    EXPECT_EQ(Value("SELECT CONCAT(PHONE, '|', `TEXT`, '|', SENT) FROM sms_outbox ORDER BY ID DESC LIMIT 1"),
+    EXPECT_EQ(Value("SELECT CONCAT(PHONE, '|', `TEXT`, '|', SENT) FROM sms_outbox ORDER BY ID DESC "
+                    "LIMIT 1"),
               "+38641123456|Vaša soba je pripravljena.|0");
 }
 
 TEST_F(SchemaTest, SaveDocVersionStoresNumberedCopies) {
-    Run("INSERT INTO doc_headers (ID, BUSINESS_YEAR, DOC_TYPE, DOC_ID, NOTES, SUM_RETAILTAX) VALUES "
+    Run("INSERT INTO doc_headers (ID, BUSINESS_YEAR, DOC_TYPE, DOC_ID, NOTES, SUM_RETAILTAX) "
+        "VALUES "
         "(500, '2024', 3, 500, 'prva', 12.2); "
         "INSERT INTO doc_items (HEADER_ID, IDX, PRODUCT_ID, DESCRIPTION, QTY) VALUES "
         "(500, 1, 1, 'Kava', 2), (500, 2, 2, 'Čaj', 1)");
@@ -199,7 +275,7 @@ TEST_F(SchemaTest, SaveDocVersionStoresNumberedCopies) {
     Run("CALL SaveDocVersion(9999)"); // no such header: nothing stored
 
     const auto versions = sql_.Rows("SELECT VERSION, NOTES, DOC_UNIQ, ARC_ID FROM view_headers_ver "
-                                     "WHERE ID = 500 ORDER BY VERSION");
+                                    "WHERE ID = 500 ORDER BY VERSION");
     ASSERT_EQ(versions.size(), 2u);
     EXPECT_EQ(versions[0][0], "1");
     EXPECT_EQ(versions[0][1], "prva");
@@ -207,10 +283,12 @@ TEST_F(SchemaTest, SaveDocVersionStoresNumberedCopies) {
     EXPECT_EQ(versions[1][1], "druga");
     EXPECT_EQ(versions[1][2], "2024-03-00500");
     EXPECT_EQ(Value("SELECT GROUP_CONCAT(CONCAT(IDX, ':', QTY + 0E0) ORDER BY IDX) FROM "
-                    "view_specifications_ver WHERE ARC_ID = " + versions[0][3].value_or("0")),
+                    "view_specifications_ver WHERE ARC_ID = "
+                    + versions[0][3].value_or("0")),
               "1:2,2:1");
     EXPECT_EQ(Value("SELECT GROUP_CONCAT(CONCAT(IDX, ':', QTY + 0E0) ORDER BY IDX) FROM "
-                    "view_specifications_ver WHERE ARC_ID = " + versions[1][3].value_or("0")),
+                    "view_specifications_ver WHERE ARC_ID = "
+                    + versions[1][3].value_or("0")),
               "1:5");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM ver_headers WHERE ID = 9999"), "0");
 }
@@ -222,18 +300,21 @@ TEST_F(SchemaTest, ArchiveYearMovesTheYearsHeadersAndBack) {
     Run("CALL ArchiveYear('2019')");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM doc_headers WHERE BUSINESS_YEAR = '2019'"), "0");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM doc_headers WHERE ID = 602"), "1");
-    EXPECT_EQ(Value("SELECT GROUP_CONCAT(ID ORDER BY ID) FROM arc_headers WHERE BUSINESS_YEAR = '2019'"),
-              "600,601");
+    EXPECT_EQ(
+        Value("SELECT GROUP_CONCAT(ID ORDER BY ID) FROM arc_headers WHERE BUSINESS_YEAR = '2019'"),
+        "600,601");
     Run("CALL DearchiveYear(2019)");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM arc_headers"), "0");
-    EXPECT_EQ(Value("SELECT GROUP_CONCAT(CONCAT(ID, '=', SUM_RETAILTAX + 0E0) ORDER BY ID) FROM doc_headers "
+    EXPECT_EQ(Value("SELECT GROUP_CONCAT(CONCAT(ID, '=', SUM_RETAILTAX + 0E0) ORDER BY ID) FROM "
+                    "doc_headers "
                     "WHERE BUSINESS_YEAR = '2019'"),
               "600=10.5,601=20");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM view_specifications WHERE HEADER_ID = 600"), "1");
 }
 
 TEST_F(SchemaTest, RecalcDocPaymentsMakesThePaidSumFollowThePayments) {
-    Run("INSERT INTO doc_headers (ID, BUSINESS_YEAR, DOC_TYPE, DOC_ID, SUM_RETAILTAX, SUM_PAYED) VALUES "
+    Run("INSERT INTO doc_headers (ID, BUSINESS_YEAR, DOC_TYPE, DOC_ID, SUM_RETAILTAX, SUM_PAYED) "
+        "VALUES "
         "(700, '2024', 1, 700, 10, 0); "
         "INSERT INTO payments (UNIQ, ID, BUSINESS_YEAR, PAYMENT_VALUE, PAYMENT_MODE, LINK) VALUES "
         "(700, 1, 2024, 4, 1, 700), (701, 2, 2024, 6.25, 2, 700), (702, 3, 2024, 99, 1, 701)");
@@ -290,7 +371,8 @@ TEST_F(SchemaTest, RecalcDocStockFollowsTheStockHistoryRule) {
     // 801: inventory 12 at 18:00 on 1 Feb overrides the earlier history and the sale at noon;
     // 2 + 0.5 sold after. Consignment in: 4 (2029) + 7 (2030); the opening 94 does not
     // count. Consignment out: 2, as a negative movement.
-    EXPECT_EQ(Value("SELECT CONCAT(STOCK + 0E0, '/', KONSIG_FROM + 0E0, '/', KONSIG_TO + 0E0) FROM product_stock "
+    EXPECT_EQ(Value("SELECT CONCAT(STOCK + 0E0, '/', KONSIG_FROM + 0E0, '/', KONSIG_TO + 0E0) FROM "
+                    "product_stock "
                     "WHERE PROD_ID = 801"),
               "9.5/11/-2");
     EXPECT_EQ(Value("SELECT GetProductStock(801, 0) + 0E0"), "9.5");
@@ -304,20 +386,24 @@ TEST_F(SchemaTest, RecalcDocStockFollowsTheStockHistoryRule) {
     // Taking the last sale out of stock, then putting it back after the rewrite.
     Run("CALL RemoveDocFromStock(821, 0)");
     EXPECT_EQ(Value("SELECT STOCK + 0E0 FROM product_stock WHERE PROD_ID = 801"), "12");
-    Run("UPDATE doc_items SET QTY = 4 WHERE HEADER_ID = 821 AND IDX = 1; CALL RecalcDocStock(821, '0', '')");
+    Run("UPDATE doc_items SET QTY = 4 WHERE HEADER_ID = 821 AND IDX = 1; CALL RecalcDocStock(821, "
+        "'0', '')");
     EXPECT_EQ(Value("SELECT STOCK + 0E0 FROM product_stock WHERE PROD_ID = 801"), "7.5");
     // Taking a consignment document out lowers the consignment quantity.
     Run("CALL RemoveDocFromStock(817, 1)");
-    EXPECT_EQ(Value("SELECT CONCAT(STOCK + 0E0, '/', KONSIG_FROM + 0E0) FROM product_stock WHERE PROD_ID = 801"),
+    EXPECT_EQ(Value("SELECT CONCAT(STOCK + 0E0, '/', KONSIG_FROM + 0E0) FROM product_stock WHERE "
+                    "PROD_ID = 801"),
               "7.5/4");
     Run("DELETE FROM vars WHERE `VAR` = 'BUSINESS_YEAR'");
 }
 
 TEST_F(SchemaTest, ProductAndSupplierRoutines) {
-    Run("INSERT INTO products (ID, NAME, PARTNER_ID, LOCATION) VALUES (901, 'Kakav', 3, ''), (902, 'Cimet', 3, ''); "
+    Run("INSERT INTO products (ID, NAME, PARTNER_ID, LOCATION) VALUES (901, 'Kakav', 3, ''), (902, "
+        "'Cimet', 3, ''); "
         "INSERT INTO doc_headers (ID, BUSINESS_YEAR, DOC_TYPE, DOC_ID, PARTNER_ID) VALUES "
         "(901, '2024', 5, 901, 7), (902, '2024', 5, 902, 0); "
-        "INSERT INTO doc_items (HEADER_ID, IDX, PRODUCT_ID, QTY) VALUES (901, 1, 901, 1), (902, 1, 902, 1)");
+        "INSERT INTO doc_items (HEADER_ID, IDX, PRODUCT_ID, QTY) VALUES (901, 1, 901, 1), (902, 1, "
+        "902, 1)");
     Run("CALL ProcessProduct(901)");
     EXPECT_EQ(Value("SELECT CONCAT((SELECT COUNT(*) FROM product_prices WHERE PROD_ID = 901), "
                     "(SELECT COUNT(*) FROM product_stock WHERE PROD_ID = 901), "
@@ -330,7 +416,8 @@ TEST_F(SchemaTest, ProductAndSupplierRoutines) {
     Run("CALL UpdateProductsSupplier(901)");
     EXPECT_EQ(Value("SELECT PARTNER_ID FROM products WHERE ID = 901"), "7");
     Run("CALL UpdateProductsSupplierEx(902, 'Regal A3')"); // no partner: supplier kept
-    EXPECT_EQ(Value("SELECT CONCAT(PARTNER_ID, '|', LOCATION) FROM products WHERE ID = 902"), "3|Regal A3");
+    EXPECT_EQ(Value("SELECT CONCAT(PARTNER_ID, '|', LOCATION) FROM products WHERE ID = 902"),
+              "3|Regal A3");
     EXPECT_EQ(Value("SELECT LOCATION FROM products WHERE ID = 901"), "");
 
     // Hooks the till calls and relies on nothing from: they accept the till's arguments.
@@ -346,10 +433,11 @@ TEST_F(SchemaTest, PosPinMatchesOnlyTheExactPin) {
         const char* Expected;
     };
     const std::vector<Case> cases = {
-        {hashed, "'0815'", "1"},   {hashed, "'815'", "0"},   {hashed, "'0815 '", "0"},
-        {hashed, "''", "0"},       {hashed, "NULL", "0"},    {"'sha256$0a1b2c$00'", "'0815'", "0"},
-        {"'4711'", "'4711'", "1"}, {"'4711'", "'4711 '", "0"}, {"'Ab12'", "'ab12'", "0"},
-        {"NULL", "'4711'", "0"},
+        {hashed, "'0815'", "1"},   {hashed, "'815'", "0"},
+        {hashed, "'0815 '", "0"},  {hashed, "''", "0"},
+        {hashed, "NULL", "0"},     {"'sha256$0a1b2c$00'", "'0815'", "0"},
+        {"'4711'", "'4711'", "1"}, {"'4711'", "'4711 '", "0"},
+        {"'Ab12'", "'ab12'", "0"}, {"NULL", "'4711'", "0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Value("SELECT PosPinMatches(" + c.Stored + ", " + c.Pin + ")"), c.Expected)
@@ -371,11 +459,15 @@ TEST_F(SchemaDemoTest, SlovenianTextReadsBackThroughACp1250Session) {
         std::string ExpectedBytes;
     };
     const std::vector<Case> cases = {
-        {"SELECT NAME FROM products WHERE ID = 11", "Čaj šipek", "\xC8" "aj \x9Aipek"},
+        {"SELECT NAME FROM products WHERE ID = 11", "Čaj šipek",
+         "\xC8"
+         "aj \x9Aipek"},
         {"SELECT NAME FROM partners WHERE ID = 6", "Vinska klet Žužemberk z.o.o.",
-         "Vinska klet \x8Eu\x9E" "emberk z.o.o."},
+         "Vinska klet \x8Eu\x9E"
+         "emberk z.o.o."},
         {"SELECT DESCRIPTION FROM type_product WHERE ID = 5", "Žgane pijače in koktajli",
-         "\x8Egane pija\xE8" "e in koktajli"},
+         "\x8Egane pija\xE8"
+         "e in koktajli"},
     };
     for (const auto& c : cases) {
         const auto raw = cp1250.Value(c.Query);
@@ -384,21 +476,27 @@ TEST_F(SchemaDemoTest, SlovenianTextReadsBackThroughACp1250Session) {
         EXPECT_EQ(FromCp1250(*raw), c.Expected) << c.Query;
     }
     // A cp1250 session also finds rows by such text.
-    EXPECT_EQ(cp1250.Value("SELECT ID FROM products WHERE NAME = '\xC8" "aj \x9Aipek'"), "11");
+    EXPECT_EQ(cp1250.Value("SELECT ID FROM products WHERE NAME = '\xC8"
+                           "aj \x9Aipek'"),
+              "11");
 }
 
 TEST_F(SchemaDemoTest, DemoHoldsWhatTheStartUpAndTheSaleNeed) {
     // The new sale's document type, the default partner and the company exist.
-    EXPECT_EQ(Value("SELECT CONCAT(t.ID, ' ', t.IS_ACTIVE) FROM vars v JOIN type_document t ON t.ID = v.`VALUE` "
+    EXPECT_EQ(Value("SELECT CONCAT(t.ID, ' ', t.IS_ACTIVE) FROM vars v JOIN type_document t ON "
+                    "t.ID = v.`VALUE` "
                     "WHERE v.`VAR` = 'DEFAULT_DOC_TYPE_POS'"),
               "1 1");
     EXPECT_EQ(Value("SELECT p.NAME FROM vars v JOIN partners p ON p.ID = v.`VALUE` WHERE v.`VAR` = "
                     "'DEFAULT_PARTNER_ID'"),
               "Končni kupec");
-    EXPECT_EQ(Value("SELECT p.TAX_ID FROM vars v JOIN view_partners p ON p.ID = v.`VALUE` WHERE v.`VAR` = "
-                    "'OWNER_ID'"),
-              "SI12345679");
-    EXPECT_EQ(Value("SELECT COUNT(*) FROM vars WHERE `VAR` = 'BUSINESS_YEAR' AND `VALUE` = ''"), "1");
+    EXPECT_EQ(
+        Value(
+            "SELECT p.TAX_ID FROM vars v JOIN view_partners p ON p.ID = v.`VALUE` WHERE v.`VAR` = "
+            "'OWNER_ID'"),
+        "SI12345679");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM vars WHERE `VAR` = 'BUSINESS_YEAR' AND `VALUE` = ''"),
+              "1");
     // VAT rates in force today, by group.
     for (const auto& [group, rate] : std::vector<std::pair<std::string, std::string>>{
              {"TAX_HI", "22"}, {"TAX_LO", "9.5"}, {"TAX_SUPER", "5"}}) {
@@ -410,11 +508,14 @@ TEST_F(SchemaDemoTest, DemoHoldsWhatTheStartUpAndTheSaleNeed) {
     EXPECT_EQ(Value("SELECT GROUP_CONCAT(DISTINCT PARAMS ORDER BY PARAMS) FROM type_payment"),
               "CASH,CREDIT_CARD,TRR,UNPAYED,VOUCHER");
     // Fixed document types of the processing and stock rules.
-    EXPECT_EQ(Value("SELECT GROUP_CONCAT(ID ORDER BY ID) FROM type_document WHERE ID IN (1, 5, 15, 61, 88, "
-                    "89, 92, 93, 94, 99, 108)"),
-              "1,5,15,61,88,89,92,93,94,99,108");
-    EXPECT_EQ(Value("SELECT ID FROM type_document WHERE PROPERTIES LIKE '%HOSTEL%' ORDER BY ID LIMIT 1"),
-              "21");
+    EXPECT_EQ(
+        Value(
+            "SELECT GROUP_CONCAT(ID ORDER BY ID) FROM type_document WHERE ID IN (1, 5, 15, 61, 88, "
+            "89, 92, 93, 94, 99, 108)"),
+        "1,5,15,61,88,89,92,93,94,99,108");
+    EXPECT_EQ(
+        Value("SELECT ID FROM type_document WHERE PROPERTIES LIKE '%HOSTEL%' ORDER BY ID LIMIT 1"),
+        "21");
 
     // About a hundred products, each stocked one with a valid, unique EAN-13.
     const auto products = sql_.Rows("SELECT EAN, IS_SERVICE FROM view_stock");
@@ -431,13 +532,18 @@ TEST_F(SchemaDemoTest, DemoHoldsWhatTheStartUpAndTheSaleNeed) {
 
     // Operators: an administrator, a cashier and a read-only user, each with a PIN; an
     // inactive one too. PINs are not stored in the clear.
-    EXPECT_EQ(Value("SELECT GROUP_CONCAT(LOGIN ORDER BY LOGIN) FROM users WHERE PosPinMatches(POS_PASS, '1234')"),
+    EXPECT_EQ(Value("SELECT GROUP_CONCAT(LOGIN ORDER BY LOGIN) FROM users WHERE "
+                    "PosPinMatches(POS_PASS, '1234')"),
               "admin");
-    EXPECT_EQ(Value("SELECT GROUP_CONCAT(LOGIN ORDER BY LOGIN) FROM users WHERE PosPinMatches(POS_PASS, '1111')"),
+    EXPECT_EQ(Value("SELECT GROUP_CONCAT(LOGIN ORDER BY LOGIN) FROM users WHERE "
+                    "PosPinMatches(POS_PASS, '1111')"),
               "blagajna");
-    EXPECT_EQ(Value("SELECT CONCAT(LOGIN, READ_ONLY) FROM users WHERE PosPinMatches(POS_PASS, '2222')"),
-              "pregled1");
-    EXPECT_EQ(Value("SELECT COUNT(*) FROM users WHERE POS_PASS IN ('1234', '1111', '2222', '3333')"), "0");
+    EXPECT_EQ(
+        Value("SELECT CONCAT(LOGIN, READ_ONLY) FROM users WHERE PosPinMatches(POS_PASS, '2222')"),
+        "pregled1");
+    EXPECT_EQ(
+        Value("SELECT COUNT(*) FROM users WHERE POS_PASS IN ('1234', '1111', '2222', '3333')"),
+        "0");
     EXPECT_EQ(Value("SELECT MAX(g.LEVEL) FROM user_roles r JOIN user_groups g ON g.ID = r.`group` "
                     "WHERE r.login = 'admin' AND r.`group` = 1"),
               "9");
@@ -447,7 +553,8 @@ TEST_F(SchemaDemoTest, DemoHoldsWhatTheStartUpAndTheSaleNeed) {
     EXPECT_EQ(Value("SELECT COUNT(*) FROM view_hostel_resources WHERE HOSTEL_ID = (SELECT ID FROM "
                     "hostel_hostels LIMIT 1)"),
               "5");
-    EXPECT_EQ(Value("SELECT CONCAT(RESOURCE_TITLE, '|', HOSTEL_ID, '|', TYPE_SOURCE_COLOR) FROM view_hostel "
+    EXPECT_EQ(Value("SELECT CONCAT(RESOURCE_TITLE, '|', HOSTEL_ID, '|', TYPE_SOURCE_COLOR) FROM "
+                    "view_hostel "
                     "WHERE ID = 2"),
               "Apartma Žabica|1|16711680");
 }
@@ -460,11 +567,107 @@ TEST_F(SchemaDemoTest, DemoStockAndPaymentsAreConsistent) {
     EXPECT_EQ(Value("SELECT COUNT(*) FROM view_headers h WHERE h.DOC_TYPE = 1 AND h.SUM_PAYED <> "
                     "(SELECT SUM(PAYMENT_VALUE) FROM view_payments p WHERE p.LINK = h.ID)"),
               "0");
-    EXPECT_EQ(Value("SELECT COUNT(*) FROM view_payments WHERE PARAMS IN ('CASH', 'CREDIT_CARD') AND DOC_UNIQ "
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM view_payments WHERE PARAMS IN ('CASH', 'CREDIT_CARD') "
+                    "AND DOC_UNIQ "
                     "LIKE CONCAT(YEAR(CURDATE()), '-01-%')"),
               "4");
     // The next fiscal number continues the demo receipts' counter.
     EXPECT_EQ(Value("SELECT GetNextDocFursId(YEAR(CURDATE()), 'PP1', 'BL1')"), "5");
+}
+
+// Large-list mode: the table copies start equal to their views and triggers keep them so;
+// switching off removes them, and switching on again works.
+class LargeListTest : public test::DemoDatabaseTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(sql_.Connected()); }
+    void Switch(const std::string& mode) {
+        TSchemaLoader loader(Database().Params(),
+                             std::filesystem::path(test::TestServer::SourceRoot()) / "db");
+        ASSERT_TRUE(loader.RunScripts(Database().Name(), "largelists/" + mode))
+            << loader.LastError();
+    }
+    void Run(const std::string& statements) {
+        ASSERT_TRUE(sql_.Exec(statements)) << sql_.LastError() << "\n" << statements;
+    }
+    std::string Value(const std::string& query) { return sql_.Value(query).value_or("<null>"); }
+    // Rows of the copy that differ from the view (or are missing from either side).
+    std::string Differences(const std::string& copy, const std::string& view,
+                            const std::string& columns) {
+        return Value("SELECT COUNT(*) FROM (SELECT " + columns + " FROM " + copy
+                     + " UNION ALL SELECT " + columns + " FROM " + view + ") AS b GROUP BY "
+                     + columns + " HAVING COUNT(*) <> 2 LIMIT 1");
+    }
+
+    test::TestSql sql_{Database().Params()};
+};
+
+TEST_F(LargeListTest, CopiesFollowTheirTables) {
+    Switch("on");
+    EXPECT_EQ(
+        Value("SELECT GROUP_CONCAT(`VALUE` ORDER BY `VAR`) FROM vars WHERE `VAR` LIKE 'LARGE\\_%'"),
+        "1,1,1");
+    EXPECT_EQ(
+        Value(
+            "SELECT (SELECT COUNT(*) FROM doc_headers_view) = (SELECT COUNT(*) FROM view_headers) "
+            "AND (SELECT COUNT(*) FROM products_view) = (SELECT COUNT(*) FROM view_stock) "
+            "AND (SELECT COUNT(*) FROM partners_view) = (SELECT COUNT(*) FROM view_partners)"),
+        "1");
+
+    Run("INSERT INTO doc_headers (ID, BUSINESS_YEAR, DOC_TYPE, DOC_ID, PARTNER_ID, STATUS) VALUES "
+        "(1000, '2024', 3, 7, 8, 1)");
+    EXPECT_EQ(
+        Value("SELECT CONCAT(DOC_UNIQ, '|', NAME, '|', status_description) FROM doc_headers_view "
+              "WHERE ID = 1000"),
+        "2024-03-00007|Janez Novak|Odprt");
+    Run("UPDATE doc_headers SET STATUS = 5, LOCKED = '1' WHERE ID = 1000");
+    EXPECT_EQ(Value("SELECT status_description FROM doc_headers_view WHERE ID = 1000"),
+              "Zaključen");
+    Run("DELETE FROM doc_headers WHERE ID = 1000");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM doc_headers_view WHERE ID = 1000"), "0");
+    EXPECT_EQ(
+        Differences("doc_headers_view", "view_headers", "ID, DOC_UNIQ, STATUS, SUM_PAYED, NAME"),
+        "<null>");
+
+    Run("INSERT INTO products (ID, NAME, EAN) VALUES (1000, 'Čokoladni piškoti', '3830000010003'); "
+        "INSERT INTO product_prices (PROD_ID, PRICE_RETAIL, TAX) VALUES (1000, 2.5, 9.5); "
+        "INSERT INTO product_stock (PROD_ID, STOCK) VALUES (1000, 12)");
+    EXPECT_EQ(
+        Value("SELECT CONCAT(NAME, '|', STOCK + 0E0, '|', PRICE_RETAIL + 0E0) FROM products_view "
+              "WHERE ID = 1000"),
+        "Čokoladni piškoti|12|2.5");
+    Run("UPDATE product_stock SET STOCK = 11 WHERE PROD_ID = 1000; CALL RecalcDocStock(2, '0', "
+        "'')");
+    EXPECT_EQ(Value("SELECT STOCK + 0E0 FROM products_view WHERE ID = 1000"), "11");
+    EXPECT_EQ(Differences("products_view", "view_stock", "ID, NAME, EAN, STOCK"), "<null>");
+    Run("DELETE FROM products WHERE ID = 1000");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM products_view WHERE ID = 1000"), "0");
+
+    Run("INSERT INTO partners (NAME, ZIP) VALUES ('Gostilna Pri Štefki', 7)");
+    EXPECT_EQ(
+        Value(
+            "SELECT CONCAT(ZIP, ' ', CITY) FROM partners_view WHERE NAME = 'Gostilna Pri Štefki'"),
+        "8360 Žužemberk");
+    Run("UPDATE partners SET IS_ACTIVE = '0' WHERE NAME = 'Gostilna Pri Štefki'");
+    EXPECT_EQ(Value("SELECT IS_ACTIVE FROM partners_view WHERE NAME = 'Gostilna Pri Štefki'"), "0");
+    Run("DELETE FROM partners WHERE NAME = 'Gostilna Pri Štefki'");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM partners_view WHERE NAME = 'Gostilna Pri Štefki'"), "0");
+
+    Switch("off");
+    EXPECT_EQ(
+        Value("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND "
+              "TABLE_NAME IN ('doc_headers_view', 'products_view', 'partners_view')"),
+        "0");
+    EXPECT_EQ(
+        Value("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()"),
+        "0");
+    EXPECT_EQ(
+        Value("SELECT GROUP_CONCAT(`VALUE` ORDER BY `VAR`) FROM vars WHERE `VAR` LIKE 'LARGE\\_%'"),
+        "0,0,0");
+    Switch("on");
+    EXPECT_EQ(
+        Value("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()"),
+        "11");
+    Switch("off");
 }
 
 } // namespace

@@ -27,7 +27,9 @@ TestSql::~TestSql() {
         mysql_close(connection_);
 }
 
-bool TestSql::Exec(const std::string& sql) { return Query(sql, nullptr); }
+bool TestSql::Exec(const std::string& sql) {
+    return Query(sql, nullptr);
+}
 
 std::vector<TestSql::Row> TestSql::Rows(const std::string& sql) {
     std::vector<Row> rows;

@@ -16,9 +16,10 @@ class TDbGenerateCommandTest : public test::DatabaseTest {
 protected:
     int Generate(const std::vector<std::string>& extra, std::string* err = nullptr) {
         const auto& params = Database().Params();
-        std::vector<std::string> words = {"db", "generate", "--database", params.Database,
-                                          "--host", params.Host, "--port", std::to_string(params.Port),
-                                          "--user", params.User};
+        std::vector<std::string> words = {
+            "db",     "generate",  "--database", params.Database,
+            "--host", params.Host, "--port",     std::to_string(params.Port),
+            "--user", params.User};
         if (const char* file = std::getenv("VESK_TEST_DB_PASSWORD_FILE"))
             words.insert(words.end(), {"--password-file", file});
         words.insert(words.end(), extra.begin(), extra.end());
@@ -48,9 +49,10 @@ TEST_F(TDbGenerateCommandTest, AddsTheRequestedProductsAndDocuments) {
     EXPECT_EQ(Value("SELECT COUNT(*) FROM view_payments p JOIN doc_headers h ON h.ID = p.LINK "
                     "WHERE p.PAYMENT_VALUE = h.SUM_RETAILTAX AND h.SUM_RETAILTAX > 0"),
               "80");
-    EXPECT_EQ(Value("SELECT MIN(DATE_ENTRY) >= NOW() - INTERVAL 366 DAY AND MAX(DATE_ENTRY) <= NOW() "
-                    "AND DATEDIFF(MAX(DATE_ENTRY), MIN(DATE_ENTRY)) > 300 FROM doc_headers"),
-              "1");
+    EXPECT_EQ(
+        Value("SELECT MIN(DATE_ENTRY) >= NOW() - INTERVAL 366 DAY AND MAX(DATE_ENTRY) <= NOW() "
+              "AND DATEDIFF(MAX(DATE_ENTRY), MIN(DATE_ENTRY)) > 300 FROM doc_headers"),
+        "1");
 
     // A second run adds to what is there; numbers and bar codes stay unique.
     ASSERT_EQ(Generate({"--products", "30", "--documents", "20"}, &err), 0) << err;
@@ -65,9 +67,10 @@ TEST_F(TDbGenerateCommandTest, AddsTheRequestedProductsAndDocuments) {
 }
 
 TEST_F(TDbGenerateCommandTest, RejectsBadCountsAndUnknownDatabases) {
-    for (const auto& extra : std::vector<std::vector<std::string>>{
-             {"--products", "-5"}, {"--documents", "many"}, {"--products", "1e3"},
-             {"--documents", "1000000000"}}) {
+    for (const auto& extra : std::vector<std::vector<std::string>>{{"--products", "-5"},
+                                                                   {"--documents", "many"},
+                                                                   {"--products", "1e3"},
+                                                                   {"--documents", "1000000000"}}) {
         std::string err;
         EXPECT_EQ(Generate(extra, &err), 2) << ::testing::PrintToString(extra);
         EXPECT_FALSE(err.empty());
@@ -75,9 +78,11 @@ TEST_F(TDbGenerateCommandTest, RejectsBadCountsAndUnknownDatabases) {
     std::istringstream in;
     std::ostringstream out, err;
     const auto& params = Database().Params();
-    std::vector<std::string> words = {"db", "generate", "--database", "vt_no_such_database_here",
-                                      "--host", params.Host, "--port", std::to_string(params.Port),
-                                      "--user", params.User, "--products", "1", "--documents", "1"};
+    std::vector<std::string> words = {
+        "db",          "generate",  "--database", "vt_no_such_database_here",
+        "--host",      params.Host, "--port",     std::to_string(params.Port),
+        "--user",      params.User, "--products", "1",
+        "--documents", "1"};
     if (const char* file = std::getenv("VESK_TEST_DB_PASSWORD_FILE"))
         words.insert(words.end(), {"--password-file", file});
     EXPECT_EQ(TAdminCli().Run(words, in, out, err), 1);

@@ -49,8 +49,9 @@ int TDbGenerateCommand::Run(const TAdminArgs& args, const TAdminContext& context
     const auto products = CountOption(args, "products", kDefaultProducts);
     const auto documents = CountOption(args, "documents", kDefaultDocuments);
     if (!products || !documents) {
-        *context.Err << "veskctl db generate: --products and --documents take a whole number from 0 to "
-                     << kMaxCount << "\n";
+        *context.Err
+            << "veskctl db generate: --products and --documents take a whole number from 0 to "
+            << kMaxCount << "\n";
         return 2;
     }
     std::string error;
@@ -59,13 +60,14 @@ int TDbGenerateCommand::Run(const TAdminArgs& args, const TAdminContext& context
         *context.Err << "veskctl db generate: " << error << "\n";
         return 2;
     }
-    const auto folder = args.Option("schema-dir").value_or(TSchemaLoader::DefaultDbFolder().string());
+    const auto folder =
+        args.Option("schema-dir").value_or(TSchemaLoader::DefaultDbFolder().string());
     TSchemaLoader loader(*server, folder);
     const auto started = std::chrono::steady_clock::now();
     // Both counts are validated numbers, so the call text carries no outside input.
     if (!loader.RunScripts(*database, "generate")
-        || !loader.Execute(*database, "CALL GenerateBenchmarkData(" + std::to_string(*products) + ", "
-                                          + std::to_string(*documents) + ")")) {
+        || !loader.Execute(*database, "CALL GenerateBenchmarkData(" + std::to_string(*products)
+                                          + ", " + std::to_string(*documents) + ")")) {
         *context.Err << "veskctl db generate: " << loader.LastError() << "\n";
         return 1;
     }

@@ -29,11 +29,13 @@ int TDbInitCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
         *context.Err << "veskctl db init: " << error << "\n";
         return 2;
     }
-    const auto schemaFolder = args.Option("schema-dir").value_or(TSchemaLoader::DefaultDbFolder().string());
+    const auto schemaFolder =
+        args.Option("schema-dir").value_or(TSchemaLoader::DefaultDbFolder().string());
     TSchemaLoader loader(*server, schemaFolder);
     const bool demo = args.Flag("demo");
     const bool directory = args.Flag("directory");
-    const bool created = directory ? loader.CreateDirectory(*database, demo) : loader.Create(*database, demo);
+    const bool created =
+        directory ? loader.CreateDirectory(*database, demo) : loader.Create(*database, demo);
     if (!created) {
         *context.Err << "veskctl db init: " << loader.LastError() << "\n";
         return 1;
