@@ -54,6 +54,7 @@ INSERT INTO type_log_event (ID, DESCRIPTION, ID_GROUP) VALUES
 INSERT INTO type_log_type (ID, DESCRIPTION, ID_GROUP) VALUES
 (1, 'Informacija', 'Splošno'), (2, 'Opozorilo', 'Splošno'), (3, 'Napaka', 'Splošno');
 
+-- Dishes (PRINT_SEC) go to the kitchen's order printer.
 INSERT INTO type_product (ID, DESCRIPTION, IS_SERVICE, PARENT_ID, PUBLIC, PARAMS, COLOR, IDX, EXTERNAL_ID) VALUES
 (1, 'Topli napitki', '0', 0, '1', '', 4227327, 1, ''),
 (11, 'Čaji', '0', 1, '1', '', 8454016, 1, ''),
@@ -62,7 +63,7 @@ INSERT INTO type_product (ID, DESCRIPTION, IS_SERVICE, PARENT_ID, PUBLIC, PARAMS
 (4, 'Vino', '0', 0, '1', '', 8388736, 4, ''),
 (5, 'Žgane pijače in koktajli', '0', 0, '1', '', 12632256, 5, ''),
 (6, 'Sladice', '0', 0, '1', '', 16761035, 6, ''),
-(7, 'Prigrizki in jedi', '0', 0, '1', '', 8421631, 7, ''),
+(7, 'Prigrizki in jedi', '0', 0, '1', 'PRINT_SEC', 8421631, 7, ''),
 (8, 'Trgovina', '0', 0, '1', '', 0, 8, ''),
 (9, 'Storitve', '1', 0, '1', '', NULL, 9, '');
 

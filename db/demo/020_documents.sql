@@ -1,4 +1,5 @@
 -- Demo: document types with their fixed numbers, payment modes, statuses and templates.
+-- The group "MPO" marks the till's retail documents (receipt, order, accommodation bill).
 
 INSERT INTO type_doc_status (ID, DESCRIPTION) VALUES
 (1, 'Odprt'), (2, 'Storniran'), (3, 'Storno dokument'), (4, 'Plačan'), (5, 'Zaključen');
@@ -15,14 +16,14 @@ INSERT INTO type_payment (ID, DESCRIPTION, PARAMS) VALUES
 (6, 'Darilni bon', 'VOUCHER');
 
 INSERT INTO type_document (ID, `GROUP`, DESCRIPTION, DOCTYPE, STOCK_INFLUENCE, TRANSFER_TO, LEVEL, PROPERTIES, TRANSFER_ALL, IS_ACTIVE, COLOR, ORDER_IDX) VALUES
-(1, 'Prodaja', 'Račun', 'O', '-', '0', 0, 'PAYMENT,TAX_REPORT,DISCOUNT,WARN_ON_STOCK', '', '1', '$00C8FFC8', 100),
+(1, 'MPO', 'Račun', 'O', '-', '0', 0, 'PAYMENT,TAX_REPORT,DISCOUNT,WARN_ON_STOCK', '', '1', '$00C8FFC8', 100),
 (2, 'Prodaja', 'Predračun', 'O', '0', '1', 0, 'PROFORMA,SUMMARY', '', '1', '$00FFE0C0', 90),
-(3, 'Prodaja', 'Naročilo', 'O', '0', '1', 0, 'CLOSE_ON_USE,DISCOUNT', '', '1', '$00C0E0FF', 95),
+(3, 'MPO', 'Naročilo', 'O', '0', '1', 0, 'CLOSE_ON_USE,DISCOUNT', '', '1', '$00C0E0FF', 95),
 (4, 'Prodaja', 'Dobavnica', 'O', '-', '1', 1, 'CLOSE_ON_USE', '', '1', '$00E0E0E0', 80),
 (5, 'Nabava', 'Prevzemnica', 'I', '+', '0', 1, 'PRICE_PURCHASE_INPUT,UPDATE_SUPPLIER,PRICE_RETAIL_RECALC', '', '1', '$00FFC0C0', 70),
 (6, 'Nabava', 'Vračilo dobavitelju', 'O', '-', '0', 1, '', '', '1', '$00FFC0C0', 60),
 (15, 'Prodaja', 'Opomin', '-', '0', '0', 1, 'WARNING,NO_DISCOUNT', '', '1', '$0080C0FF', 10),
-(21, 'Nastanitev', 'Račun za nastanitev', 'O', '-', '0', 0, 'HOSTEL,PAYMENT,TAX_REPORT', '', '1', '$00D0D0FF', 85),
+(21, 'MPO', 'Račun za nastanitev', 'O', '-', '0', 0, 'HOSTEL,PAYMENT,TAX_REPORT', '', '1', '$00D0D0FF', 85),
 (30, 'Konsignacija', 'Prevzem v konsignacijo', 'I', '+', '0', 5, 'KONSIG_FROM', '', '1', '$00F0F0C0', 20),
 (31, 'Konsignacija', 'Izdaja v konsignacijo', 'O', '-', '0', 5, 'KONSIG_TO', '', '1', '$00F0F0C0', 20),
 (61, 'Proizvodnja', 'Normativ', '-', '0', '0', 5, 'BILL_OF_MATERIALS', '', '1', '$00C0FFC0', 5),

@@ -483,10 +483,11 @@ TEST_F(SchemaDemoTest, SlovenianTextReadsBackThroughACp1250Session) {
 
 TEST_F(SchemaDemoTest, DemoHoldsWhatTheStartUpAndTheSaleNeed) {
     // The new sale's document type, the default partner and the company exist.
-    EXPECT_EQ(Value("SELECT CONCAT(t.ID, ' ', t.IS_ACTIVE) FROM vars v JOIN type_document t ON "
+    EXPECT_EQ(Value("SELECT CONCAT(t.ID, ' ', t.IS_ACTIVE, ' ', t.`GROUP`) FROM vars v JOIN "
+                    "type_document t ON "
                     "t.ID = v.`VALUE` "
                     "WHERE v.`VAR` = 'DEFAULT_DOC_TYPE_POS'"),
-              "1 1");
+              "1 1 MPO");
     EXPECT_EQ(Value("SELECT p.NAME FROM vars v JOIN partners p ON p.ID = v.`VALUE` WHERE v.`VAR` = "
                     "'DEFAULT_PARTNER_ID'"),
               "Končni kupec");
