@@ -115,7 +115,8 @@ BEGIN
     DECLARE done INT DEFAULT 0;
     DECLARE productId INT;
     DECLARE docProducts CURSOR FOR
-        SELECT DISTINCT PRODUCT_ID FROM doc_items WHERE HEADER_ID = pDocId AND PRODUCT_ID > 0;
+        SELECT DISTINCT i.PRODUCT_ID FROM doc_items i JOIN products p ON p.ID = i.PRODUCT_ID
+        WHERE i.HEADER_ID = pDocId;
     DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1;
     OPEN docProducts;
     walk: LOOP
@@ -136,7 +137,8 @@ BEGIN
     DECLARE done INT DEFAULT 0;
     DECLARE productId INT;
     DECLARE docProducts CURSOR FOR
-        SELECT DISTINCT PRODUCT_ID FROM doc_items WHERE HEADER_ID = pDocId AND PRODUCT_ID > 0;
+        SELECT DISTINCT i.PRODUCT_ID FROM doc_items i JOIN products p ON p.ID = i.PRODUCT_ID
+        WHERE i.HEADER_ID = pDocId;
     DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1;
     OPEN docProducts;
     walk: LOOP

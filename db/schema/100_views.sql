@@ -1,4 +1,6 @@
 -- Read-only views the till's lists, loaders and reports read.
+-- Document numbers pad the type to 2 and the number to 5 digits; longer values are kept
+-- whole (LPAD would cut them).
 
 CREATE VIEW view_log AS
 SELECT l.ID, l.ENTRY_DATE, l.EVENT_TYPE, l.EVENT_ID, e.DESCRIPTION AS CATEGORY, l.`USER`,
@@ -24,7 +26,9 @@ LEFT JOIN type_countries c ON c.ID = z.COUNTRY_ID;
 CREATE VIEW view_headers AS
 SELECT h.*,
        t.DOCTYPE, t.STOCK_INFLUENCE, t.PROPERTIES, t.DESCRIPTION, t.`GROUP` AS DOC_GROUP,
-       CONCAT(h.BUSINESS_YEAR, '-', LPAD(h.DOC_TYPE, 2, '0'), '-', LPAD(h.DOC_ID, 5, '0')) AS DOC_UNIQ,
+       CONCAT(h.BUSINESS_YEAR, '-',
+              REPEAT('0', GREATEST(0, 2 - CHAR_LENGTH(h.DOC_TYPE))), h.DOC_TYPE, '-',
+              REPEAT('0', GREATEST(0, 5 - CHAR_LENGTH(h.DOC_ID))), h.DOC_ID) AS DOC_UNIQ,
        CONCAT(RIGHT(h.BUSINESS_YEAR, 2), '-', h.DOC_TYPE, '-', h.DOC_ID) AS DOC_UNIQ_SHORT,
        p.NAME, p.EMAIL, p.ADDRESS, p.TAX_ID,
        CAST(h.DATE_ENTRY AS DATE) AS DOC_DATE_ENTRY,
@@ -54,7 +58,9 @@ LEFT JOIN (SELECT LINK, SUM(PAYMENT_VALUE) AS PAYED FROM payments GROUP BY LINK)
 CREATE VIEW view_headers_ver AS
 SELECT h.*,
        t.DOCTYPE, t.STOCK_INFLUENCE, t.PROPERTIES, t.DESCRIPTION,
-       CONCAT(h.BUSINESS_YEAR, '-', LPAD(h.DOC_TYPE, 2, '0'), '-', LPAD(h.DOC_ID, 5, '0')) AS DOC_UNIQ,
+       CONCAT(h.BUSINESS_YEAR, '-',
+              REPEAT('0', GREATEST(0, 2 - CHAR_LENGTH(h.DOC_TYPE))), h.DOC_TYPE, '-',
+              REPEAT('0', GREATEST(0, 5 - CHAR_LENGTH(h.DOC_ID))), h.DOC_ID) AS DOC_UNIQ,
        p.NAME, p.EMAIL, CAST(h.DATE_ENTRY AS DATE) AS DOC_DATE_ENTRY,
        s.DESCRIPTION AS status_description
 FROM ver_headers h
@@ -128,7 +134,9 @@ SELECT pay.*,
        h.DOC_ID AS doc_id, h.DOC_TYPE AS doc_type, t.DESCRIPTION AS description,
        p.NAME AS partner_name, p.ADDRESS AS address,
        CASE WHEN h.ID IS NULL THEN NULL
-            ELSE CONCAT(h.BUSINESS_YEAR, '-', LPAD(h.DOC_TYPE, 2, '0'), '-', LPAD(h.DOC_ID, 5, '0'))
+            ELSE CONCAT(h.BUSINESS_YEAR, '-',
+              REPEAT('0', GREATEST(0, 2 - CHAR_LENGTH(h.DOC_TYPE))), h.DOC_TYPE, '-',
+              REPEAT('0', GREATEST(0, 5 - CHAR_LENGTH(h.DOC_ID))), h.DOC_ID)
        END AS DOC_UNIQ,
        m.DESCRIPTION AS PAYMENT, m.PARAMS, st.DESCRIPTION AS STATUS_DESC
 FROM payments pay

@@ -261,6 +261,17 @@ TEST_F(SchemaTest, SmsIsQueuedForTheGateway) {
               "+38641123456|Vaša soba je pripravljena.|0");
 }
 
+// Document numbers: year, type padded to 2 digits, number padded to 5; longer values stay whole.
+TEST_F(SchemaTest, DocumentNumbersPadWithoutCutting) {
+    Run("INSERT INTO doc_headers (ID, BUSINESS_YEAR, DOC_TYPE, DOC_ID) VALUES "
+        "(400, '2031', 1, 42), (401, '2031', 108, 7), (402, '2031', 1, 123456); "
+        "INSERT INTO payments (UNIQ, BUSINESS_YEAR, LINK) VALUES (400, 2031, 402)");
+    EXPECT_EQ(Value("SELECT GROUP_CONCAT(DOC_UNIQ ORDER BY ID) FROM view_headers WHERE ID BETWEEN "
+                    "400 AND 402"),
+              "2031-01-00042,2031-108-00007,2031-01-123456");
+    EXPECT_EQ(Value("SELECT DOC_UNIQ FROM view_payments WHERE UNIQ = 400"), "2031-01-123456");
+}
+
 TEST_F(SchemaTest, SaveDocVersionStoresNumberedCopies) {
     Run("INSERT INTO doc_headers (ID, BUSINESS_YEAR, DOC_TYPE, DOC_ID, NOTES, SUM_RETAILTAX) "
         "VALUES "
