@@ -47,12 +47,12 @@ INSERT INTO type_template (ID, DOC_TYPE, NAME, DESCRIPTION, FILENAME, DIRECT_PRI
 -- customers.
 INSERT INTO partners (ID, PARENT_ID, ID_EXTRA, IS_ACTIVE, NAME, EMAIL, PARTNER_GROUP, TAX_ID, TAX_LISTED, SOCIAL_ID, ZIP, ID_ACCOUNTING, TEL1, TEL2, TEL3, TEL4, WEB, ADDRESS, BANK_ACCOUNT, BANK_BIC, AGENT_BIC, BANK_NAME, CHAIRMAN, DEF_PAYDELAY, ADDRESS_DELIVERY, DATE_ENTRY, USER_OWNER, NOTES, COMM_TYPE, EAN) VALUES
 (1, 0, '', '1', 'Končni kupec', '', 'Kupec', '', '0', '', 1, '', '', '', '', '', '', '', '', '', '', '', '', 0, '', NOW(), 'admin', 'Privzeti partner za blagajniško prodajo', 1, ''),
-(2, 0, '', '1', 'Kavarna Lipa d.o.o.', 'info@kavarna-lipa.si', '', 'SI12345679', '1', '1234567000', 1, '', '01 234 56 78', '', '041 234 567', '', 'www.kavarna-lipa.si', 'Čopova ulica 12', 'SI56 0201 0001 2345 678', 'LJBASI2X', '', 'Banka Ljubljana', 'Žan Kovač', 0, '', NOW(), 'admin', '', 2, ''),
-(3, 0, '', '1', 'Banka Ljubljana d.d.', '', 'Banka', 'SI11111111', '1', '', 1, '', '', '', '', '', '', 'Trg republike 2', '', 'LJBASI2X', '', '', '', 0, '', NOW(), 'admin', '', 1, ''),
-(4, 0, '', '1', 'Pražarna Kavč d.o.o.', 'narocila@prazarna-kavc.si', 'Dobavitelj,Proizvajalec', 'SI22222222', '1', '', 9, '', '', '', '', '', '', 'Ob Sori 5', '', '', '', '', '', 30, '', NOW(), 'admin', '', 3, ''),
-(5, 0, '', '1', 'Pekarna Čebelica s.p.', '', 'Dobavitelj', 'SI33333333', '1', '', 6, '', '', '', '', '', '', 'Glavni trg 3', '', '', '', '', '', 15, '', NOW(), 'admin', '', 2, ''),
-(6, 0, '', '1', 'Vinska klet Žužemberk z.o.o.', '', 'Dobavitelj,Proizvajalec', 'SI44444444', '1', '', 7, '', '', '', '', '', '', 'Grajski trg 1', '', '', '', '', '', 30, '', NOW(), 'admin', '', 3, ''),
-(7, 0, '', '1', 'Distribucija Štrk d.o.o.', '', 'Dobavitelj', 'SI55555555', '1', '', 3, '', '', '', '', '', '', 'Mariborska cesta 88', '', '', '', '', '', 30, '', NOW(), 'admin', '', 3, ''),
+(2, 0, '', '1', 'Kavarna Lipa d.o.o.', 'info@kavarna-lipa.si', '', 'SI12345679', '1', '1234567000', 1, '', '01 234 56 78', '', '041 234 567', '', 'www.kavarna-lipa.si', 'Čopova ulica 12', 'SI27 0201 0001 2345 678', 'DEMOSI2X', '', 'Banka Ljubljana', 'Žan Kovač', 0, '', NOW(), 'admin', '', 2, ''),
+(3, 0, '', '1', 'Banka Ljubljana d.d.', '', 'Banka', 'SI11111119', '1', '', 1, '', '', '', '', '', '', 'Trg republike 2', '', 'DEMOSI2X', '', '', '', 0, '', NOW(), 'admin', '', 1, ''),
+(4, 0, '', '1', 'Pražarna Kavč d.o.o.', 'narocila@prazarna-kavc.si', 'Dobavitelj,Proizvajalec', 'SI22222227', '1', '', 9, '', '', '', '', '', '', 'Ob Sori 5', '', '', '', '', '', 30, '', NOW(), 'admin', '', 3, ''),
+(5, 0, '', '1', 'Pekarna Čebelica s.p.', '', 'Dobavitelj', 'SI33333335', '1', '', 6, '', '', '', '', '', '', 'Glavni trg 3', '', '', '', '', '', 15, '', NOW(), 'admin', '', 2, ''),
+(6, 0, '', '1', 'Vinska klet Žužemberk z.o.o.', '', 'Dobavitelj,Proizvajalec', 'SI44444443', '1', '', 7, '', '', '', '', '', '', 'Grajski trg 1', '', '', '', '', '', 30, '', NOW(), 'admin', '', 3, ''),
+(7, 0, '', '1', 'Distribucija Štrk d.o.o.', '', 'Dobavitelj', 'SI55555551', '1', '', 3, '', '', '', '', '', '', 'Mariborska cesta 88', '', '', '', '', '', 30, '', NOW(), 'admin', '', 3, ''),
 (8, 0, '', '1', 'Janez Novak', 'janez.novak@example.si', 'Kupec', '', '0', '', 2, '', '', '', '031 111 222', '', '', 'Slovenska ulica 7', '', '', '', '', '', 0, '', NOW(), 'admin', '', 2, ''),
-(9, 0, '', '1', 'Ana Kovačič s.p.', 'ana@example.si', 'Kupec', 'SI66666666', '1', '', 5, '', '', '', '', '', '', 'Pristaniška ulica 4', '', '', '', '', '', 8, '', NOW(), 'admin', '', 3, ''),
-(10, 0, '', '1', 'Turistično društvo Šmarje', '', 'Kupec', 'SI77777777', '0', '', 8, '', '', '', '', '', '', 'Aškerčev trg 1', '', '', '', '', '', 15, '', NOW(), 'admin', '', 1, '');
+(9, 0, '', '1', 'Ana Kovačič s.p.', 'ana@example.si', 'Kupec', 'SI66666660', '1', '', 5, '', '', '', '', '', '', 'Pristaniška ulica 4', '', '', '', '', '', 8, '', NOW(), 'admin', '', 3, ''),
+(10, 0, '', '1', 'Turistično društvo Šmarje', '', 'Kupec', 'SI77777778', '0', '', 8, '', '', '', '', '', '', 'Aškerčev trg 1', '', '', '', '', '', 15, '', NOW(), 'admin', '', 1, '');
