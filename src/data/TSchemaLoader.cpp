@@ -61,6 +61,21 @@ bool TSchemaLoader::IsValidDatabaseName(const std::string& name) {
 }
 
 bool TSchemaLoader::Create(const std::string& database, bool withDemoData) {
+    std::vector<std::filesystem::path> folders{dbFolder_ / "schema"};
+    if (withDemoData)
+        folders.push_back(dbFolder_ / "demo");
+    return CreateFrom(database, folders);
+}
+
+bool TSchemaLoader::CreateDirectory(const std::string& database, bool withSampleRows) {
+    std::vector<std::filesystem::path> folders{dbFolder_ / "directory"};
+    if (withSampleRows)
+        folders.push_back(dbFolder_ / "directory" / "demo");
+    return CreateFrom(database, folders);
+}
+
+bool TSchemaLoader::CreateFrom(const std::string& database,
+                               const std::vector<std::filesystem::path>& folders) {
     if (!IsValidDatabaseName(database)) {
         lastError_ = "invalid database name: " + database;
         return false;
@@ -78,9 +93,44 @@ bool TSchemaLoader::Create(const std::string& database, bool withDemoData) {
         + "` CHARACTER SET cp1250 COLLATE cp1250_croatian_ci; USE `" + database + "`;";
     if (!RunBatch(connection.get(), create, "create database"))
         return false;
-    if (!RunFolder(connection.get(), dbFolder_ / "schema"))
+    for (const auto& folder : folders) {
+        if (!RunFolder(connection.get(), folder))
+            return false;
+    }
+    return true;
+}
+
+void* TSchemaLoader::ConnectTo(const std::string& database) {
+    if (!IsValidDatabaseName(database)) {
+        lastError_ = "invalid database name: " + database;
+        return nullptr;
+    }
+    MysqlHandle connection(mysql_init(nullptr));
+    mysql_options(connection.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (!mysql_real_connect(connection.get(), server_.Host.c_str(), server_.User.c_str(),
+                            server_.Password.c_str(), database.c_str(), server_.Port, nullptr,
+                            CLIENT_MULTI_STATEMENTS)) {
+        lastError_ = std::string("cannot connect: ") + mysql_error(connection.get());
+        return nullptr;
+    }
+    return connection.release();
+}
+
+bool TSchemaLoader::RunScripts(const std::string& database, const std::string& subFolder) {
+    MysqlHandle connection(static_cast<MYSQL*>(ConnectTo(database)));
+    if (!connection)
         return false;
-    return !withDemoData || RunFolder(connection.get(), dbFolder_ / "demo");
+    const auto folder = dbFolder_ / subFolder;
+    if (!std::filesystem::is_directory(folder)) {
+        lastError_ = "no such folder: " + folder.string();
+        return false;
+    }
+    return RunFolder(connection.get(), folder);
+}
+
+bool TSchemaLoader::Execute(const std::string& database, const std::string& sql) {
+    MysqlHandle connection(static_cast<MYSQL*>(ConnectTo(database)));
+    return connection && RunBatch(connection.get(), sql, "statement");
 }
 
 bool TSchemaLoader::Drop(const std::string& database) {

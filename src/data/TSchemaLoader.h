@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vesk {
 
 /// Creates a database from the SQL files in the db/ folder: the schema ("schema/*.sql") and,
-/// when asked, the demo data ("demo/*.sql"), each folder in file-name order.
+/// when asked, the demo data ("demo/*.sql"), each folder in file-name order. The application
+/// directory database is built the same way from "directory/*.sql" (and "directory/demo/").
 ///
 /// Files are sent whole as multi-statement batches, so routine bodies need no client-side
 /// DELIMITER tricks. The files are UTF-8; the loader's session speaks utf8mb4 and the server
@@ -20,6 +22,18 @@ public:
     /// Drops `database` if it exists, creates it and loads the schema (and demo data).
     /// Returns false and fills `LastError()` on the first failing file.
     [[nodiscard]] bool Create(const std::string& database, bool withDemoData);
+
+    /// Drops `database` if it exists, creates it and loads the application directory (and its
+    /// sample rows). Returns false and fills `LastError()` on the first failing file.
+    [[nodiscard]] bool CreateDirectory(const std::string& database, bool withSampleRows);
+
+    /// Runs the SQL files of the db/ subfolder `subFolder` (file-name order) in the existing
+    /// `database`, e.g. "generate" for the benchmark data generator.
+    [[nodiscard]] bool RunScripts(const std::string& database, const std::string& subFolder);
+
+    /// Runs `sql` (one or more statements written by the program, never outside input) in the
+    /// existing `database`.
+    [[nodiscard]] bool Execute(const std::string& database, const std::string& sql);
 
     /// Drops `database`; false when the server refused.
     [[nodiscard]] bool Drop(const std::string& database);
@@ -33,6 +47,9 @@ public:
     [[nodiscard]] static bool IsValidDatabaseName(const std::string& name);
 
 private:
+    [[nodiscard]] bool CreateFrom(const std::string& database,
+                                  const std::vector<std::filesystem::path>& folders);
+    [[nodiscard]] void* ConnectTo(const std::string& database);
     [[nodiscard]] bool RunFolder(void* connection, const std::filesystem::path& folder);
     [[nodiscard]] bool RunBatch(void* connection, const std::string& sql,
                                 const std::string& origin);

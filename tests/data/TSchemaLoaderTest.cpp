@@ -87,6 +87,37 @@ TEST_F(TSchemaLoaderTest, ReportsTheFailingFile) {
     EXPECT_NE(loader.LastError().find("020_broken.sql"), std::string::npos) << loader.LastError();
 }
 
+// Scripts run later in an existing database (the generator, list modes) and the
+// directory database come from their own folders; failures name what failed.
+TEST_F(TSchemaLoaderTest, RunsFolderScriptsAndDirectoryInItsOwnDatabase) {
+    Write("schema/010_table.sql", "CREATE TABLE t (id INT PRIMARY KEY);");
+    std::filesystem::create_directories(folder_ / "extra");
+    std::filesystem::create_directories(folder_ / "directory" / "demo");
+    Write("extra/010_rows.sql", "INSERT INTO t VALUES (1); INSERT INTO t VALUES (2);");
+    Write("directory/010_apps.sql", "CREATE TABLE apps (name VARCHAR(20));");
+    Write("directory/demo/010_rows.sql", "INSERT INTO apps VALUES ('Vesk');");
+
+    TSchemaLoader loader(test::TestServer::Database(), folder_);
+    ASSERT_TRUE(loader.Create(kDatabase, false)) << loader.LastError();
+    ASSERT_TRUE(loader.RunScripts(kDatabase, "extra")) << loader.LastError();
+    ASSERT_TRUE(loader.Execute(kDatabase, "INSERT INTO t VALUES (3); DELETE FROM t WHERE id = 1"))
+        << loader.LastError();
+    EXPECT_EQ(QueryOne("SELECT GROUP_CONCAT(id ORDER BY id) FROM t"), "2,3");
+
+    EXPECT_FALSE(loader.RunScripts(kDatabase, "missing"));
+    EXPECT_NE(loader.LastError().find("missing"), std::string::npos) << loader.LastError();
+    EXPECT_FALSE(loader.Execute(kDatabase, "INSERT INTO t VALUES (2)"));
+    EXPECT_NE(loader.LastError().find("Duplicate"), std::string::npos) << loader.LastError();
+    EXPECT_FALSE(loader.Execute("bad name", "SELECT 1"));
+    EXPECT_FALSE(loader.RunScripts("vt_schema_loader_absent", "extra"));
+
+    ASSERT_TRUE(loader.CreateDirectory(kDatabase, true)) << loader.LastError();
+    EXPECT_EQ(QueryOne("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+                       "DATABASE() AND TABLE_NAME = 't'"),
+              "0");
+    EXPECT_EQ(QueryOne("SELECT name FROM apps"), "Vesk");
+}
+
 TEST(TSchemaLoaderNames, AcceptsOnlyPlainIdentifiers) {
     for (const char* good : {"vesk_demo", "Vesk2026", "a"})
         EXPECT_TRUE(TSchemaLoader::IsValidDatabaseName(good)) << good;

@@ -1,6 +1,7 @@
 #include "veskctl/commands/AllCommands.h"
 
 #include "veskctl/commands/TCheckCommand.h"
+#include "veskctl/commands/TDbGenerateCommand.h"
 #include "veskctl/commands/TDbInitCommand.h"
 #include "veskctl/commands/TScramblePasswordCommand.h"
 #include "veskctl/commands/TFiscalEchoCommand.h"
@@ -13,6 +14,7 @@ std::vector<std::unique_ptr<TAdminCommand>> CreateAllCommands() {
     commands.push_back(std::make_unique<TCheckCommand>());
     commands.push_back(std::make_unique<TScramblePasswordCommand>());
     commands.push_back(std::make_unique<TFiscalEchoCommand>());
+    commands.push_back(std::make_unique<TDbGenerateCommand>());
     return commands;
 }
 

@@ -33,12 +33,15 @@ int TDbInitCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
         args.Option("schema-dir").value_or(TSchemaLoader::DefaultDbFolder().string());
     TSchemaLoader loader(*server, schemaFolder);
     const bool demo = args.Flag("demo");
-    if (!loader.Create(*database, demo)) {
+    const bool directory = args.Flag("directory");
+    const bool created =
+        directory ? loader.CreateDirectory(*database, demo) : loader.Create(*database, demo);
+    if (!created) {
         *context.Err << "veskctl db init: " << loader.LastError() << "\n";
         return 1;
     }
-    *context.Out << "database " << *database << " created" << (demo ? " with demo data" : "")
-                 << "\n";
+    *context.Out << (directory ? "directory database " : "database ") << *database << " created"
+                 << (demo ? (directory ? " with sample rows" : " with demo data") : "") << "\n";
     return 0;
 }
 
