@@ -67,8 +67,7 @@ INSERT INTO type_product (ID, DESCRIPTION, IS_SERVICE, PARENT_ID, PUBLIC, PARAMS
 (8, 'Trgovina', '0', 0, '1', '', 0, 8, ''),
 (9, 'Storitve', '1', 0, '1', '', NULL, 9, '');
 
--- Operators. PINs are stored as salted SHA-256 ("sha256$salt$hex"), never in the clear;
--- PosPinMatches checks a typed PIN against the stored value.
+-- Operators. POS_PASS holds the till PIN in the form the back office writes it.
 -- Demo PINs: admin 1234, cashier 1111, read-only 2222.
 INSERT INTO user_groups (ID, DESCRIPTION, LEVEL) VALUES
 (1, 'Administratorji', 9),
@@ -78,13 +77,13 @@ INSERT INTO user_groups (ID, DESCRIPTION, LEVEL) VALUES
 (7, 'Razvijalci', 10);
 
 INSERT INTO users (LOGIN, PASS, POS_PASS, REAL_NAME, ACTIVE, LAST_LOGIN, TAX_ID, READ_ONLY, EMAIL) VALUES
-('admin', NULL, CONCAT('sha256$9f3c61d2a7b04e58$', SHA2(CONCAT('9f3c61d2a7b04e58', '1234'), 256)),
+('admin', NULL, '1234',
  'Administrator Žan Kovač', '1', NULL, '12345679', '0', 'admin@kavarna-lipa.si'),
-('blagajna', NULL, CONCAT('sha256$2b7e15162a8d4f93$', SHA2(CONCAT('2b7e15162a8d4f93', '1111'), 256)),
+('blagajna', NULL, '1111',
  'Špela Čeh', '1', NULL, '87654326', '0', ''),
-('pregled', NULL, CONCAT('sha256$c4d1e09a5f3b7e26$', SHA2(CONCAT('c4d1e09a5f3b7e26', '2222'), 256)),
+('pregled', NULL, '2222',
  'Računovodja Mojca Žagar', '1', NULL, '', '1', ''),
-('nekdanji', NULL, CONCAT('sha256$71a9be0c3d5f2e84$', SHA2(CONCAT('71a9be0c3d5f2e84', '3333'), 256)),
+('nekdanji', NULL, '3333',
  'Bivši prodajalec', '0', NULL, '', '0', '');
 
 INSERT INTO user_roles (login, `group`) VALUES

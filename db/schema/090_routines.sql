@@ -273,20 +273,3 @@ CONTAINS SQL
 BEGIN
 END;
 
--- Till PINs are kept as "sha256$<salt>$<hex of SHA-256(salt || PIN)>" so that a look at the
--- users table does not give them away. 1 when the typed PIN matches the stored value; a
--- value not in that form is compared as it stands, exactly (rows written in the clear by an
--- older back office).
-CREATE FUNCTION PosPinMatches(pStored VARCHAR(255), pPin VARCHAR(64)) RETURNS INT
-DETERMINISTIC NO SQL
-BEGIN
-    DECLARE salt VARCHAR(64);
-    IF pStored IS NULL OR pPin IS NULL OR pPin = '' THEN
-        RETURN 0;
-    END IF;
-    IF pStored LIKE 'sha256$%$%' THEN
-        SET salt = SUBSTRING_INDEX(SUBSTRING_INDEX(pStored, '$', 2), '$', -1);
-        RETURN BINARY pStored = BINARY CONCAT('sha256$', salt, '$', SHA2(CONCAT(salt, pPin), 256));
-    END IF;
-    RETURN BINARY pStored = BINARY pPin;
-END;

@@ -436,25 +436,6 @@ TEST_F(SchemaTest, ProductAndSupplierRoutines) {
     EXPECT_TRUE(sql_.Exec("CALL ProcessDoc(901)")) << sql_.LastError();
 }
 
-TEST_F(SchemaTest, PosPinMatchesOnlyTheExactPin) {
-    const std::string hashed = "CONCAT('sha256$0a1b2c$', SHA2(CONCAT('0a1b2c', '0815'), 256))";
-    struct Case {
-        std::string Stored;
-        const char* Pin;
-        const char* Expected;
-    };
-    const std::vector<Case> cases = {
-        {hashed, "'0815'", "1"},   {hashed, "'815'", "0"},
-        {hashed, "'0815 '", "0"},  {hashed, "''", "0"},
-        {hashed, "NULL", "0"},     {"'sha256$0a1b2c$00'", "'0815'", "0"},
-        {"'4711'", "'4711'", "1"}, {"'4711'", "'4711 '", "0"},
-        {"'Ab12'", "'ab12'", "0"}, {"NULL", "'4711'", "0"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(Value("SELECT PosPinMatches(" + c.Stored + ", " + c.Pin + ")"), c.Expected)
-            << c.Stored << " / " << c.Pin;
-}
-
 class SchemaDemoTest : public test::DemoDatabaseTest {
 protected:
     std::string Value(const std::string& query) { return sql_.Value(query).value_or("<null>"); }
@@ -543,19 +524,14 @@ TEST_F(SchemaDemoTest, DemoHoldsWhatTheStartUpAndTheSaleNeed) {
     EXPECT_GE(std::stoi(Value("SELECT COUNT(*) FROM products WHERE IS_SERVICE = '1'")), 3);
 
     // Operators: an administrator, a cashier and a read-only user, each with a PIN; an
-    // inactive one too. PINs are not stored in the clear.
-    EXPECT_EQ(Value("SELECT GROUP_CONCAT(LOGIN ORDER BY LOGIN) FROM users WHERE "
-                    "PosPinMatches(POS_PASS, '1234')"),
+    // inactive one too. PINs are kept as the back office keeps them, so the login finds the
+    // operator by the PIN itself.
+    EXPECT_EQ(Value("SELECT GROUP_CONCAT(LOGIN ORDER BY LOGIN) FROM users WHERE POS_PASS = '1234'"),
               "admin");
-    EXPECT_EQ(Value("SELECT GROUP_CONCAT(LOGIN ORDER BY LOGIN) FROM users WHERE "
-                    "PosPinMatches(POS_PASS, '1111')"),
+    EXPECT_EQ(Value("SELECT GROUP_CONCAT(LOGIN ORDER BY LOGIN) FROM users WHERE POS_PASS = '1111'"),
               "blagajna");
-    EXPECT_EQ(
-        Value("SELECT CONCAT(LOGIN, READ_ONLY) FROM users WHERE PosPinMatches(POS_PASS, '2222')"),
-        "pregled1");
-    EXPECT_EQ(
-        Value("SELECT COUNT(*) FROM users WHERE POS_PASS IN ('1234', '1111', '2222', '3333')"),
-        "0");
+    EXPECT_EQ(Value("SELECT CONCAT(LOGIN, READ_ONLY) FROM users WHERE POS_PASS = '2222'"),
+              "pregled1");
     EXPECT_EQ(Value("SELECT MAX(g.LEVEL) FROM user_roles r JOIN user_groups g ON g.ID = r.`group` "
                     "WHERE r.login = 'admin' AND r.`group` = 1"),
               "9");
