@@ -55,8 +55,7 @@ bool TSchemaLoader::IsValidDatabaseName(const std::string& name) {
     if (name.empty() || name.size() > 64)
         return false;
     return std::all_of(name.begin(), name.end(), [](unsigned char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-               || c == '_';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     });
 }
 
@@ -73,9 +72,9 @@ bool TSchemaLoader::Create(const std::string& database, bool withDemoData) {
         lastError_ = std::string("cannot connect: ") + mysql_error(connection.get());
         return false;
     }
-    const std::string create =
-        "DROP DATABASE IF EXISTS `" + database + "`; CREATE DATABASE `" + database
-        + "` CHARACTER SET cp1250 COLLATE cp1250_croatian_ci; USE `" + database + "`;";
+    const std::string create = "DROP DATABASE IF EXISTS `" + database + "`; CREATE DATABASE `"
+                               + database + "` CHARACTER SET cp1250 COLLATE cp1250_croatian_ci; USE `"
+                               + database + "`;";
     if (!RunBatch(connection.get(), create, "create database"))
         return false;
     if (!RunFolder(connection.get(), dbFolder_ / "schema"))
@@ -94,8 +93,7 @@ bool TSchemaLoader::Drop(const std::string& database) {
         lastError_ = std::string("cannot connect: ") + mysql_error(connection.get());
         return false;
     }
-    return RunBatch(connection.get(), "DROP DATABASE IF EXISTS `" + database + "`",
-                    "drop database");
+    return RunBatch(connection.get(), "DROP DATABASE IF EXISTS `" + database + "`", "drop database");
 }
 
 bool TSchemaLoader::RunFolder(void* connection, const std::filesystem::path& folder) {

@@ -34,8 +34,7 @@ public:
 
 private:
     [[nodiscard]] bool RunFolder(void* connection, const std::filesystem::path& folder);
-    [[nodiscard]] bool RunBatch(void* connection, const std::string& sql,
-                                const std::string& origin);
+    [[nodiscard]] bool RunBatch(void* connection, const std::string& sql, const std::string& origin);
 
     TConnectionParams server_;
     std::filesystem::path dbFolder_;
