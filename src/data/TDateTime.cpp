@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace vesk {
 namespace {
@@ -39,6 +40,14 @@ TDateTime TDateTime::FromDate(int year, int month, int day, int hour, int minute
     const long days = DaysFromCivil(year, month, day) - kEpochOffset;
     const double time = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
     return TDateTime(static_cast<double>(days) + time);
+}
+
+TDateTime TDateTime::Now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return FromDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                    local.tm_min, local.tm_sec);
 }
 
 TDateTime::TCivil TDateTime::ToCivil() const {

@@ -18,6 +18,9 @@ public:
     [[nodiscard]] static TDateTime FromDate(int year, int month, int day, int hour = 0,
                                             int minute = 0, int second = 0);
 
+    /// The local date and time of this machine.
+    [[nodiscard]] static TDateTime Now();
+
     [[nodiscard]] constexpr double Days() const { return days_; }
     [[nodiscard]] constexpr bool IsZero() const { return days_ == 0.0; }
 
