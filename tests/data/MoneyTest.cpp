@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace vesk {
@@ -68,6 +69,10 @@ struct TFromDoubleCase {
     std::int64_t Raw;
 };
 
+void PrintTo(const TFromDoubleCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class MoneyFromDoubleTest : public ::testing::TestWithParam<TFromDoubleCase> {};
 
 TEST_P(MoneyFromDoubleTest, RoundsTheScaledValueWithTheNamedTieRule) {
@@ -118,6 +123,10 @@ struct TRoundCase {
     RoundingMode Mode;
     std::int64_t Expected;
 };
+
+void PrintTo(const TRoundCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class MoneyRoundTest : public ::testing::TestWithParam<TRoundCase> {};
 
