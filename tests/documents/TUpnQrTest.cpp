@@ -133,11 +133,12 @@ TEST(TUpnQrAmountTest, AmountFieldKeepsElevenDigits) {
 
 TEST(TUpnQrAmountTest, CentsRoundTiesToEven) {
     auto document = test::MakeDocument(1, {}, {});
+    const TUpnQr::TSettings settings;
     document->ValueRetailWithTax = Money(10, 50); // 10.0050
-    auto lines = Lines(TUpnQr::Build(*document, {}));
+    auto lines = Lines(TUpnQr::Build(*document, settings));
     EXPECT_EQ(lines[8], "00000001000");
     document->ValueRetailWithTax = Money(10, 150); // 10.0150
-    lines = Lines(TUpnQr::Build(*document, {}));
+    lines = Lines(TUpnQr::Build(*document, settings));
     EXPECT_EQ(lines[8], "00000001002");
 }
 
