@@ -4,6 +4,7 @@
 #include "data/TDateTime.h"
 #include "data/TFieldType.h"
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,9 +22,9 @@ public:
         : value_(std::move(value)) {}
     TFieldValue(const char* value)
         : value_(std::string(value)) {}
-    TFieldValue(std::int64_t value)
-        : value_(value) {}
-    TFieldValue(int value)
+    /// Any integer type; held as a 64-bit integer.
+    template <std::integral I>
+    requires(!std::same_as<I, bool>) TFieldValue(I value)
         : value_(static_cast<std::int64_t>(value)) {}
     TFieldValue(Money value)
         : value_(value) {}

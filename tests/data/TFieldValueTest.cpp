@@ -17,6 +17,13 @@ TEST(TFieldValueTest, ReadersConvertBetweenTypes) {
     EXPECT_EQ(TFieldValue(std::int64_t{7}).AsMoney(), Money(7));
 }
 
+TEST(TFieldValueTest, EveryIntegerTypeIsHeldAsAnInteger) {
+    EXPECT_EQ(TFieldValue(std::size_t{3}), TFieldValue(3));
+    EXPECT_EQ(TFieldValue(-4LL).AsInteger(), -4);
+    EXPECT_EQ(TFieldValue(short{5}).Type(), TFieldType::Integer);
+    EXPECT_EQ(TFieldValue(true).Type(), TFieldType::Boolean) << "bool is not an integer here";
+}
+
 TEST(TFieldValueTest, ConversionFailsForTextWithoutAFormOfTheType) {
     EXPECT_FALSE(TFieldValue("abc").ConvertTo(TFieldType::Float));
     EXPECT_FALSE(TFieldValue("1.5").ConvertTo(TFieldType::Integer));

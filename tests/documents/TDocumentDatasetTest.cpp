@@ -175,7 +175,9 @@ protected:
             for (const int id : ids) {
                 TDocItemProduct product;
                 product.Id = id;
-                product.ItemName = "P" + std::to_string(id);
+                product.ItemName = std::to_string(id);
+                product.ItemName.insert(
+                    0, 1, 'P'); // "P" + text trips a GCC 12 -Wrestrict false alarm at -O3
                 products.push_back(product);
             }
             return products;
