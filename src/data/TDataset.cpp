@@ -35,10 +35,10 @@ bool TDataset::AddColumn(const std::string& name, TFieldType type) {
 }
 
 bool TDataset::HasColumn(std::string_view name) const {
-    return ColumnIndex(name).has_value();
+    return FindColumn(name).has_value();
 }
 
-std::optional<std::size_t> TDataset::ColumnIndex(std::string_view name) const {
+std::optional<std::size_t> TDataset::FindColumn(std::string_view name) const {
     const auto found = index_.find(Key(name));
     if (found == index_.end()) {
         return std::nullopt;
@@ -84,16 +84,16 @@ void TDataset::Prior() {
     }
 }
 
-bool TDataset::MoveTo(std::size_t recNo) {
-    if (recNo == 0 || recNo > rows_.size()) {
+bool TDataset::MoveTo(std::size_t row) {
+    if (row >= rows_.size()) {
         return false;
     }
-    cursor_ = recNo - 1;
+    cursor_ = row;
     return true;
 }
 
 bool TDataset::SetField(std::string_view name, const TFieldValue& value) {
-    const auto column = ColumnIndex(name);
+    const auto column = FindColumn(name);
     return column && SetField(*column, value);
 }
 
@@ -110,7 +110,7 @@ bool TDataset::SetField(std::size_t column, const TFieldValue& value) {
 }
 
 const TFieldValue& TDataset::Field(std::string_view name) const {
-    const auto column = ColumnIndex(name);
+    const auto column = FindColumn(name);
     return column ? Field(*column) : kNull;
 }
 
@@ -126,7 +126,7 @@ const TFieldValue& TDataset::At(std::size_t row, std::size_t column) const {
 }
 
 bool TDataset::Locate(std::string_view name, const TFieldValue& value) {
-    const auto column = ColumnIndex(name);
+    const auto column = FindColumn(name);
     if (!column) {
         return false;
     }

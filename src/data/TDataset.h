@@ -20,8 +20,8 @@ namespace vesk {
 /// missing column or whose value has no form of the column's type fails and changes nothing.
 /// Reading a missing column gives NULL. Column names match without regard to letter case.
 ///
-/// The cursor is on a row or past the end (`Eof`). `RecNo` counts from 1; it is 0 when the
-/// dataset has no rows.
+/// The cursor is on a row or past the end (`Eof`). Rows are counted from 0, as the query
+/// object counts them; past the end `RecNo` equals `RowCount`.
 class TDataset {
 public:
     TDataset() = default;
@@ -32,7 +32,7 @@ public:
     [[nodiscard]] bool AddColumn(const std::string& name, TFieldType type);
     [[nodiscard]] bool HasColumn(std::string_view name) const;
     /// Position of the column, or nullopt.
-    [[nodiscard]] std::optional<std::size_t> ColumnIndex(std::string_view name) const;
+    [[nodiscard]] std::optional<std::size_t> FindColumn(std::string_view name) const;
     [[nodiscard]] const std::vector<TDatasetColumn>& Columns() const { return columns_; }
     [[nodiscard]] std::size_t ColumnCount() const { return columns_.size(); }
 
@@ -52,9 +52,9 @@ public:
     void Prior();
     [[nodiscard]] bool Eof() const { return cursor_ >= rows_.size(); }
     [[nodiscard]] bool Bof() const { return cursor_ == 0; }
-    [[nodiscard]] std::size_t RecNo() const { return Eof() ? 0 : cursor_ + 1; }
-    /// Moves to the row with 1-based number `recNo`; false (cursor unchanged) when out of range.
-    [[nodiscard]] bool MoveTo(std::size_t recNo);
+    [[nodiscard]] std::size_t RecNo() const { return cursor_; }
+    /// Moves to row `row` (from 0); false, cursor unchanged, when there is no such row.
+    [[nodiscard]] bool MoveTo(std::size_t row);
 
     // --- fields of the current row -----------------------------------------------------
     /// False when there is no current row, no such column, or the value does not convert.
@@ -68,11 +68,11 @@ public:
 
     [[nodiscard]] bool IsNull(std::string_view name) const { return Field(name).IsNull(); }
     [[nodiscard]] std::string AsText(std::string_view name) const { return Field(name).AsText(); }
-    [[nodiscard]] std::int64_t AsInteger(std::string_view name) const {
-        return Field(name).AsInteger();
+    [[nodiscard]] std::int64_t AsInt64(std::string_view name) const {
+        return Field(name).AsInt64();
     }
     [[nodiscard]] Money AsMoney(std::string_view name) const { return Field(name).AsMoney(); }
-    [[nodiscard]] double AsFloat(std::string_view name) const { return Field(name).AsFloat(); }
+    [[nodiscard]] double AsDouble(std::string_view name) const { return Field(name).AsDouble(); }
     [[nodiscard]] TDateTime AsDateTime(std::string_view name) const {
         return Field(name).AsDateTime();
     }

@@ -42,6 +42,16 @@ TDateTime TDateTime::FromDate(int year, int month, int day, int hour, int minute
     return TDateTime(static_cast<double>(days) + time);
 }
 
+TDateTime TDateTime::FromLocalSeconds(std::chrono::local_seconds moment) {
+    const auto seconds = moment.time_since_epoch().count();
+    return TDateTime(static_cast<double>(seconds) / 86400.0 - kEpochOffset);
+}
+
+std::chrono::local_seconds TDateTime::ToLocalSeconds() const {
+    const double seconds = std::round((days_ + kEpochOffset) * 86400.0);
+    return std::chrono::local_seconds(std::chrono::seconds(static_cast<long long>(seconds)));
+}
+
 TDateTime TDateTime::Now() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};

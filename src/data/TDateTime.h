@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <compare>
 #include <string>
 
@@ -17,6 +18,11 @@ public:
     /// The given civil date and time; no range check beyond what the arithmetic needs.
     [[nodiscard]] static TDateTime FromDate(int year, int month, int day, int hour = 0,
                                             int minute = 0, int second = 0);
+
+    /// The same local moment as the query layer's whole-second time points.
+    [[nodiscard]] static TDateTime FromLocalSeconds(std::chrono::local_seconds moment);
+    /// This moment rounded to whole seconds.
+    [[nodiscard]] std::chrono::local_seconds ToLocalSeconds() const;
 
     /// The local date and time of this machine.
     [[nodiscard]] static TDateTime Now();

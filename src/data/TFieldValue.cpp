@@ -99,7 +99,7 @@ std::string TFieldValue::AsText() const {
     return {};
 }
 
-std::int64_t TFieldValue::AsInteger() const {
+std::int64_t TFieldValue::AsInt64() const {
     if (const auto* text = std::get_if<std::string>(&value_)) {
         return ParseInteger(*text).value_or(0);
     }
@@ -131,10 +131,10 @@ Money TFieldValue::AsMoney() const {
     if (const auto* integer = std::get_if<std::int64_t>(&value_)) {
         return Money(*integer);
     }
-    return Money::FromDouble(AsFloat(), RoundingMode::TiesToEven);
+    return Money::FromDouble(AsDouble(), RoundingMode::TiesToEven);
 }
 
-double TFieldValue::AsFloat() const {
+double TFieldValue::AsDouble() const {
     if (const auto* text = std::get_if<std::string>(&value_)) {
         return ParseFloat(*text).value_or(0.0);
     }
@@ -160,7 +160,7 @@ TDateTime TFieldValue::AsDateTime() const {
     if (const auto* date = std::get_if<TDateTime>(&value_)) {
         return *date;
     }
-    return TDateTime(AsFloat());
+    return TDateTime(AsDouble());
 }
 
 bool TFieldValue::AsBoolean() const {
@@ -170,7 +170,7 @@ bool TFieldValue::AsBoolean() const {
     if (const auto* flag = std::get_if<bool>(&value_)) {
         return *flag;
     }
-    return AsFloat() != 0.0;
+    return AsDouble() != 0.0;
 }
 
 std::optional<TFieldValue> TFieldValue::ConvertTo(TFieldType type) const {
@@ -189,7 +189,7 @@ std::optional<TFieldValue> TFieldValue::ConvertTo(TFieldType type) const {
             }
             return std::nullopt;
         }
-        return TFieldValue(AsInteger());
+        return TFieldValue(AsInt64());
     case TFieldType::Money:
         if (text) {
             if (const auto parsed = TMoneyFormatter::Parse(*text)) {
@@ -205,7 +205,7 @@ std::optional<TFieldValue> TFieldValue::ConvertTo(TFieldType type) const {
             }
             return std::nullopt;
         }
-        return TFieldValue(AsFloat());
+        return TFieldValue(AsDouble());
     case TFieldType::DateTime:
         if (text) {
             if (const auto parsed = ParseFloat(*text)) {

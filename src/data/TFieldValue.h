@@ -43,10 +43,10 @@ public:
     /// reads back the same, date-times as their day count, booleans as "1"/"0".
     [[nodiscard]] std::string AsText() const;
     /// Floats are truncated toward zero, text must be a whole number (else 0).
-    [[nodiscard]] std::int64_t AsInteger() const;
+    [[nodiscard]] std::int64_t AsInt64() const;
     /// Floats convert with ties to even, text is read exactly (else 0).
     [[nodiscard]] Money AsMoney() const;
-    [[nodiscard]] double AsFloat() const;
+    [[nodiscard]] double AsDouble() const;
     [[nodiscard]] TDateTime AsDateTime() const;
     /// Text is true for "1" and "true" in any case; numbers are true when not 0.
     [[nodiscard]] bool AsBoolean() const;

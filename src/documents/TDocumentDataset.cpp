@@ -384,7 +384,7 @@ void TDocumentDataset::LoadProducts(TDocument& document) {
 void TDocumentDataset::WriteItems(TDocument& document, TDataset& items) {
     std::optional<std::size_t> column[icCount];
     for (std::size_t i = 0; i < icCount; ++i) {
-        column[i] = items.ColumnIndex(kItemColumnNames[i]);
+        column[i] = items.FindColumn(kItemColumnNames[i]);
     }
     const auto set = [&](TItemColumn which, const TFieldValue& value) {
         if (column[which]) {
@@ -475,11 +475,11 @@ void TDocumentDataset::WriteItems(TDocument& document, TDataset& items) {
 void TDocumentDataset::ReplacePlaceholders(const TDocument& document, TDataset& items) {
     const TDateTime now = context_.Now ? context_.Now() : TDateTime::Now();
     for (const char* name : {"DESCRIPTION", "NAME"}) {
-        const auto column = items.ColumnIndex(name);
+        const auto column = items.FindColumn(name);
         if (!column) {
             continue;
         }
-        for (std::size_t row = 1; row <= items.RowCount(); ++row) {
+        for (std::size_t row = 0; row < items.RowCount(); ++row) {
             (void)items.MoveTo(row);
             const TFieldValue& value = items.Field(*column);
             if (value.IsNull()) {

@@ -23,6 +23,17 @@ TEST(TDateTimeTest, DecodesDateAndTime) {
     EXPECT_EQ(moment.ToDateText(), "29.02.2024");
 }
 
+TEST(TDateTimeTest, ConvertsToAndFromTheQueryLayersTimePoints) {
+    using namespace std::chrono;
+    const local_seconds moment =
+        local_days(year(2024) / 3 / 5) + hours(14) + minutes(7) + seconds(9);
+    const TDateTime converted = TDateTime::FromLocalSeconds(moment);
+    EXPECT_EQ(converted.ToDateText(), "05.03.2024");
+    EXPECT_EQ(converted.Second(), 9);
+    EXPECT_EQ(converted.ToLocalSeconds(), moment);
+    EXPECT_EQ(TDateTime::FromDate(1899, 12, 30).ToLocalSeconds(), local_days(year(1899) / 12 / 30));
+}
+
 TEST(TDateTimeTest, MonthArithmeticKeepsTheDayWithinTheMonth) {
     EXPECT_EQ(TDateTime::FromDate(2024, 3, 31).AddMonths(-1).ToDateText(), "29.02.2024");
     EXPECT_EQ(TDateTime::FromDate(2024, 1, 15).AddMonths(-1).ToDateText(), "15.12.2023");

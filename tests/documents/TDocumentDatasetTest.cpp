@@ -206,9 +206,9 @@ TEST_F(TDocumentDatasetTest, HeaderRowCarriesTheDocument) {
     TDataset items(ItemColumns());
     ASSERT_TRUE(Fill(header, items)) << lastError_;
     ASSERT_EQ(header.RowCount(), 1u);
-    EXPECT_EQ(header.AsInteger("ID"), 501);
-    EXPECT_EQ(header.AsInteger("DOC_TYPE"), 1);
-    EXPECT_EQ(header.AsInteger("DOC_ID"), 42);
+    EXPECT_EQ(header.AsInt64("ID"), 501);
+    EXPECT_EQ(header.AsInt64("DOC_TYPE"), 1);
+    EXPECT_EQ(header.AsInt64("DOC_ID"), 42);
     EXPECT_EQ(header.AsText("LOCKED"), "1");
     EXPECT_EQ(header.AsText("PROPERTIES"), "PAYMENT\nNO_PRINT\n");
     EXPECT_EQ(header.AsText("DOCTYPE"), "O");
@@ -252,7 +252,7 @@ TEST_F(TDocumentDatasetTest, DocumentWithoutPartnerGetsAnEmptyOne) {
     ASSERT_FALSE(document_->Partner);
     ASSERT_TRUE(Fill(header, items));
     EXPECT_TRUE(header.IsNull("PARTNER_NAME"));
-    EXPECT_EQ(header.AsInteger("PARTNER_ID"), 0);
+    EXPECT_EQ(header.AsInt64("PARTNER_ID"), 0);
     ASSERT_TRUE(document_->Partner.has_value());
     EXPECT_EQ(document_->Partner->PartnerName, "");
 
@@ -261,7 +261,7 @@ TEST_F(TDocumentDatasetTest, DocumentWithoutPartnerGetsAnEmptyOne) {
     document_->UserOwnerName = "Ana Novak";
     ASSERT_TRUE(Fill(header, items));
     EXPECT_EQ(header.AsText("PARTNER_NAME"), "Kupec d.o.o.");
-    EXPECT_EQ(header.AsInteger("PARTNER_ID"), 9);
+    EXPECT_EQ(header.AsInt64("PARTNER_ID"), 9);
     EXPECT_EQ(header.AsText("USER_ENTRY_NAME"), "Ana Novak");
     EXPECT_TRUE(header.IsNull("USER_ASSIGNED_NAME"));
 }
@@ -279,23 +279,23 @@ TEST_F(TDocumentDatasetTest, ItemRowsWithProductsAndPrintSums) {
     ASSERT_TRUE(Fill(header, items)) << lastError_;
     ASSERT_EQ(items.RowCount(), 2u);
     EXPECT_EQ(singleLoads_, 1) << "only the item with a product id loads one";
-    ASSERT_TRUE(items.MoveTo(1));
-    EXPECT_EQ(items.AsInteger("IDX"), 1);
-    EXPECT_EQ(items.AsInteger("HEADER_ID"), 501);
+    ASSERT_TRUE(items.MoveTo(0));
+    EXPECT_EQ(items.AsInt64("IDX"), 1);
+    EXPECT_EQ(items.AsInt64("HEADER_ID"), 501);
     EXPECT_EQ(items.AsText("NAME"), "Kava [dokument_mesec]") << "no placeholder pass asked";
     EXPECT_EQ(items.AsText("EAN"), "3830001234567");
     EXPECT_EQ(items.AsText("IS_SERVICE"), "0");
-    EXPECT_EQ(items.AsFloat("X"), 1.5);
-    EXPECT_EQ(items.AsFloat("Y"), 0.0);
+    EXPECT_EQ(items.AsDouble("X"), 1.5);
+    EXPECT_EQ(items.AsDouble("Y"), 0.0);
     EXPECT_TRUE(items.IsNull("WEIGHT")) << "Z is missing, so the measures stop there";
-    EXPECT_DOUBLE_EQ(items.AsFloat("MARZA"), 25.0);
-    EXPECT_DOUBLE_EQ(items.AsFloat("MARZA_VALUE"), 4.0);
+    EXPECT_DOUBLE_EQ(items.AsDouble("MARZA"), 25.0);
+    EXPECT_DOUBLE_EQ(items.AsDouble("MARZA_VALUE"), 4.0);
     EXPECT_EQ(items.AsMoney("PRICE_RETAIL_WITH_TAX_NODISCOUNT"), Money(10));
     EXPECT_TRUE(items.AsBoolean("POSITIVE"));
     EXPECT_EQ(items.AsMoney("SUM_RETAILWITHTAX"), Money(24, 4000));
-    ASSERT_TRUE(items.MoveTo(2));
+    ASSERT_TRUE(items.MoveTo(1));
     EXPECT_TRUE(items.IsNull("NAME")) << "a free-text item has no product columns";
-    EXPECT_DOUBLE_EQ(items.AsFloat("MARZA"), 0.0) << "no cost, no margin";
+    EXPECT_DOUBLE_EQ(items.AsDouble("MARZA"), 0.0) << "no cost, no margin";
     // The print sums round ties to even: 5.475 becomes 5.48 here because the binary
     // product lies above the tie; the totals' half-up rule gives the same.
     EXPECT_EQ(items.AsMoney("SUM_RETAILTAX"), items.AsMoney("SUM_RETAILWITHTAX") - Money(5));
@@ -317,10 +317,10 @@ TEST_F(TDocumentDatasetTest, PlaceholdersAreReplacedInDescriptionAndName) {
     TDataset header(HeaderColumns());
     TDataset items = With(ItemColumns(), {{"DESCRIPTION", T::Text}});
     ASSERT_TRUE(Fill(header, items, true));
-    ASSERT_TRUE(items.MoveTo(1));
+    ASSERT_TRUE(items.MoveTo(0));
     EXPECT_EQ(items.AsText("DESCRIPTION"), "Kava 2024");
     EXPECT_EQ(items.AsText("NAME"), "Kava marec");
-    ASSERT_TRUE(items.MoveTo(2));
+    ASSERT_TRUE(items.MoveTo(1));
     EXPECT_EQ(items.AsText("DESCRIPTION"), "Čaj");
 }
 
@@ -330,15 +330,15 @@ TEST_F(TDocumentDatasetTest, TaxAndParameterTables) {
     document_->AddParam("NOTE", "x", "e", 4, false);
     ASSERT_TRUE(Fill(header, items));
     ASSERT_EQ(taxes_.RowCount(), 2u);
-    ASSERT_TRUE(taxes_.MoveTo(2));
-    EXPECT_EQ(taxes_.AsFloat("TAX_RATE"), 9.5);
+    ASSERT_TRUE(taxes_.MoveTo(1));
+    EXPECT_EQ(taxes_.AsDouble("TAX_RATE"), 9.5);
     EXPECT_EQ(taxes_.AsMoney("TAX_BASE"), Money(5));
     EXPECT_EQ(taxes_.AsMoney("TAX_VALUE"), Money(0, 4800));
-    EXPECT_EQ(taxes_.AsInteger("HEADER_ID"), 501);
+    EXPECT_EQ(taxes_.AsInt64("HEADER_ID"), 501);
     ASSERT_EQ(params_.RowCount(), 1u);
-    ASSERT_TRUE(params_.MoveTo(1));
+    ASSERT_TRUE(params_.MoveTo(0));
     EXPECT_EQ(params_.AsText("PARAM"), "NOTE");
-    EXPECT_EQ(params_.AsInteger("IDX"), 4);
+    EXPECT_EQ(params_.AsInt64("IDX"), 4);
     EXPECT_EQ(params_.AsText("EXTRA"), "e");
     EXPECT_EQ(params_.AsText("IS_VISIBLE"), "0");
 }
@@ -350,7 +350,7 @@ TEST_F(TDocumentDatasetTest, ReverseChargeDocumentPrintsTheReverseChargeList) {
     TDataset items(ItemColumns());
     ASSERT_TRUE(Fill(header, items));
     ASSERT_EQ(taxes_.RowCount(), 2u);
-    ASSERT_TRUE(taxes_.MoveTo(1));
+    ASSERT_TRUE(taxes_.MoveTo(0));
     EXPECT_EQ(taxes_.AsMoney("TAX_BASE"), Money(20));
     EXPECT_EQ(taxes_.AsMoney("TAX_VALUE"), Money(4, 4000));
     EXPECT_EQ(taxes_.AsMoney("SUM_VALUE"), Money(24, 4000));
@@ -388,7 +388,7 @@ TEST_F(TDocumentDatasetTest, LargeDocumentsReadAllProductsOnce) {
     ASSERT_TRUE(Fill(header, items));
     EXPECT_EQ(bulkLoads_, 1);
     EXPECT_EQ(singleLoads_, 0);
-    ASSERT_TRUE(items.MoveTo(51));
+    ASSERT_TRUE(items.MoveTo(50));
     EXPECT_EQ(items.AsText("NAME"), "P51");
     ASSERT_TRUE(document_->Item(50).Product) << "the product stays on the item";
 }
