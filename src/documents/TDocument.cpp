@@ -267,7 +267,7 @@ void TDocument::RecalcDocValues() {
         return;
     }
     const bool reverseCharge = IsReverseCharge();
-    RecalcItemPrices(reverseCharge);
+    RecalcItemPrices();
     CostsRatio = ComputeCostsRatio();
     RecalcItemSums(reverseCharge);
     SumDocumentTotals();
@@ -278,7 +278,7 @@ void TDocument::RecalcDocValues() {
     RecalcTaxTotals(reverseCharge);
 }
 
-void TDocument::RecalcItemPrices(bool /*reverseCharge*/) {
+void TDocument::RecalcItemPrices() {
     const bool highPrecision = Has(TDocumentProperty::dpHighPrecision);
     for (auto& item : specification_) {
         if (Has(TDocumentProperty::dpWarning)) {

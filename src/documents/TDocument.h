@@ -249,7 +249,7 @@ public:
 private:
     [[nodiscard]] double Round(double value) const; // round-even to the document precision
     [[nodiscard]] double ComputeCostsRatio();
-    void RecalcItemPrices(bool reverseCharge);
+    void RecalcItemPrices();
     void RecalcItemSums(bool reverseCharge);
     void SumDocumentTotals();
     void RecalcTaxTotals(bool reverseCharge);
