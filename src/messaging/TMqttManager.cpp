@@ -105,8 +105,6 @@ bool TMqttManager::Start() {
             return false;
         }
     }
-    mosquitto_reconnect_delay_set(client_, static_cast<unsigned>(settings_.ReconnectDelayMin),
-                                  static_cast<unsigned>(settings_.ReconnectDelayMax), true);
     mosquitto_connect_callback_set(client_, &TMqttManager::OnConnect);
     mosquitto_disconnect_callback_set(client_, &TMqttManager::OnDisconnect);
     mosquitto_subscribe_callback_set(client_, &TMqttManager::OnSubscribe);
@@ -118,33 +116,30 @@ bool TMqttManager::Start() {
     }
 
     LogMessage(4, "MQTT: Connecting...");
-    // A refused first attempt is not fatal: the network loop keeps reconnecting, so a till
-    // that starts before the broker connects once the broker is up.
-    const int rc =
-        mosquitto_connect_async(client_, settings_.Host.c_str(), static_cast<int>(settings_.Port),
-                                settings_.KeepAliveSeconds);
-    if (rc != MOSQ_ERR_SUCCESS)
-        LogMessage(4, std::string("MQTT: Connecting failed, retrying: ")
-                          + (rc == MOSQ_ERR_ERRNO ? "connection refused or unreachable"
-                                                  : mosquitto_strerror(rc)));
-    const int loop = mosquitto_loop_start(client_);
-    if (loop != MOSQ_ERR_SUCCESS) {
-        LogMessage(4, std::string("MQTT: Could not start the network loop: ")
-                          + mosquitto_strerror(loop));
-        Stop();
-        return false;
+    // Our own network loop rather than mosquitto_loop_start: the library's thread never
+    // retries when the very first connect fails (a till that starts before its broker), and
+    // its reconnect pause cannot be cut short when the till closes.
+    mosquitto_threaded_set(client_, true);
+    {
+        std::lock_guard lock(stopMutex_);
+        stopping_ = false;
     }
-    loopRunning_ = true;
+    network_ = std::thread(&TMqttManager::NetworkLoop, this);
     return true;
 }
 
 void TMqttManager::Stop() {
     if (!client_)
         return;
+    {
+        std::lock_guard lock(stopMutex_);
+        stopping_ = true;
+    }
+    stopWake_.notify_all();
+    // Sends DISCONNECT when connected, so the broker drops the will, and wakes the loop.
     mosquitto_disconnect(client_);
-    if (loopRunning_)
-        mosquitto_loop_stop(client_, false);
-    loopRunning_ = false;
+    if (network_.joinable())
+        network_.join();
     mosquitto_destroy(client_);
     client_ = nullptr;
     connected_ = false;
@@ -367,6 +362,53 @@ bool TMqttManager::SendRfidReadersReq() {
 }
 
 // ---- network thread -----------------------------------------------------------------------
+
+bool TMqttManager::WaitOrStop(int seconds) {
+    std::unique_lock lock(stopMutex_);
+    return stopWake_.wait_for(lock, std::chrono::seconds(seconds), [this] { return stopping_; });
+}
+
+void TMqttManager::NetworkLoop() {
+    const int shortest = std::max(1, settings_.ReconnectDelayMin);
+    const int longest = std::max(shortest, settings_.ReconnectDelayMax);
+    int delay = shortest;
+    bool outageLogged = false;
+    int rc = mosquitto_connect(client_, settings_.Host.c_str(), static_cast<int>(settings_.Port),
+                               settings_.KeepAliveSeconds);
+    while (true) {
+        {
+            std::lock_guard lock(stopMutex_);
+            if (stopping_)
+                break;
+        }
+        if (rc == MOSQ_ERR_SUCCESS) {
+            // Wakes up for keep-alive and whenever another thread publishes.
+            rc = mosquitto_loop(client_, 1000, 1);
+            if (connected_) {
+                delay = shortest;
+                outageLogged = false;
+            }
+            continue;
+        }
+        if (!outageLogged) {
+            // Once per outage: a broker that stays away must not fill the log.
+            LogMessage(3, std::string("MQTT: No connection to the broker, retrying: ")
+                              + (rc == MOSQ_ERR_ERRNO ? "connection refused or unreachable"
+                                                      : mosquitto_strerror(rc)));
+            outageLogged = true;
+        }
+        if (WaitOrStop(delay))
+            break;
+        delay = std::min(delay * 2, longest);
+        rc = mosquitto_reconnect(client_);
+    }
+    // Again here, in case Stop came while a reconnect was under way; then lets the
+    // DISCONNECT go out before the socket closes.
+    mosquitto_disconnect(client_);
+    for (int round = 0; round < 10 && mosquitto_loop(client_, 100, 1) == MOSQ_ERR_SUCCESS;
+         ++round) {
+    }
+}
 
 void TMqttManager::PostToUi(std::function<void()> job) {
     dispatcher_.Post([alive = std::weak_ptr<int>(alive_), job = std::move(job)] {

@@ -8,6 +8,7 @@
 #include "messaging/TXmlPacket.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -132,6 +134,9 @@ private:
     void PostToUi(std::function<void()> job);
 
     // Network thread.
+    void NetworkLoop();
+    /// Waits `seconds` unless Stop comes first; true when stopping.
+    bool WaitOrStop(int seconds);
     static void OnConnect(mosquitto* client, void* self, int result);
     static void OnDisconnect(mosquitto* client, void* self, int result);
     static void OnSubscribe(mosquitto* client, void* self, int messageId, int qosCount,
@@ -151,7 +156,10 @@ private:
     TPacketHandler handler_;
 
     mosquitto* client_ = nullptr;
-    bool loopRunning_ = false;
+    std::thread network_;
+    std::mutex stopMutex_;
+    std::condition_variable stopWake_;
+    bool stopping_ = false;
     std::atomic<bool> connected_ = false;
     std::set<std::string> subscribed_;
 
