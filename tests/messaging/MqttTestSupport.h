@@ -270,7 +270,9 @@ public:
     explicit TOwnBroker(std::string extraConfig = {})
         : port_(FreePort()) {
         config_ = folder_.Path() / "mosquitto.conf";
-        WriteFile(config_, "listener " + std::to_string(port_) + " 127.0.0.1\n"
+        // Started as root, mosquitto would switch to its own user and lose our files.
+        const std::string user = ::getuid() == 0 ? "user root\n" : "";
+        WriteFile(config_, user + "listener " + std::to_string(port_) + " 127.0.0.1\n"
                                + "allow_anonymous true\n" + extraConfig);
     }
     ~TOwnBroker() { Stop(); }

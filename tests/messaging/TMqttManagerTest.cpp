@@ -115,7 +115,7 @@ TEST_F(TMqttManagerTest, SecondTillExchangeWithTargetAndSenderFiltering) {
 
     std::vector<std::string> notes;
     for (const auto& p : received_)
-        if (p.Sender == "VESKPOS-PEER")
+        if (p.Sender != "MARKER")
             notes.push_back(p.Value("Note"));
     EXPECT_EQ(notes, (std::vector<std::string>{"for us", "for all by zero", "for all by empty"}));
     EXPECT_TRUE(log_.Contains("Target (VESKPOS-SOMEONE-ELSE) not matching to ClientID (" + clientId_
