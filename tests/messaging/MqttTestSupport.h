@@ -267,13 +267,14 @@ inline int FreePort() {
 /// broker is never restarted.
 class TOwnBroker {
 public:
-    explicit TOwnBroker(std::string extraConfig = {})
+    explicit TOwnBroker(const std::string& extraConfig = {}, bool anonymous = true)
         : port_(FreePort()) {
         config_ = folder_.Path() / "mosquitto.conf";
         // Started as root, mosquitto would switch to its own user and lose our files.
         const std::string user = ::getuid() == 0 ? "user root\n" : "";
         WriteFile(config_, user + "listener " + std::to_string(port_) + " 127.0.0.1\n"
-                               + "allow_anonymous true\n" + extraConfig);
+                               + "allow_anonymous " + (anonymous ? "true" : "false") + "\n"
+                               + extraConfig);
     }
     ~TOwnBroker() { Stop(); }
 

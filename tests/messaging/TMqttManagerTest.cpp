@@ -514,5 +514,44 @@ TEST(TMqttManagerReconnect, SurvivesABrokerRestart) {
     EXPECT_TRUE(log.Contains("MQTT: Success subscribing to " + topic));
 }
 
+// A broker with accounts: the right password gets in, a wrong one is refused with the
+// documented line, and neither password reaches the log.
+TEST(TMqttManagerCredentials, BrokerAccountsDecide) {
+    TLogCapture log;
+    test::TScratchFolder accounts;
+    const auto passwords = accounts.Path() / "passwd";
+    const std::string create =
+        "mosquitto_passwd -b -c '" + passwords.string() + "' till1 'right-pw-71' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(create.c_str()), 0);
+    TOwnBroker broker("password_file " + passwords.string() + "\n", false);
+    ASSERT_TRUE(broker.Start());
+
+    TQueueDispatcher dispatcher;
+    const std::string database = UniqueName("Vt_Auth");
+    auto wrong = SettingsFor(database, broker.Port());
+    wrong.Username = "till1";
+    wrong.Password = "wrong-pw-13";
+    TMqttManager refused(wrong, UniqueName("VESKPOS-WRONG"), dispatcher);
+    ASSERT_TRUE(refused.Start());
+    ASSERT_TRUE(dispatcher.RunUntil([&] { return log.Contains("MQTT: Failure: "); }));
+    // Mosquitto answers a wrong password over MQTT 3.1.1 with "not authorised".
+    EXPECT_TRUE(log.Contains("MQTT: Failure: Not Authorised (till1)")) << log.Text();
+    EXPECT_FALSE(refused.IsConnected());
+    refused.Stop();
+
+    auto right = wrong;
+    right.Password = "right-pw-71";
+    TMqttManager accepted(right, UniqueName("VESKPOS-RIGHT"), dispatcher);
+    ASSERT_TRUE(accepted.Start());
+    ASSERT_TRUE(dispatcher.RunUntil([&] {
+        return accepted.IsSubscribed(TMqttManager::DatabaseTopic(database));
+    })) << log.Text();
+
+    const std::string text = log.Text();
+    EXPECT_EQ(text.find("wrong-pw-13"), std::string::npos);
+    EXPECT_EQ(text.find("right-pw-71"), std::string::npos);
+    EXPECT_NE(text.find("MQTT: Starting...(till1/*****@"), std::string::npos);
+}
+
 } // namespace
 } // namespace vesk
