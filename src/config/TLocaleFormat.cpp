@@ -44,7 +44,8 @@ void SplitScientific(std::string_view text, std::string& digits, int& exponent) 
     std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
 }
 
-// Delphi-style general form: plain digits while the exponent is small, else "dE±x".
+// The general form the back office writes: plain digits while the exponent is small, else
+// "dE±x".
 std::string GeneralForm(std::string_view scientific) {
     if (scientific == "inf")
         return "INF";

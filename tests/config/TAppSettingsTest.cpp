@@ -153,6 +153,44 @@ TEST_F(TAppSettingsTest, ERacunSectionIsRead) {
     EXPECT_TRUE(settings->ERacun.SaveTemplate);
 }
 
+// The root's own boolean keys follow the INI rule too: any integer but 0 is true, anything
+// else the key's default.
+TEST_F(TAppSettingsTest, BooleanKeysOfTheOtherSections) {
+    struct TKey {
+        const char* Section;
+        const char* Key;
+        std::function<bool(const TAppSettings&)> Field;
+        bool Default;
+    };
+    const TKey keys[] = {
+        {"Server", "Compression", [](auto& s) { return s.Db.Compression; }, false},
+        {"Settings", "InputUpperCase", [](auto& s) { return s.InputUpperCase; }, true},
+        {"Print", "PrintPreview", [](auto& s) { return s.PrintSettings.Preview; }, false},
+        {"Print", "PrintPreviewReicept", [](auto& s) { return s.PrintSettings.PreviewReicept; },
+         false},
+        {"ERacun", "SaveCertSerial", [](auto& s) { return s.ERacun.SaveCertSerial; }, false},
+        {"ERacun", "SaveTemplate", [](auto& s) { return s.ERacun.SaveTemplate; }, false},
+        {"TaxSettings", "Active", [](auto& s) { return s.Session.TaxSettings.Active; }, false},
+        {"TaxSettings", "UseTest", [](auto& s) { return s.Session.TaxSettings.UseTest; }, false},
+        {"TaxSettings", "PremicniProstor",
+         [](auto& s) { return s.Session.TaxSettings.PoslovniProstor.PremicniProstor; }, false},
+    };
+    struct TValue {
+        const char* Text;
+        std::optional<bool> Expected; ///< nullopt: the key's default
+    };
+    const TValue values[] = {{"1", true},  {"0", false},         {"7", true},
+                             {"-1", true}, {"da", std::nullopt}, {"", std::nullopt}};
+    for (const auto& key : keys) {
+        for (const auto& value : values) {
+            const auto settings =
+                Loaded(std::string("[") + key.Section + "]\n" + key.Key + "=" + value.Text + "\n");
+            EXPECT_EQ(key.Field(*settings), value.Expected.value_or(key.Default))
+                << key.Section << "/" << key.Key << "=" << value.Text;
+        }
+    }
+}
+
 // Everything Save writes comes back from Load, passwords scrambled on the way; what the file
 // held besides our keys stays.
 TEST_F(TAppSettingsTest, SaveLoadRoundTrip) {
