@@ -7,15 +7,22 @@
 
 namespace vesk {
 
+class IVariableStore;
+
 /// Where the broker is and who we are on it, loaded from the database variables MQTT_HOST,
 /// MQTT_PORT, MQTT_USERNAME and MQTT_PASSWORD. The password is a secret: it is never logged.
 struct TMqttSettings {
+    static constexpr unsigned kDefaultPort = 1883;
+
     std::string Host;
-    unsigned Port = 1883;
+    unsigned Port = kDefaultPort;
     std::string Username;
     std::string Password;
     /// Topics to subscribe to after every connect; the first is the default topic.
     std::vector<std::string> Subscriptions;
+
+    /// The maker's broker, used when MQTT_HOST is empty; from the build.
+    std::string DefaultHost;
 
     /// Client ids whose packets may change what the till does (fiscal settings, remote help,
     /// inventory mode, log-out, report file upload and delete, database switch). Anyone who
@@ -33,6 +40,12 @@ struct TMqttSettings {
     int KeepAliveSeconds = 30;
     int ReconnectDelayMin = 2;
     int ReconnectDelayMax = 30;
+
+    /// MQTT_HOST (empty gives DefaultHost), MQTT_PORT (1883 when not a port number),
+    /// MQTT_USERNAME, MQTT_PASSWORD, in this order.
+    void LoadDb(IVariableStore& store);
+    /// Writes the same four variables; false when a write failed (the others still run).
+    [[nodiscard]] bool SaveDb(IVariableStore& store) const;
 };
 
 } // namespace vesk

@@ -1,38 +1,26 @@
 #pragma once
 
-// The fiscal settings of this workstation. A plain value: loading and saving belong to the
-// settings store, so the fiscal client and its tests can be given any values directly.
+// The fiscal settings of this workstation. A plain value: the settings root loads it (INI
+// section "TaxSettings", the back office's key), the fiscal client is handed a copy.
+
+#include "config/TPoslovniProstor.h"
+#include "config/TSalesBook.h"
+#include "config/TSoftwareSupplier.h"
 
 #include <string>
+#include <string_view>
 
 namespace vesk {
+
+struct TTaxSettingsBlock;
 
 enum class TTaxMode { tmNormal, tmVkr };
 
 enum class TNumberingMode { nmUniqId, nmOnlyId, nmInternal };
 
-/// The business premises as the tax authority registers them.
-struct TPoslovniProstor {
-    std::string StKatastrskeObcine;
-    std::string StStavbe;
-    std::string StDelaStavbe;
-    std::string Ulica;
-    std::string HisnaStevilka;
-    std::string HisnaStevilkaDodatek;
-    std::string Naselje;
-    std::string Posta;
-    std::string PostnaStevilka;
-    bool PremicniProstor = false;
-};
-
-/// The three numbers of a pre-numbered paper invoice book invoice, all texts.
-struct TSalesBook {
-    std::string InvoiceNumber;
-    std::string SetNumber;
-    std::string SerialNumber;
-};
-
 struct TTaxPosSettings {
+    static constexpr unsigned kDefaultTimeOut = 4000;
+
     TTaxMode TaxMode = TTaxMode::tmNormal;
     bool Active = false;
     std::string OznakaProstora;
@@ -43,7 +31,7 @@ struct TTaxPosSettings {
     std::string ProizvajalecNaslov;
     std::string CertSerial;
     bool UseTest = false;
-    unsigned TimeOut = 4000; ///< milliseconds
+    unsigned TimeOut = kDefaultTimeOut; ///< milliseconds
     TNumberingMode NumberingMode = TNumberingMode::nmInternal;
     TSalesBook LastSalesBook;
 
@@ -56,6 +44,27 @@ struct TTaxPosSettings {
     std::string CaFile;
     std::string TestUrl = "https://blagajne-test.fu.gov.si:9002/v1/cash_registers";
     std::string ProductionUrl = "https://blagajne.fu.gov.si:9003/v1/cash_registers";
+
+    /// The software supplier this build is configured with. The supplier fields above start
+    /// from it, the settings text always carries it and SetProperties puts it back.
+    TSoftwareSupplier Supplier;
+
+    /// Sets Supplier and the three supplier fields from it.
+    void UseSupplier(const TSoftwareSupplier& supplier);
+
+    /// The fields as name=value lines (CR LF after each) in the order the back office sends
+    /// them; the supplier lines carry Supplier, the tax number with the prefix "SI".
+    [[nodiscard]] std::string GetSettingsText() const;
+    /// Reads such lines back. "Active" and "PoslovniProstor.PremicniProstor" are true only
+    /// for "1"; a missing line gives an empty text or false. The supplier fields are then set
+    /// from Supplier whatever the text held; TaxMode, UseTest, TimeOut and NumberingMode keep
+    /// their values.
+    void SetProperties(std::string_view text);
+
+    /// The block as the INI section and the key store hold it, and back. The certificate
+    /// location and the supplier are not part of the block.
+    void Assign(const TTaxSettingsBlock& block);
+    [[nodiscard]] TTaxSettingsBlock ToBlock() const;
 };
 
 } // namespace vesk
