@@ -96,11 +96,12 @@ std::string TDecimalText::Format(std::int64_t value, int decimals) {
         scale *= 10;
     }
     const bool negative = rounded < 0;
-    const std::uint64_t magnitude =
-        negative ? static_cast<std::uint64_t>(-(rounded + 1)) + 1 : static_cast<std::uint64_t>(rounded);
+    const std::uint64_t magnitude = negative ? static_cast<std::uint64_t>(-(rounded + 1)) + 1
+                                             : static_cast<std::uint64_t>(rounded);
     std::string text = std::to_string(magnitude / static_cast<std::uint64_t>(scale));
-    std::string fraction = decimals > 0 ? std::to_string(magnitude % static_cast<std::uint64_t>(scale))
-                                        : std::string();
+    std::string fraction = decimals > 0
+                               ? std::to_string(magnitude % static_cast<std::uint64_t>(scale))
+                               : std::string();
     if (decimals > 0) {
         fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
         while (!fraction.empty() && fraction.back() == '0') {

@@ -6,7 +6,8 @@
 
 namespace vesk {
 
-TNumberField::TNumberField(QWidget* parent) : QLineEdit(parent) {
+TNumberField::TNumberField(QWidget* parent)
+    : QLineEdit(parent) {
     setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^-?\\d{0,12}([.,]\\d{0,4})?$")), this));
     QFont large = font();
@@ -20,7 +21,9 @@ std::int64_t TNumberField::Value() const {
     return TDecimalText::Parse(text().toStdString()).value_or(0);
 }
 
-double TNumberField::Number() const { return static_cast<double>(Value()) / 10000.0; }
+double TNumberField::Number() const {
+    return static_cast<double>(Value()) / 10000.0;
+}
 
 void TNumberField::SetValue(std::int64_t value, int decimals) {
     setText(QString::fromStdString(TDecimalText::Format(value, decimals)));

@@ -4,7 +4,8 @@
 
 namespace vesk {
 
-TPinEntry::TPinEntry(int maxPinLength) : maxPinLength_(std::max(1, maxPinLength)) {}
+TPinEntry::TPinEntry(int maxPinLength)
+    : maxPinLength_(std::max(1, maxPinLength)) {}
 
 bool TPinEntry::Append(char digit) {
     if (digit < '0' || digit > '9' || Complete()) {
@@ -20,7 +21,9 @@ void TPinEntry::Clear() {
     pin_.clear();
 }
 
-bool TPinEntry::Complete() const { return static_cast<int>(pin_.size()) >= maxPinLength_; }
+bool TPinEntry::Complete() const {
+    return static_cast<int>(pin_.size()) >= maxPinLength_;
+}
 
 std::string TPinEntry::Masked() const {
     std::string masked;

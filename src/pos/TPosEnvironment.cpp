@@ -29,6 +29,8 @@ const TThemeManager& TPosEnvironment::Theme() {
     return installedTheme ? *installedTheme : FallbackTheme();
 }
 
-ILayoutStore* TPosEnvironment::Layouts() { return installedLayouts; }
+ILayoutStore* TPosEnvironment::Layouts() {
+    return installedLayouts;
+}
 
 } // namespace vesk

@@ -158,8 +158,8 @@ bool TThemeManager::LoadThemeFromFile(const std::filesystem::path& fileName) {
     SetDefaultTheme();
     std::error_code error;
     if (!std::filesystem::is_regular_file(fileName, error)) {
-        LogMessage(2, "(TThemeManager.LoadThemeFromFile) Theme file not found: "
-                          + fileName.string());
+        LogMessage(2,
+                   "(TThemeManager.LoadThemeFromFile) Theme file not found: " + fileName.string());
         return false;
     }
     const TSectionValues theme(ReadLines(fileName), kSection);
@@ -295,8 +295,8 @@ void TThemeManager::LoadPictureFromFile(const std::filesystem::path& fileName) {
 }
 
 std::array<TColor, 8> TThemeManager::RoleColors() const {
-    return {ButtonColor,    Button2Color,  Button3Color, Button4Color,
-            Button5Color,   ButtonImpColor, ButtonOkColor, ButtonCloseColor};
+    return {ButtonColor,  Button2Color,   Button3Color,  Button4Color,
+            Button5Color, ButtonImpColor, ButtonOkColor, ButtonCloseColor};
 }
 
 std::optional<TColor> TThemeManager::RoleColorForMarker(TColor marker) const {

@@ -30,9 +30,8 @@ public:
     static constexpr TColor kMarkerImp = 0x00FFFF;     // clYellow
     static constexpr TColor kMarkerOk = 0x008000;      // clGreen
     static constexpr TColor kMarkerClose = 0x000080;   // clMaroon
-    static constexpr std::array<TColor, 8> kMarkers{kMarkerButton, kMarkerButton2,
-                                                    kMarkerButton3, kMarkerButton4,
-                                                    kMarkerButton5, kMarkerImp,
+    static constexpr std::array<TColor, 8> kMarkers{kMarkerButton,  kMarkerButton2, kMarkerButton3,
+                                                    kMarkerButton4, kMarkerButton5, kMarkerImp,
                                                     kMarkerOk,      kMarkerClose};
 
     /// The built-in start values: role colours are the markers themselves, close is red.

@@ -50,8 +50,8 @@ void TThemePainter::PaintTile(TTouchTile& tile, const TThemeManager& theme, TPai
     }
 }
 
-void TThemePainter::RepaintTiles(QWidget* container, const TThemeManager& theme,
-                                 TPaintScope scope, bool keepColors) {
+void TThemePainter::RepaintTiles(QWidget* container, const TThemeManager& theme, TPaintScope scope,
+                                 bool keepColors) {
     for (auto* tile : container->findChildren<TTouchTile*>()) {
         if (scope == TPaintScope::Dialog && tile->objectName() == kFiscalTileName) {
             continue;
@@ -72,9 +72,9 @@ void TThemePainter::ColorEdits(QWidget* container, const TThemeManager& theme) {
     const QColor base = ToQColor(theme.EditColor);
     const QColor ink = ToQColor(TColorRules::TextColorFor(theme.EditColor));
     for (auto* widget : container->findChildren<QWidget*>()) {
-        const bool isEdit = qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget)
-                            || qobject_cast<QTextEdit*>(widget)
-                            || qobject_cast<QAbstractSpinBox*>(widget);
+        const bool isEdit =
+            qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget)
+            || qobject_cast<QTextEdit*>(widget) || qobject_cast<QAbstractSpinBox*>(widget);
         if (!isEdit) {
             continue;
         }
@@ -88,7 +88,8 @@ void TThemePainter::ColorEdits(QWidget* container, const TThemeManager& theme) {
 void TThemePainter::ApplyBackground(QWidget* screen, QLabel* picture, const TThemeManager& theme) {
     QPalette palette = screen->palette();
     palette.setColor(QPalette::Window, ToQColor(theme.BackgroundColor));
-    palette.setColor(QPalette::WindowText, ToQColor(TColorRules::TextColorFor(theme.BackgroundColor)));
+    palette.setColor(QPalette::WindowText,
+                     ToQColor(TColorRules::TextColorFor(theme.BackgroundColor)));
     screen->setPalette(palette);
     screen->setAutoFillBackground(true);
     if (!picture) {

@@ -12,7 +12,8 @@ namespace {
 constexpr int kKeyPoints = 30;
 } // namespace
 
-TTouchKeypad::TTouchKeypad(bool withSignTile, QWidget* parent) : QWidget(parent) {
+TTouchKeypad::TTouchKeypad(bool withSignTile, QWidget* parent)
+    : QWidget(parent) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(8);

@@ -8,12 +8,21 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
+
 namespace vesk {
 
 namespace {
 // A fingertip covers roughly 10 mm; at the usual till screen density that is 60-70 px.
 constexpr int kMinimumTileWidth = 96;
 constexpr int kMinimumTileHeight = 72;
+// Theme sizes come from desktop screens read up close; a till is read from arm's length, so
+// captions are never drawn smaller than this.
+constexpr int kMinimumReadablePoints = 14;
+
+int DrawnPoints(int captionPoints) {
+    return std::max(captionPoints, kMinimumReadablePoints);
+}
 } // namespace
 
 TTouchTile::TTouchTile(const QString& caption, QWidget* parent)
@@ -95,7 +104,9 @@ bool TTouchTile::SetIconFile(const QString& fileName) {
     return true;
 }
 
-bool TTouchTile::HasIcon() const { return icon_ != nullptr; }
+bool TTouchTile::HasIcon() const {
+    return icon_ != nullptr;
+}
 
 void TTouchTile::SetCaptionPointSize(int points) {
     captionPointSize_ = points > 0 ? points : 1;
@@ -105,7 +116,7 @@ void TTouchTile::SetCaptionPointSize(int points) {
 
 QSize TTouchTile::sizeHint() const {
     QFont captionFont = font();
-    captionFont.setPointSize(captionPointSize_);
+    captionFont.setPointSize(DrawnPoints(captionPointSize_));
     captionFont.setBold(true);
     const QFontMetrics metrics(captionFont);
     const int width = std::max(kMinimumTileWidth, metrics.horizontalAdvance(text()) + 24);
@@ -116,7 +127,9 @@ QSize TTouchTile::sizeHint() const {
     return {width, height};
 }
 
-QSize TTouchTile::minimumSizeHint() const { return {kMinimumTileWidth, kMinimumTileHeight}; }
+QSize TTouchTile::minimumSizeHint() const {
+    return {kMinimumTileWidth, kMinimumTileHeight};
+}
 
 TColor TTouchTile::CurrentFill() const {
     if (!isEnabled()) {
@@ -154,10 +167,10 @@ void TTouchTile::paintEvent(QPaintEvent*) {
     }
 
     QFont captionFont = font();
-    captionFont.setPointSize(captionPointSize_);
+    captionFont.setPointSize(DrawnPoints(captionPointSize_));
     captionFont.setBold(true);
     QFont subFont = font();
-    subFont.setPointSize(std::max(8, captionPointSize_ * 3 / 4));
+    subFont.setPointSize(std::max(11, DrawnPoints(captionPointSize_) * 3 / 4));
     const int subHeight = subCaption_.isEmpty() ? 0 : QFontMetrics(subFont).height() + 2;
 
     painter.setPen(ink);
@@ -166,9 +179,9 @@ void TTouchTile::paintEvent(QPaintEvent*) {
     painter.drawText(captionArea, Qt::AlignCenter | Qt::TextWordWrap, text());
     if (!subCaption_.isEmpty()) {
         painter.setFont(subFont);
-        painter.drawText(QRect(content.left(), content.bottom() - subHeight, content.width(),
-                               subHeight),
-                         Qt::AlignCenter, subCaption_);
+        painter.drawText(
+            QRect(content.left(), content.bottom() - subHeight, content.width(), subHeight),
+            Qt::AlignCenter, subCaption_);
     }
 }
 

@@ -45,7 +45,7 @@ public:
     [[nodiscard]] bool HasIcon() const;
 
     /// Caption size in points; the theme sets captions below 30 points to its tile size, so
-    /// large keypad digits keep theirs.
+    /// large keypad digits keep theirs. Captions are drawn at 14 points at least.
     [[nodiscard]] int CaptionPointSize() const { return captionPointSize_; }
     void SetCaptionPointSize(int points);
 

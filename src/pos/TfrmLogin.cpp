@@ -52,10 +52,10 @@ TfrmLogin::TfrmLogin(QWidget* owner, const TLoginPadOptions& options)
                 continue;
             }
             const bool isClear = caption == QLatin1String("C");
-            auto* tile = MakeTile(caption,
-                                  isClear ? TThemeManager::kMarkerImp : TThemeManager::kMarkerButton,
-                                  this);
-            tile->setObjectName(isClear ? QStringLiteral("btnClear") : QStringLiteral("btn") + caption);
+            auto* tile = MakeTile(
+                caption, isClear ? TThemeManager::kMarkerImp : TThemeManager::kMarkerButton, this);
+            tile->setObjectName(isClear ? QStringLiteral("btnClear")
+                                        : QStringLiteral("btn") + caption);
             tile->SetCaptionPointSize(kDigitPoints);
             tile->setFocusPolicy(Qt::NoFocus);
             tile->setMinimumSize(110, 90);
@@ -113,6 +113,10 @@ TfrmLogin::TfrmLogin(QWidget* owner, const TLoginPadOptions& options)
     auto* database = new QLabel(options.DatabaseText, this);
     database->setObjectName(QStringLiteral("lblDatabase"));
     database->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont footerFont = font();
+    footerFont.setPointSize(11);
+    version->setFont(footerFont);
+    database->setFont(footerFont);
     footer->addWidget(version);
     footer->addWidget(database, 1);
     Body()->addLayout(footer);
@@ -144,13 +148,17 @@ TfrmLogin::TfrmLogin(QWidget* owner, const TLoginPadOptions& options)
     startupTimer_->start();
 }
 
-TfrmLogin::~TfrmLogin() { pin_.Clear(); }
+TfrmLogin::~TfrmLogin() {
+    pin_.Clear();
+}
 
 TTouchTile* TfrmLogin::Tile(const QString& objectName) const {
     return findChild<TTouchTile*>(objectName);
 }
 
-QString TfrmLogin::MaskedText() const { return bullets_->text(); }
+QString TfrmLogin::MaskedText() const {
+    return bullets_->text();
+}
 
 void TfrmLogin::SetStartupDelay(int delayMs) {
     startupTimer_->setInterval(delayMs);
@@ -159,7 +167,9 @@ void TfrmLogin::SetStartupDelay(int delayMs) {
     }
 }
 
-void TfrmLogin::ShowPin() { bullets_->setText(QString::fromStdString(pin_.Masked())); }
+void TfrmLogin::ShowPin() {
+    bullets_->setText(QString::fromStdString(pin_.Masked()));
+}
 
 void TfrmLogin::AddDigit(char digit) {
     if (!pin_.Append(digit)) {

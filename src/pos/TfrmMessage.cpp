@@ -71,9 +71,13 @@ void TfrmMessage::Build(const QString& text, bool showCloseTile, int extraTextHe
     connect(fadeTimer_, &QTimer::timeout, this, &TfrmMessage::FadeStep);
 }
 
-int TfrmMessage::CloseDelayMs() const { return timerWanted_ ? closeTimer_->interval() : 0; }
+int TfrmMessage::CloseDelayMs() const {
+    return timerWanted_ ? closeTimer_->interval() : 0;
+}
 
-QString TfrmMessage::Text() const { return text_->text(); }
+QString TfrmMessage::Text() const {
+    return text_->text();
+}
 
 TfrmMessage* TfrmMessage::ShowPassing(QWidget* owner, int seconds, const QString& text) {
     auto* message = new TfrmMessage(owner, seconds, text);
@@ -89,7 +93,9 @@ void TfrmMessage::showEvent(QShowEvent* event) {
     }
 }
 
-void TfrmMessage::StartFade() { fadeTimer_->start(); }
+void TfrmMessage::StartFade() {
+    fadeTimer_->start();
+}
 
 void TfrmMessage::FadeStep() {
     alpha_ -= kFadeStep;

@@ -57,9 +57,13 @@ TfrmPosCalc::TfrmPosCalc(QWidget* owner, const QString& subtitle, const QString&
     resize(460, 720);
 }
 
-double TfrmPosCalc::Number() const { return field_->Number(); }
+double TfrmPosCalc::Number() const {
+    return field_->Number();
+}
 
-std::int64_t TfrmPosCalc::NumberValue() const { return field_->Value(); }
+std::int64_t TfrmPosCalc::NumberValue() const {
+    return field_->Value();
+}
 
 void TfrmPosCalc::KeypadTapped(const QString& caption) {
     if (caption == QLatin1String("C")) {

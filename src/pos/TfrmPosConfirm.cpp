@@ -39,7 +39,9 @@ TfrmPosConfirm::TfrmPosConfirm(QWidget* owner, int height, int width, const QStr
     resize(width > 0 ? width : 600, height > 0 ? height : 350);
 }
 
-QString TfrmPosConfirm::Text() const { return text_->text(); }
+QString TfrmPosConfirm::Text() const {
+    return text_->text();
+}
 
 bool TfrmPosConfirm::HandleKey(QKeyEvent* event) {
     switch (event->key()) {

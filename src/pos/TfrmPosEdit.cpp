@@ -39,7 +39,9 @@ TfrmPosEdit::TfrmPosEdit(QWidget* owner, int height, int width, const QString& t
     resize(width > 0 ? width : 640, height > 0 ? height : 420);
 }
 
-QString TfrmPosEdit::Result() const { return editor_->toPlainText(); }
+QString TfrmPosEdit::Result() const {
+    return editor_->toPlainText();
+}
 
 bool TfrmPosEdit::HandleKey(QKeyEvent* event) {
     // Enter belongs to the text (new lines); only Escape is a shortcut here.

@@ -47,7 +47,9 @@ TfrmPosInput::TfrmPosInput(QWidget* owner, const QString& title, const QString& 
     resize(460, 680);
 }
 
-QString TfrmPosInput::ResultText() const { return field_->text(); }
+QString TfrmPosInput::ResultText() const {
+    return field_->text();
+}
 
 void TfrmPosInput::changeEvent(QEvent* event) {
     TfrmPosTemplate::changeEvent(event);

@@ -33,8 +33,9 @@ TfrmPosList::~TfrmPosList() = default;
 
 int TfrmPosList::FieldColumn(const QAbstractItemModel& model, const QString& fieldName) {
     for (int column = 0; column < model.columnCount(); ++column) {
-        if (model.headerData(column, Qt::Horizontal).toString().compare(fieldName,
-                                                                        Qt::CaseInsensitive)
+        if (model.headerData(column, Qt::Horizontal)
+                .toString()
+                .compare(fieldName, Qt::CaseInsensitive)
             == 0) {
             return column;
         }

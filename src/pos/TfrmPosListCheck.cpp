@@ -118,8 +118,8 @@ void TfrmPosListCheck::ToggleRow(int row) {
 
 int TfrmPosListCheck::RowsPerPage() const {
     const int rowHeight = std::max(1, list_->verticalHeader()->defaultSectionSize());
-    return std::max(1, static_cast<int>(std::lround(
-                           static_cast<double>(list_->viewport()->height()) / rowHeight)));
+    return std::max(1, static_cast<int>(std::lround(static_cast<double>(list_->viewport()->height())
+                                                    / rowHeight)));
 }
 
 void TfrmPosListCheck::PageDown() {

@@ -21,8 +21,7 @@ constexpr std::int64_t kOne = 10000;
 
 TfrmPosQty::TfrmPosQty(QWidget* owner, const QString& factorLabel, const QString& qtyLabel,
                        const QString& title, int decimals, double factor, double qty)
-    : TfrmPosTemplate(owner, title.isEmpty() ? Tr("Količina") : title,
-                      QStringLiteral("frmPosQty"))
+    : TfrmPosTemplate(owner, title.isEmpty() ? Tr("Količina") : title, QStringLiteral("frmPosQty"))
     , qty_(new TNumberField(this))
     , factor_(new TNumberField(this))
     , keypad_(new TTouchKeypad(true, this))
@@ -66,12 +65,18 @@ TfrmPosQty::TfrmPosQty(QWidget* owner, const QString& factorLabel, const QString
     resize(480, factorShown_ ? 780 : 673);
 }
 
-double TfrmPosQty::Qty() const { return qty_->Number(); }
+double TfrmPosQty::Qty() const {
+    return qty_->Number();
+}
 double TfrmPosQty::Factor() const {
     return factorShown_ ? factor_->Number() : 1.0;
 }
-std::int64_t TfrmPosQty::QtyValue() const { return qty_->Value(); }
-std::int64_t TfrmPosQty::FactorValue() const { return factorShown_ ? factor_->Value() : kOne; }
+std::int64_t TfrmPosQty::QtyValue() const {
+    return qty_->Value();
+}
+std::int64_t TfrmPosQty::FactorValue() const {
+    return factorShown_ ? factor_->Value() : kOne;
+}
 
 TNumberField* TfrmPosQty::FocusedNumberField() const {
     QWidget* focused = focusWidget();

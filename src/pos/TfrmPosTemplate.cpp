@@ -39,8 +39,6 @@ TfrmPosTemplate::TfrmPosTemplate(QWidget* owner, const QString& title, const QSt
     outer->addWidget(titleLabel_);
     outer->addLayout(body_, 1);
     body_->setSpacing(10);
-
-    RestoreLayout();
 }
 
 TfrmPosTemplate::~TfrmPosTemplate() {
@@ -49,9 +47,13 @@ TfrmPosTemplate::~TfrmPosTemplate() {
     }
 }
 
-QString TfrmPosTemplate::Title() const { return titleLabel_->text(); }
+QString TfrmPosTemplate::Title() const {
+    return titleLabel_->text();
+}
 
-const TThemeManager& TfrmPosTemplate::Theme() const { return TPosEnvironment::Theme(); }
+const TThemeManager& TfrmPosTemplate::Theme() const {
+    return TPosEnvironment::Theme();
+}
 
 TTouchTile* TfrmPosTemplate::MakeTile(const QString& caption, unsigned marker, QWidget* parent) {
     auto* tile = new TTouchTile(caption, parent);
@@ -139,7 +141,9 @@ void TfrmPosTemplate::SetFreeOnClose(bool freeOnClose) {
     setAttribute(Qt::WA_DeleteOnClose, freeOnClose);
 }
 
-bool TfrmPosTemplate::HandleKey(QKeyEvent*) { return false; }
+bool TfrmPosTemplate::HandleKey(QKeyEvent*) {
+    return false;
+}
 
 void TfrmPosTemplate::ApplyTheme() {
     TThemePainter::ApplyBackground(this, backgroundPicture_, Theme());
@@ -176,8 +180,12 @@ void TfrmPosTemplate::showEvent(QShowEvent* event) {
         filtering_ = true;
     }
     layoutSaved_ = false;
-    if (isStarting_) {
+    if (!layoutRestored_) {
+        // At the first show, not in the constructor: the dialogs size themselves after the
+        // base is built, and a resize drops a maximized state.
+        layoutRestored_ = true;
         Centre();
+        RestoreLayout();
     }
     ApplyTheme();
     QDialog::showEvent(event);
@@ -212,4 +220,3 @@ void TfrmPosTemplate::done(int result) {
 }
 
 } // namespace vesk
-

@@ -76,6 +76,7 @@ private:
 
     bool isStarting_ = true;
     bool layoutSaved_ = false;
+    bool layoutRestored_ = false;
     bool filtering_ = false;
     QString layoutSection_;
     QLabel* titleLabel_;

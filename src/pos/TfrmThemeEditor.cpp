@@ -24,9 +24,15 @@ namespace vesk {
 
 namespace {
 
-constexpr const char* kSampleCaptions[TfrmThemeEditor::kSampleCount] = {
-    "Običajni gumb",   "Običajni gumb 2", "Običajni gumb 3", "Običajni gumb 4", "Običajni gumb 5",
-    "Pomemben gumb",   "OK",              "Cancel",          "Onemogočen"};
+constexpr const char* kSampleCaptions[TfrmThemeEditor::kSampleCount] = {"Običajni gumb",
+                                                                        "Običajni gumb 2",
+                                                                        "Običajni gumb 3",
+                                                                        "Običajni gumb 4",
+                                                                        "Običajni gumb 5",
+                                                                        "Pomemben gumb",
+                                                                        "OK",
+                                                                        "Cancel",
+                                                                        "Onemogočen"};
 
 /// A whole number, or nullopt.
 std::optional<int> WholeNumber(const QLineEdit* field) {
@@ -73,7 +79,8 @@ TfrmThemeEditor::TfrmThemeEditor(QWidget* owner, TThemeManager& running,
             if (PickColor) {
                 chosen = PickColor(current);
             } else {
-                const QColor picked = QColorDialog::getColor(TThemePainter::ToQColor(current), this);
+                const QColor picked =
+                    QColorDialog::getColor(TThemePainter::ToQColor(current), this);
                 if (picked.isValid()) {
                     chosen = TThemePainter::FromQColor(picked);
                 }
@@ -97,8 +104,7 @@ TfrmThemeEditor::TfrmThemeEditor(QWidget* owner, TThemeManager& running,
     // "Pisave": font sizes.
     auto* fonts = new QWidget;
     auto* fontForm = new QFormLayout(fonts);
-    auto addField = [this](QFormLayout* form, const char* caption, const QString& name,
-                           int value) {
+    auto addField = [this](QFormLayout* form, const char* caption, const QString& name, int value) {
         auto* field = new QLineEdit(QString::number(value));
         field->setObjectName(name);
         field->setMinimumHeight(48);
@@ -199,9 +205,9 @@ void TfrmThemeEditor::PaintEditorBackground() {
     setAutoFillBackground(true);
     if (backgroundType_ == TBackgroundType::btPicture) {
         QPixmap pixmap(QString::fromStdString(picturePath_));
-        picture_->setPixmap(pixmap.isNull() ? QPixmap()
-                                            : pixmap.scaled(picture_->minimumSize(),
-                                                            Qt::KeepAspectRatio));
+        picture_->setPixmap(pixmap.isNull()
+                                ? QPixmap()
+                                : pixmap.scaled(picture_->minimumSize(), Qt::KeepAspectRatio));
         picture_->setVisible(!pixmap.isNull());
     } else {
         picture_->hide();
@@ -228,10 +234,8 @@ std::optional<TThemeManager> TfrmThemeEditor::EditedTheme() const {
     }
     theme.ButtonDisabledColor = sampleColors_[kSampleCount - 1];
     theme.ButtonFontSize = WholeNumber(Field(QStringLiteral("edtButtonFontSize"))).value_or(8);
-    theme.SearcherFontSize =
-        WholeNumber(Field(QStringLiteral("edtSearcherFontSize"))).value_or(9);
-    theme.ResourceFontSize =
-        WholeNumber(Field(QStringLiteral("edtResourceFontSize"))).value_or(9);
+    theme.SearcherFontSize = WholeNumber(Field(QStringLiteral("edtSearcherFontSize"))).value_or(9);
+    theme.ResourceFontSize = WholeNumber(Field(QStringLiteral("edtResourceFontSize"))).value_or(9);
     theme.GridFontSize = *gridFontSize;
     const QScreen* screen = this->screen();
     const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
@@ -249,9 +253,8 @@ void TfrmThemeEditor::ConfirmTheme() {
     // screens as they were.
     auto edited = EditedTheme();
     if (!edited) {
-        const QString message =
-            QStringLiteral("'%1' is not a valid integer value")
-                .arg(Field(QStringLiteral("edtGridFontSize"))->text());
+        const QString message = QStringLiteral("'%1' is not a valid integer value")
+                                    .arg(Field(QStringLiteral("edtGridFontSize"))->text());
         if (ShowError) {
             ShowError(message);
         } else {
@@ -302,10 +305,10 @@ void TfrmThemeEditor::SaveTheme() {
         return;
     }
     const QString filter = QStringLiteral("*.postheme");
-    QString fileName =
-        PickSaveFile ? PickSaveFile(FolderText(resourcesFolder_), filter)
-                     : QFileDialog::getSaveFileName(this, Tr("Shrani temo"),
-                                                    FolderText(resourcesFolder_), filter);
+    QString fileName = PickSaveFile
+                           ? PickSaveFile(FolderText(resourcesFolder_), filter)
+                           : QFileDialog::getSaveFileName(this, Tr("Shrani temo"),
+                                                          FolderText(resourcesFolder_), filter);
     if (fileName.isEmpty()) {
         return;
     }
@@ -336,9 +339,9 @@ void TfrmThemeEditor::ChooseBackgroundColor() {
 void TfrmThemeEditor::ChooseBackgroundPicture() {
     const QString filter = QStringLiteral("*.bmp *.jpg");
     const QString fileName =
-        PickOpenFile ? PickOpenFile(FolderText(documentsFolder_), filter)
-                     : QFileDialog::getOpenFileName(this, Tr("Slika"),
-                                                    FolderText(documentsFolder_), filter);
+        PickOpenFile
+            ? PickOpenFile(FolderText(documentsFolder_), filter)
+            : QFileDialog::getOpenFileName(this, Tr("Slika"), FolderText(documentsFolder_), filter);
     if (fileName.isEmpty()) {
         return;
     }

@@ -52,7 +52,9 @@ public:
     /// Shows an error; unset: a message dialog.
     std::function<void(const QString&)> ShowError;
 
-    [[nodiscard]] TTouchTile* Sample(int index) const { return samples_[static_cast<std::size_t>(index)]; }
+    [[nodiscard]] TTouchTile* Sample(int index) const {
+        return samples_[static_cast<std::size_t>(index)];
+    }
     [[nodiscard]] TColor SampleColor(int index) const;
     [[nodiscard]] TColor EditorColor() const { return editorColor_; }
     [[nodiscard]] TBackgroundType EditorBackgroundType() const { return backgroundType_; }

@@ -4,6 +4,8 @@
 
 namespace vesk {
 
-QString Tr(const char* text) { return QString::fromUtf8(dgettext("veskpos", text)); }
+QString Tr(const char* text) {
+    return QString::fromUtf8(dgettext("veskpos", text));
+}
 
 } // namespace vesk
