@@ -60,6 +60,11 @@ TEST(TTouchTileTest, PaintsItsStateColours) {
     tile.SetDisabledColor(0x00454545);
     QImage image = tile.grab().toImage();
     EXPECT_EQ(image.pixelColor(3, 3), TThemePainter::ToQColor(0x00123456));
+    tile.SetPressedColor(0x00010101);
+    tile.setDown(true);
+    image = tile.grab().toImage();
+    EXPECT_EQ(image.pixelColor(3, 3), TThemePainter::ToQColor(0x00010101));
+    tile.setDown(false);
     tile.setEnabled(false);
     image = tile.grab().toImage();
     EXPECT_EQ(image.pixelColor(3, 3), TThemePainter::ToQColor(0x00454545));

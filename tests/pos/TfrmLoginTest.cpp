@@ -2,6 +2,8 @@
 
 #include "PosDialogFixture.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -35,6 +37,24 @@ TEST_F(TfrmLoginTest, DigitsAreShownMasked) {
     for (QChar c : pad.MaskedText()) {
         EXPECT_FALSE(c.isDigit()) << "no digit of the PIN on screen";
     }
+}
+
+// A quick second tap that arrives as a double click is one more digit.
+TEST_F(TfrmLoginTest, DoubleTapCountsTwice) {
+    TfrmLogin pad(nullptr, Options(6));
+    pad.show();
+    TTouchTile* five = pad.Tile(QStringLiteral("btn5"));
+    // The sequence a platform delivers for a double click: press, release, press, double
+    // click, release.
+    const QPointF centre = QRectF(five->rect()).center();
+    QTest::mousePress(five, Qt::LeftButton);
+    QTest::mouseRelease(five, Qt::LeftButton);
+    QTest::mousePress(five, Qt::LeftButton);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, centre, five->mapToGlobal(centre),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(five, &doubleClick);
+    QTest::mouseRelease(five, Qt::LeftButton);
+    EXPECT_EQ(pad.Pin(), "55");
 }
 
 // "C", Delete and Backspace each clear the whole PIN.
