@@ -23,6 +23,7 @@ TfrmPosTemplate::TfrmPosTemplate(QWidget* owner, const QString& title, const QSt
     , body_(new QVBoxLayout) {
     setObjectName(formName);
     setWindowTitle(title);
+    backgroundPicture_->setObjectName(QStringLiteral("imgBackground"));
     backgroundPicture_->hide();
 
     QFont titleFont = font();

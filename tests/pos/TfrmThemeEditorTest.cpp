@@ -2,7 +2,10 @@
 
 #include "PosDialogFixture.h"
 #include "PosTestFiles.h"
+#include "pos/TfrmPosConfirm.h"
 
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 
@@ -114,6 +117,43 @@ TEST_F(TfrmThemeEditorTest, BadGridSizeChangesNothing) {
     EXPECT_EQ(running_, before);
     EXPECT_TRUE(events_.empty()) << "the screens were not reverted";
     EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "Default.postheme"));
+}
+
+// "Slika" makes the background a picture; dialogs opened afterwards show it behind their
+// controls. A picture that is gone by OK leaves a plain colour.
+TEST_F(TfrmThemeEditorTest, PictureBackground) {
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(QColor(200, 120, 40));
+    const auto picture = folder_.Path() / "ozadje.jpg";
+    ASSERT_TRUE(image.save(QString::fromStdString(picture.string())));
+    auto editor = Open();
+    editor->PickOpenFile = [&](const QString&, const QString& filter) {
+        EXPECT_EQ(filter, QStringLiteral("*.bmp *.jpg"));
+        return QString::fromStdString(picture.string());
+    };
+    editor->show();
+    Tap(*editor, "btnBackgroundPicture");
+    EXPECT_EQ(editor->EditorBackgroundType(), TBackgroundType::btPicture);
+    Tap(*editor, "btnOK");
+    EXPECT_EQ(running_.BackgroundType, TBackgroundType::btPicture);
+    EXPECT_EQ(running_.BackgroundPictureFileName, picture.string());
+
+    TPosEnvironment::Install(&running_, &layouts_);
+    TfrmPosConfirm confirm(nullptr, 350, 600, QStringLiteral("?"));
+    confirm.show();
+    auto* background = confirm.findChild<QLabel*>(QStringLiteral("imgBackground"));
+    ASSERT_NE(background, nullptr);
+    EXPECT_TRUE(background->isVisible());
+    const QImage shown = confirm.grab().toImage();
+    EXPECT_NEAR(shown.pixelColor(2, 2).red(), 200, 8) << "the picture at the top left";
+    EXPECT_EQ(shown.pixelColor(300, 10), QColor(Qt::black)) << "not stretched over the dialog";
+    confirm.reject();
+
+    auto again = Open();
+    again->show();
+    std::filesystem::remove(picture);
+    Tap(*again, "btnOK");
+    EXPECT_EQ(running_.BackgroundType, TBackgroundType::btColor);
 }
 
 // "Shrani temo" writes the edited theme elsewhere; "Opusti" leaves the running theme.
