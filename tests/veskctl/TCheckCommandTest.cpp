@@ -1,12 +1,18 @@
 #include "veskctl/commands/TCheckCommand.h"
 
+#include "config/PasswordScrambling.h"
+#include "config/TScrambleKey.h"
 #include "support/TestDatabase.h"
 #include "support/TestServer.h"
 #include "veskctl/TAdminCli.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace vesk::admin {
@@ -79,6 +85,49 @@ TEST_F(TCheckCommandTest, TakesParametersFromAnySource) {
     const TAdminContext context2{"", &in, &out, &err2};
     EXPECT_EQ(refusing.Run(TAdminArgs(), context2), 2);
     EXPECT_NE(err2.str().find("no settings"), std::string::npos);
+}
+
+// With --ini the till's own INI file is the source: section "Server" with the scrambled
+// password, unscrambled with the key file the till uses.
+TEST_F(TCheckCommandTest, ConnectsWithTheTillsIniFile) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("vesk-check-ini-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto keyFile = folder / "scramble.key";
+    std::ofstream(keyFile) << "CheckCommandTestKey42";
+    ::chmod(keyFile.c_str(), 0600);
+    ::setenv("VESK_SCRAMBLE_KEY_FILE", keyFile.c_str(), 1);
+
+    std::string error;
+    const auto key = TScrambleKey::FromFile(keyFile, error);
+    ASSERT_TRUE(key) << error;
+    const auto server = Database().Params();
+    const auto scrambled = ScramblePassword(server.Password, *key);
+    ASSERT_TRUE(scrambled);
+    const auto ini = folder / "VeskPOS.ini";
+    std::ofstream(ini) << "[Server]\nAddress=" << server.Host << "\nPort=" << server.Port
+                       << "\nUser=" << server.User << "\nPass=" << *scrambled
+                       << "\nDb=" << server.Database << "\n";
+
+    std::istringstream in;
+    std::ostringstream out, err;
+    TAdminCli cli;
+    EXPECT_EQ(cli.Run({"--ini", ini.string(), "check"}, in, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("database: " + server.Database + "\n"), std::string::npos)
+        << out.str();
+
+    // A key that does not fit gives a wrong password: the server refuses, exit code 1.
+    std::ofstream(keyFile, std::ios::trunc) << "SomeOtherKey7";
+    std::ostringstream out2, err2;
+    EXPECT_EQ(cli.Run({"--ini", ini.string(), "check"}, in, out2, err2), 1);
+    EXPECT_EQ(err2.str().find(server.Password), std::string::npos);
+
+    std::ostringstream out3, err3;
+    EXPECT_EQ(cli.Run({"--ini", (folder / "missing.ini").string(), "check"}, in, out3, err3), 2);
+    EXPECT_NE(err3.str().find("no INI file"), std::string::npos) << err3.str();
+
+    ::unsetenv("VESK_SCRAMBLE_KEY_FILE");
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -30,7 +30,8 @@ std::optional<TConnectionParams> TCheckCommand::FromServerOptions(const TAdminAr
 
 int TCheckCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
     std::string error;
-    const auto params = source_(args, error);
+    const auto params = context.IniFile.empty() ? source_(args, error)
+                                                : TServerOptions::Resolve(args, context, error);
     if (!params) {
         *context.Err << "veskctl check: " << error << "\n";
         return 2;

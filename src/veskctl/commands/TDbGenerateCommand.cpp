@@ -55,7 +55,7 @@ int TDbGenerateCommand::Run(const TAdminArgs& args, const TAdminContext& context
         return 2;
     }
     std::string error;
-    auto server = TServerOptions::Resolve(args, error);
+    auto server = TServerOptions::Resolve(args, context, error);
     if (!server) {
         *context.Err << "veskctl db generate: " << error << "\n";
         return 2;

@@ -24,7 +24,7 @@ int TDbInitCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
         return 2;
     }
     std::string error;
-    auto server = TServerOptions::Resolve(args, error);
+    auto server = TServerOptions::Resolve(args, context, error);
     if (!server) {
         *context.Err << "veskctl db init: " << error << "\n";
         return 2;

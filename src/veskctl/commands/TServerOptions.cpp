@@ -1,6 +1,11 @@
 #include "veskctl/commands/TServerOptions.h"
 
+#include "config/TDbSettings.h"
+#include "config/TScrambleKey.h"
+#include "platform/TIniFile.h"
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace vesk::admin {
@@ -44,6 +49,41 @@ std::optional<TConnectionParams> TServerOptions::Resolve(const TAdminArgs& args,
         }
         std::getline(in, params.Password);
     }
+    return params;
+}
+
+std::optional<TConnectionParams>
+TServerOptions::Resolve(const TAdminArgs& args, const TAdminContext& context, std::string& error) {
+    if (context.IniFile.empty())
+        return Resolve(args, error);
+    auto params = FromIni(context.IniFile, error);
+    if (params && args.Option("database"))
+        params->Database = *args.Option("database");
+    return params;
+}
+
+std::optional<TConnectionParams> TServerOptions::FromIni(const std::string& iniFile,
+                                                         std::string& error) {
+    if (!std::filesystem::is_regular_file(iniFile)) {
+        error = "no INI file " + iniFile;
+        return std::nullopt;
+    }
+    TIniFile ini(iniFile);
+    std::string keyError;
+    const auto key = TScrambleKey::FromFile(TScrambleKey::DefaultFile(), keyError);
+    TDbSettings db;
+    db.ReadIni(ini, key ? &*key : nullptr, "127.0.0.1");
+    if (!key && !ini.ReadString("Server", "Pass", "").empty()) {
+        error = "the INI file holds a scrambled password but the key is unusable: " + keyError;
+        return std::nullopt;
+    }
+    TConnectionParams params;
+    params.Host = db.Host;
+    params.Port = db.Port != 0 ? db.Port : TDbSettings::kDefaultPort;
+    params.User = db.User;
+    params.Password = db.Pass;
+    params.Database = db.Db;
+    params.Compression = db.Compression;
     return params;
 }
 

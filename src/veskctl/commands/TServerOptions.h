@@ -2,6 +2,7 @@
 
 #include "data/TConnectionParams.h"
 #include "veskctl/TAdminArgs.h"
+#include "veskctl/TAdminCommand.h"
 
 #include <optional>
 #include <set>
@@ -13,11 +14,21 @@ namespace vesk::admin {
 /// --password-file, else VESK_DB_HOST, VESK_DB_PORT, VESK_DB_USER and VESK_DB_PASSWORD_FILE
 /// (what `tools/devstack env` prints). The password is only ever read from a file, never
 /// from the command line where `ps` would show it.
+///
+/// With `veskctl --ini FILE` the connection is the till's own: section "Server" of that INI
+/// file, its password unscrambled with the key file the till uses; --database still chooses
+/// another database on that server.
 class TServerOptions {
 public:
     [[nodiscard]] static std::set<std::string> Names();
     /// Empty with `error` filled when a value is unusable.
     [[nodiscard]] static std::optional<TConnectionParams> Resolve(const TAdminArgs& args,
+                                                                  std::string& error);
+    /// As above, but from the INI file when the command line named one.
+    [[nodiscard]] static std::optional<TConnectionParams>
+    Resolve(const TAdminArgs& args, const TAdminContext& context, std::string& error);
+    /// The till's connection from section "Server" of `iniFile`.
+    [[nodiscard]] static std::optional<TConnectionParams> FromIni(const std::string& iniFile,
                                                                   std::string& error);
 };
 
