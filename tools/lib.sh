@@ -16,3 +16,18 @@ vesk_build() {
     fi
     cmake --build "$build_dir" >&2 || die "build failed"
 }
+
+# Starts the private test server and broker unless they already run, exports their
+# settings as VESK_TEST_*, and stops them on exit only when this script started them.
+vesk_use_test_stack() {
+    export VESK_STACK=test
+    if "$VESK_ROOT/tools/devstack" status | grep -q stopped; then
+        "$VESK_ROOT/tools/devstack" start
+        trap '"$VESK_ROOT/tools/devstack" stop' EXIT
+    fi
+    local name value
+    while IFS='=' read -r name value; do
+        export "VESK_TEST_${name#VESK_}=$value"
+    done < <("$VESK_ROOT/tools/devstack" env)
+    export VESK_SOURCE_ROOT="$VESK_ROOT"
+}

@@ -1,23 +1,21 @@
 #include "config/IVariableStore.h"
 
-#include <array>
+#include <algorithm>
+#include <cctype>
+#include <string>
 
 namespace vesk {
 
 bool IsSecretVariable(std::string_view name) {
-    static constexpr std::array<std::string_view, 5> kSecrets = {
-        "SVC_PASS", "MQTT_PASSWORD", "ERACUN_PASS", "ETURIZEM_PASSWORD", "HOSTEL_SMOOBU_SECRET"};
-    for (const auto secret : kSecrets) {
-        if (secret.size() != name.size())
-            continue;
-        bool equal = true;
-        for (std::size_t i = 0; i < name.size() && equal; ++i) {
-            const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; };
-            equal = upper(name[i]) == secret[i];
-        }
-        if (equal)
+    std::string upper(name);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    // Covers SVC_PASS, MQTT_PASSWORD, ERACUN_PASS, ETURIZEM_PASSWORD, HOSTEL_SMOOBU_SECRET and
+    // whatever API key or token a later variable adds. A harmless name that matches (say
+    // USE_KEYBOARD) only loses its value in the log.
+    for (const char* marker : {"PASS", "SECRET", "KEY", "TOKEN"})
+        if (upper.find(marker) != std::string::npos)
             return true;
-    }
     return false;
 }
 

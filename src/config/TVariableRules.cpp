@@ -22,29 +22,29 @@ int TVariableRules::ParseInt(std::string_view text, int defaultValue) {
 }
 
 bool TVariableRules::IsOne(std::string_view name) {
-    return store_.GetVariable(name, true) == "1";
+    return store_.GetVariable(std::string(name), true) == "1";
 }
 
 bool TVariableRules::NotZero(std::string_view name) {
-    return store_.GetVariable(name, true) != "0";
+    return store_.GetVariable(std::string(name), true) != "0";
 }
 
 int TVariableRules::Int(std::string_view name, int defaultValue) {
-    return ParseInt(store_.GetVariable(name, true), defaultValue);
+    return ParseInt(store_.GetVariable(std::string(name), true), defaultValue);
 }
 
 float TVariableRules::Num(std::string_view name, float defaultValue) {
-    const auto value = TLocaleFormat::ParseNumber(store_.GetVariable(name, true));
+    const auto value = TLocaleFormat::ParseNumber(store_.GetVariable(std::string(name), true));
     return value ? static_cast<float>(*value) : defaultValue;
 }
 
 std::chrono::seconds TVariableRules::Time(std::string_view name,
                                           std::chrono::seconds defaultValue) {
-    return TLocaleFormat::ParseTime(store_.GetVariable(name, true)).value_or(defaultValue);
+    return TLocaleFormat::ParseTime(store_.GetVariable(std::string(name), true)).value_or(defaultValue);
 }
 
 std::string TVariableRules::Text(std::string_view name) {
-    return store_.GetVariable(name, true);
+    return store_.GetVariable(std::string(name), true);
 }
 
 void TVariableRules::WriteBool(std::string_view name, bool value, bool refreshCache) {
@@ -65,7 +65,7 @@ void TVariableRules::WriteTime(std::string_view name, std::chrono::seconds value
 }
 
 void TVariableRules::WriteText(std::string_view name, std::string_view value, bool refreshCache) {
-    if (!store_.SetVariable(name, value, refreshCache))
+    if (!store_.SetVariable(std::string(name), std::string(value), refreshCache))
         failed_ = true;
 }
 

@@ -444,9 +444,10 @@ TEST_F(TAppSettingsTest, NoSecretInTheLog) {
 
 TEST(IVariableStoreTest, SecretVariablesAreKnown) {
     for (const char* name : {"SVC_PASS", "MQTT_PASSWORD", "ERACUN_PASS", "ETURIZEM_PASSWORD",
-                             "HOSTEL_SMOOBU_SECRET", "mqtt_password"})
+                             "HOSTEL_SMOOBU_SECRET", "mqtt_password", "SHOP_API_KEY",
+                             "CHANNEL_TOKEN"})
         EXPECT_TRUE(IsSecretVariable(name)) << name;
-    for (const char* name : {"SVC_USER", "MQTT_USERNAME", "ERACUN_USER", "MQTT_PASSWORD2", ""})
+    for (const char* name : {"SVC_USER", "MQTT_USERNAME", "ERACUN_USER", "MQTT_HOST", ""})
         EXPECT_FALSE(IsSecretVariable(name)) << name;
 }
 

@@ -22,14 +22,14 @@ public:
         bool Flag;         ///< cached read / refresh flag of a write
     };
 
-    std::string GetVariable(std::string_view name, bool cached) override {
+    std::string GetVariable(const std::string& name, bool cached) override {
         const auto found = values_.find(Upper(name));
         std::string value = found == values_.end() ? std::string() : found->second;
         accesses_.push_back({'R', std::string(name), value, cached});
         return value;
     }
 
-    bool SetVariable(std::string_view name, std::string_view value, bool refreshCache) override {
+    bool SetVariable(const std::string& name, const std::string& value, bool refreshCache) override {
         accesses_.push_back({'W', std::string(name), std::string(value), refreshCache});
         if (failing_.count(Upper(name)))
             return false;
