@@ -41,8 +41,11 @@ struct TAppTable {
     /// The name as registered ("ZIP_CODES"); SQL uses it lower-cased (`SqlName`).
     std::string TableName;
     std::string DisplayName;
-    /// Comma list of column captions with "SELECTED" appended, as grids take it.
+    /// Comma list of column captions as registered.
     std::string ColumnNames;
+
+    /// `ColumnNames` with ",SELECTED" appended, as grids take it.
+    [[nodiscard]] std::string GridColumnNames() const;
 
     /// The table name as written in SQL: lower case.
     [[nodiscard]] std::string SqlName() const;

@@ -57,9 +57,8 @@ public:
     /// All columns of `table` plus `ACTION` (" ") and `SELECTED` (0) where the program-written
     /// `condition` holds (none when empty), ordered by the program-written `orderBy`.
     /// Null when the statement failed.
-    [[nodiscard]] std::unique_ptr<TDataset> SelectList(const std::string& table,
-                                                       const std::string& condition,
-                                                       const std::string& orderBy);
+    [[nodiscard]] std::unique_ptr<TDataset>
+    SelectList(const std::string& table, const std::string& condition, const std::string& orderBy);
     /// As `SelectList`, the rows where any of `columns` matches "%" + `text` + "%" with LIKE
     /// (`text` bound as a parameter). Every row when `columns` is empty.
     [[nodiscard]] std::unique_ptr<TDataset> SearchList(const std::string& table,
@@ -107,9 +106,8 @@ public:
     // --- small tables ----------------------------------------------------------------------
     /// Maximum of `field` in `table` under the program-written `filter` (" Where " is put in
     /// front when it has no "WHERE"); 0 for no rows; nullopt on failure or a bad name.
-    [[nodiscard]] std::optional<std::int64_t> SelectMax(const std::string& table,
-                                                        const std::string& field,
-                                                        const std::string& filter);
+    [[nodiscard]] std::optional<std::int64_t>
+    SelectMax(const std::string& table, const std::string& field, const std::string& filter);
     /// Runs a program-written statement: the first column of the first row as text, "" when
     /// there is none; nullopt on failure.
     [[nodiscard]] std::optional<std::string> ExecSql(const std::string& sql);
@@ -126,17 +124,18 @@ public:
                                                       const std::string& country,
                                                       const std::string& city);
     /// The same for a `type_product` row; `params` is the stored comma text.
-    [[nodiscard]] std::optional<std::int64_t>
-    SaveCategory(std::int64_t id, const std::string& description, std::int64_t index,
-                 std::int64_t color, const std::string& params, bool isPublic,
-                 std::int64_t parentId);
+    [[nodiscard]] std::optional<std::int64_t> SaveCategory(std::int64_t id,
+                                                           const std::string& description,
+                                                           std::int64_t index, std::int64_t color,
+                                                           const std::string& params, bool isPublic,
+                                                           std::int64_t parentId);
 
     // --- web-shop queue --------------------------------------------------------------------
     /// Open (`DONE` = 0) requests for the item; nullopt on failure.
-    [[nodiscard]] std::optional<std::int64_t> CountOpenWebShopRequests(TWebShopCategory category,
-                                                                       std::int64_t itemId);
-    /// Largest `UNIQ` (0 for an empty table); nullopt on failure.
-    [[nodiscard]] std::optional<std::int64_t> MaxWebShopUniq();
+    [[nodiscard]] std::optional<std::int64_t>
+    CountOpenWebShopRequests(TWebShopCategory category, std::int64_t itemId, std::string& error);
+    /// Largest `UNIQ` (0 for an empty table); nullopt with `error` filled on failure.
+    [[nodiscard]] std::optional<std::int64_t> MaxWebShopUniq(std::string& error);
     /// Insert or replace the row of the request; false with `error` filled on failure.
     [[nodiscard]] bool ReplaceWebShopRequest(const TWebShopRequest& request, std::string& error);
     /// Every row of the queue by `UNIQ`, read back as requests; nullopt on failure.

@@ -4,6 +4,7 @@
 #include "data/TAppTable.h"
 #include "data/TDataset.h"
 #include "data/TDateTime.h"
+#include "data/TDbRoutines.h"
 #include "data/TTableDAL.h"
 #include "data/TWebShopRequest.h"
 
@@ -34,9 +35,8 @@ class TTableManager : public IVariableStore {
 public:
     /// Sends a command to the other workstations (command, parameter name, value); the
     /// messaging layer plugs itself in here. Without one nothing is sent.
-    using TCommandSender = std::function<void(const std::string& command,
-                                              const std::string& paramName,
-                                              const std::string& paramValue)>;
+    using TCommandSender = std::function<void(
+        const std::string& command, const std::string& paramName, const std::string& paramValue)>;
 
     static constexpr double kOfflineTaxHi = 22.0;
     static constexpr double kOfflineTaxLo = 9.5;
@@ -74,8 +74,7 @@ public:
     /// Stores `value` (insert or replace), then with `refreshCache` drops every cached "vars"
     /// list (and tells the other workstations), without it changes the cached row in memory.
     /// False (logged as "VAR=...") when the write failed; the cache is then left alone.
-    bool SetVariable(const std::string& name, const std::string& value,
-                     bool refreshCache) override;
+    bool SetVariable(const std::string& name, const std::string& value, bool refreshCache) override;
     bool SetVariable(const std::string& name, const char* value, bool refreshCache);
     /// "1" / "0".
     bool SetVariable(const std::string& name, bool value, bool refreshCache);
@@ -194,8 +193,8 @@ public:
     /// text. The id used, 0 on failure.
     [[nodiscard]] std::int64_t SaveCategory(std::int64_t id, const std::string& description,
                                             std::int64_t index, std::int64_t color,
-                                            const std::vector<std::string>& params,
-                                            bool isPublic, std::int64_t parentId);
+                                            const std::vector<std::string>& params, bool isPublic,
+                                            std::int64_t parentId);
     /// Queues a change for the web shop; false when it was not stored (skipped as a
     /// duplicate of an open request, a delete without item, or an error, logged as
     /// "WebShop error: Step...").
@@ -220,6 +219,7 @@ private:
     TDbConnection& connection_;
     const IClock& clock_;
     std::unique_ptr<TTableDAL> dal_;
+    TDbRoutines routines_;
     TCommandSender commandSender_;
     std::string applicationTitle_ = "VeskPOS";
     std::string createUsr_;

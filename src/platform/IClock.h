@@ -11,6 +11,8 @@ public:
     virtual ~IClock() = default;
     /// The local wall-clock time of this machine, in whole seconds.
     [[nodiscard]] virtual std::chrono::local_seconds Now() const = 0;
+    /// The same moment in UTC.
+    [[nodiscard]] virtual std::chrono::sys_seconds UtcNow() const = 0;
 };
 
 } // namespace vesk

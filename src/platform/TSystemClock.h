@@ -8,6 +8,7 @@ namespace vesk {
 class TSystemClock final : public IClock {
 public:
     [[nodiscard]] std::chrono::local_seconds Now() const override;
+    [[nodiscard]] std::chrono::sys_seconds UtcNow() const override;
 };
 
 } // namespace vesk
