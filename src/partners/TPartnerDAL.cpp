@@ -265,7 +265,7 @@ std::vector<std::unique_ptr<TPartner>> TPartnerDAL::LoadRoleHolders(const std::s
 
 std::optional<std::vector<std::unique_ptr<TPartner>>> TPartnerDAL::LoadAll() {
     auto query = Query("SELECT * FROM view_partners ORDER BY ID");
-    if (!ExecQuery(query.get(), query->Sql()))
+    if (!ExecQueryParam(query.get()))
         return std::nullopt;
     std::vector<std::unique_ptr<TPartner>> partners;
     partners.reserve(query->RowCount());
@@ -400,7 +400,7 @@ bool TPartnerDAL::DeletePartners(const std::vector<int>& ids) {
     if (ids.empty())
         return true;
     auto query = Query("DELETE FROM partners WHERE ID IN (" + IdList(ids) + ")");
-    return ExecQuery(query.get(), query->Sql());
+    return ExecQueryParam(query.get());
 }
 
 bool TPartnerDAL::IsNamedByDocument(int id) {
@@ -430,7 +430,7 @@ std::string TPartnerDAL::GetPartnerType(const std::string& code) {
 std::vector<std::string> TPartnerDAL::GetPartnerTypes() {
     std::vector<std::string> names;
     auto query = Query("SELECT NAME FROM type_partner ORDER BY NAME");
-    if (!ExecQuery(query.get(), query->Sql()))
+    if (!ExecQueryParam(query.get()))
         return names;
     for (query->First(); !query->Eof(); query->Next())
         names.push_back(query->AsText(std::size_t{0}));
@@ -477,7 +477,7 @@ TPartnerDAL::GetEmailAll(bool full, const std::vector<TPartnerCondition>& condit
 
 int TPartnerDAL::GetTotalPartners() {
     auto query = Query("SELECT COUNT(*) FROM view_partners");
-    if (!ExecQuery(query.get(), query->Sql()))
+    if (!ExecQueryParam(query.get()))
         return 0;
     query->First();
     return static_cast<int>(query->AsInt64(std::size_t{0}));
@@ -500,7 +500,7 @@ std::vector<std::string> TPartnerDAL::ViewCountriesISO() {
     std::vector<std::string> codes;
     auto query = Query("SELECT CODE_TEXT FROM type_countries WHERE CODE_TEXT <> \"\" ORDER BY "
                        "CODE_TEXT");
-    if (!ExecQuery(query.get(), query->Sql()))
+    if (!ExecQueryParam(query.get()))
         return codes;
     for (query->First(); !query->Eof(); query->Next())
         codes.push_back(query->AsText(std::size_t{0}));

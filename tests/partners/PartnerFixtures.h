@@ -26,6 +26,9 @@ public:
         return std::chrono::local_days{std::chrono::year{2026} / 3 / 14} + std::chrono::hours{9}
                + std::chrono::minutes{30};
     }
+    [[nodiscard]] std::chrono::sys_seconds UtcNow() const override {
+        return std::chrono::sys_seconds{Now().time_since_epoch() - std::chrono::hours{1}};
+    }
 };
 
 /// Records what the manager asks of the satellite databases; fails on request.
