@@ -77,6 +77,10 @@ constexpr std::string_view kWriteValues =
     ":PARAM2, :PARAM3, :PARAM4, :PARAM5, :PARAM6, :DATE_ENTRY, :USER_OWNER, :NOTES, "
     ":COMM_TYPE";
 
+// The role list as the back office may write it, with or without blanks after the commas.
+constexpr std::string_view kHasRole =
+    "FIND_IN_SET(:VALUE, REPLACE(PARTNER_GROUP, \", \", \",\")) > 0";
+
 // Numeric columns are compared for equality by the column/value list.
 bool IsNumericColumn(std::string_view column) {
     static const std::vector<std::string_view> numeric = {
@@ -246,15 +250,15 @@ std::unique_ptr<TPartner> TPartnerDAL::LoadByAccount(const std::string& account)
 }
 
 std::unique_ptr<TPartner> TPartnerDAL::LoadFirstActiveWithRole(const std::string& roleName) {
-    return LoadFirst("IS_ACTIVE = \"1\" AND FIND_IN_SET(:VALUE, PARTNER_GROUP) > 0", roleName);
+    return LoadFirst("IS_ACTIVE = \"1\" AND " + std::string(kHasRole), roleName);
 }
 
 std::vector<std::unique_ptr<TPartner>> TPartnerDAL::LoadRoleHolders(const std::string& roleName,
                                                                     int exceptId) {
     std::vector<std::unique_ptr<TPartner>> holders;
-    auto query = Query("SELECT * FROM view_partners WHERE FIND_IN_SET(:ROLE, PARTNER_GROUP) > 0"
-                       " AND ID <> :ID ORDER BY ID");
-    query->SetParam("ROLE", roleName);
+    auto query = Query("SELECT * FROM view_partners WHERE " + std::string(kHasRole)
+                       + " AND ID <> :ID ORDER BY ID");
+    query->SetParam("VALUE", roleName);
     query->SetParam("ID", exceptId);
     if (!ExecQueryParam(query.get()))
         return holders;

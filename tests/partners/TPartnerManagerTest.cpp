@@ -127,17 +127,18 @@ TEST_F(TPartnerManagerReadTest, ListsTakeStructuredConditions) {
     EXPECT_EQ(Ids(byId.get()), (std::vector<std::int64_t>{1})) << "numbers compare whole";
 
     EXPECT_FALSE(manager_->View("NAME) OR (1=1", "x", false));
-    EXPECT_FALSE(manager_->View({{"NAME; DROP TABLE partners", TPartnerCondition::TMatch::Equals,
-                                  "x"}}));
-    auto injected = manager_->View({{"NAME", TPartnerCondition::TMatch::Equals, "x\" OR \"1\"=\"1"}});
+    EXPECT_FALSE(
+        manager_->View({{"NAME; DROP TABLE partners", TPartnerCondition::TMatch::Equals, "x"}}));
+    auto injected =
+        manager_->View({{"NAME", TPartnerCondition::TMatch::Equals, "x\" OR \"1\"=\"1"}});
     ASSERT_TRUE(injected);
     EXPECT_EQ(injected->RowCount(), 0u);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM partners"), "10");
 
-    auto suppliers = manager_->View(
-        {{"PARTNER_GROUP", TPartnerCondition::TMatch::Contains, "Dobavitelj"},
-         {"CITY", TPartnerCondition::TMatch::Equals, "Žužemberk"}},
-        TPartnerOrder::ByName);
+    auto suppliers =
+        manager_->View({{"PARTNER_GROUP", TPartnerCondition::TMatch::Contains, "Dobavitelj"},
+                        {"CITY", TPartnerCondition::TMatch::Equals, "Žužemberk"}},
+                       TPartnerOrder::ByName);
     EXPECT_EQ(Ids(suppliers.get()), (std::vector<std::int64_t>{6}));
 
     auto group = manager_->ViewGroup("", "SUPPLIER", true, true, false, 0);
@@ -154,8 +155,8 @@ TEST_F(TPartnerManagerReadTest, ListsTakeStructuredConditions) {
     const auto all = manager_->GetEmailAll(true);
     EXPECT_NE(std::find(all.begin(), all.end(), "Kavarna Lipa d.o.o.=info@kavarna-lipa.si"),
               all.end());
-    const auto janez = manager_->GetEmailAll(
-        false, {{"NAME", TPartnerCondition::TMatch::Contains, "Janez"}});
+    const auto janez =
+        manager_->GetEmailAll(false, {{"NAME", TPartnerCondition::TMatch::Contains, "Janez"}});
     EXPECT_EQ(janez, (std::vector<std::string>{"janez.novak@example.si"}));
     EXPECT_TRUE(
         manager_->GetEmailAll(false, {{"bogus", TPartnerCondition::TMatch::Equals, "x"}}).empty());
@@ -283,9 +284,9 @@ TEST_F(TPartnerSaveTest, SaveLoadRoundTrip) {
     loaded->Active = false;
     EXPECT_EQ(manager_->Save(*loaded), id);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM partners WHERE NAME LIKE 'Šivilja%'"), "1");
-    EXPECT_EQ(Value("SELECT CONCAT(NAME, '|', IS_ACTIVE) FROM partners WHERE ID = "
-                    + std::to_string(id)),
-              "Šivilja Žužek d.o.o.|0");
+    EXPECT_EQ(
+        Value("SELECT CONCAT(NAME, '|', IS_ACTIVE) FROM partners WHERE ID = " + std::to_string(id)),
+        "Šivilja Žužek d.o.o.|0");
 
     // The save is in the event log with the user.
     EXPECT_EQ(Value("SELECT COUNT(*) FROM log WHERE `USER` = 'blagajna' AND EVENT_ID = 3 AND "
@@ -323,6 +324,10 @@ TEST_F(TPartnerSaveTest, AccountingRoleMovesAlone) {
     ASSERT_TRUE(holder);
     EXPECT_EQ(holder->Id, firstId);
 
+    // The back office may write the list with blanks after the commas.
+    ASSERT_TRUE(Exec("INSERT INTO partners (ID, NAME, ZIP, PARTNER_GROUP) VALUES (60, "
+                     "'Računovodstvo Tretje', 1, 'Dobavitelj, Računovodstvo')"));
+
     auto second = manager_->New();
     second->PartnerName = "Računovodstvo Drugo";
     second->Roles = {"Računovodstvo"};
@@ -335,6 +340,9 @@ TEST_F(TPartnerSaveTest, AccountingRoleMovesAlone) {
     auto previous = manager_->Load(firstId);
     ASSERT_TRUE(previous);
     EXPECT_EQ(previous->Roles, (std::vector<std::string>{"Kupec", "Dobavitelj"}));
+    auto third = manager_->Load(60);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->Roles, (std::vector<std::string>{"Dobavitelj"}));
     EXPECT_EQ(Value("SELECT COUNT(*) FROM partners WHERE FIND_IN_SET('Računovodstvo', "
                     "PARTNER_GROUP)"),
               "1");

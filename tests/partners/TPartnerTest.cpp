@@ -88,7 +88,7 @@ TEST(TPartnerBankTest, BicFromTheBankCodeOfTheAccount) {
         {"SI56-0201-0001-2345-678", "LJBASI2X"},
         {"SI56 2900 0005 5555 555", "BACXSI22"},
         {"SI56 1910 0000 1234 567", "SZKBSI2X"},
-        {"SI56 9999 0000 1234 567", ""}, // unknown bank code
+        {"SI56 9999 0000 1234 567", ""},         // unknown bank code
         {"si56 0201 0001 2345 678", "BSLJSI2X"}, // lower case dropped: "01" is read
         {"", ""},
         {"SI5", ""},

@@ -1,6 +1,5 @@
-#include "partners/TPartnerManager.h"
-
 #include "partners/PartnerFixtures.h"
+#include "partners/TPartnerManager.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +20,19 @@ protected:
                          "ID > 100; DELETE FROM hostel WHERE ID > 1000"));
         ASSERT_TRUE(Exec("INSERT INTO partners (ID, NAME, ZIP) VALUES (101, 'Kopija A', 1), "
                          "(102, 'Kopija B', 1), (103, 'Izvirnik', 1), (104, 'Drugi', 1)"));
-        ASSERT_TRUE(Exec(
-            "INSERT INTO doc_headers (BUSINESS_YEAR, DOC_TYPE, DOC_ID, PARTNER_ID) VALUES "
-            "('2026', 1, 9101, 101), ('2026', 1, 9102, 102), ('2026', 1, 9104, 104);"
-            "INSERT INTO ver_headers (ID, BUSINESS_YEAR, DOC_TYPE, DOC_ID, PARTNER_ID) VALUES "
-            "(9101, '2026', 1, 9101, 101), (9102, '2026', 1, 9102, 102);"
-            "INSERT INTO arc_headers (BUSINESS_YEAR, DOC_TYPE, DOC_ID, PARTNER_ID) VALUES "
-            "('2020', 1, 9101, 101), ('2020', 1, 9102, 102);"
-            "INSERT INTO planner (ID, PARTNER_ID) VALUES (101, 101), (102, 102);"
-            "INSERT INTO products (ID, NAME, PARTNER_ID, MANUFACTURER_ID) VALUES "
-            "(1101, 'Izdelek A', 101, 102), (1102, 'Izdelek B', 104, 101);"
-            "INSERT INTO payments (UNIQ, PARTNER_ID) VALUES (1101, 101), (1102, 102);"
-            "INSERT INTO tags_rules (ID, PARTNER_ID) VALUES (101, 101), (102, 102);"
-            "INSERT INTO hostel (ID, PARTNER_ID) VALUES (1101, 101), (1102, 102)"));
+        ASSERT_TRUE(
+            Exec("INSERT INTO doc_headers (BUSINESS_YEAR, DOC_TYPE, DOC_ID, PARTNER_ID) VALUES "
+                 "('2026', 1, 9101, 101), ('2026', 1, 9102, 102), ('2026', 1, 9104, 104);"
+                 "INSERT INTO ver_headers (ID, BUSINESS_YEAR, DOC_TYPE, DOC_ID, PARTNER_ID) VALUES "
+                 "(9101, '2026', 1, 9101, 101), (9102, '2026', 1, 9102, 102);"
+                 "INSERT INTO arc_headers (BUSINESS_YEAR, DOC_TYPE, DOC_ID, PARTNER_ID) VALUES "
+                 "('2020', 1, 9101, 101), ('2020', 1, 9102, 102);"
+                 "INSERT INTO planner (ID, PARTNER_ID) VALUES (101, 101), (102, 102);"
+                 "INSERT INTO products (ID, NAME, PARTNER_ID, MANUFACTURER_ID) VALUES "
+                 "(1101, 'Izdelek A', 101, 102), (1102, 'Izdelek B', 104, 101);"
+                 "INSERT INTO payments (UNIQ, PARTNER_ID) VALUES (1101, 101), (1102, 102);"
+                 "INSERT INTO tags_rules (ID, PARTNER_ID) VALUES (101, 101), (102, 102);"
+                 "INSERT INTO hostel (ID, PARTNER_ID) VALUES (1101, 101), (1102, 102)"));
     }
 
     // Where each reference points: one text per table, sorted.
@@ -63,12 +62,11 @@ protected:
 
 TEST_F(TPartnerTransferTest, MovesEveryReferenceAndDeletesTheSources) {
     ASSERT_TRUE(manager_->Transfer(std::vector<int>{101, 102}, 103));
-    EXPECT_EQ(References(),
-              "doc_headers.PARTNER_ID=103,103,104 ver_headers.PARTNER_ID=103,103 "
-              "arc_headers.PARTNER_ID=103,103 planner.PARTNER_ID=103,103 "
-              "products.PARTNER_ID=103,104 products.MANUFACTURER_ID=103,103 "
-              "payments.PARTNER_ID=103,103 tags_rules.PARTNER_ID=103,103 "
-              "hostel.PARTNER_ID=103,103 ");
+    EXPECT_EQ(References(), "doc_headers.PARTNER_ID=103,103,104 ver_headers.PARTNER_ID=103,103 "
+                            "arc_headers.PARTNER_ID=103,103 planner.PARTNER_ID=103,103 "
+                            "products.PARTNER_ID=103,104 products.MANUFACTURER_ID=103,103 "
+                            "payments.PARTNER_ID=103,103 tags_rules.PARTNER_ID=103,103 "
+                            "hostel.PARTNER_ID=103,103 ");
     EXPECT_EQ(PartnerIds(), "103,104");
 }
 
@@ -117,14 +115,13 @@ protected:
         test::TestSql raw(Database().Params());
         // Three copies of one shop, two of a person (one without a tax number), and a namesake
         // with another address.
-        ASSERT_TRUE(raw.Exec(
-            "INSERT INTO partners (ID, NAME, TAX_ID, ADDRESS, ZIP) VALUES "
-            "(201, 'Trgovina Šum', 'SI10101010', 'Tržaška 1', 2),"
-            "(202, 'Trgovina Šum', 'SI10101010', 'Tržaška 1', 2),"
-            "(203, 'Trgovina Šum', 'SI10101010', 'Tržaška 1', 2),"
-            "(204, 'Marko Žagar', '', 'Gubčeva 5', 3),"
-            "(205, 'Marko Žagar', '', 'Gubčeva 5', 3),"
-            "(206, 'Trgovina Šum', 'SI20202020', 'Ptujska 9', 2)"))
+        ASSERT_TRUE(raw.Exec("INSERT INTO partners (ID, NAME, TAX_ID, ADDRESS, ZIP) VALUES "
+                             "(201, 'Trgovina Šum', 'SI10101010', 'Tržaška 1', 2),"
+                             "(202, 'Trgovina Šum', 'SI10101010', 'Tržaška 1', 2),"
+                             "(203, 'Trgovina Šum', 'SI10101010', 'Tržaška 1', 2),"
+                             "(204, 'Marko Žagar', '', 'Gubčeva 5', 3),"
+                             "(205, 'Marko Žagar', '', 'Gubčeva 5', 3),"
+                             "(206, 'Trgovina Šum', 'SI20202020', 'Ptujska 9', 2)"))
             << raw.LastError();
     }
 
@@ -196,8 +193,8 @@ TEST_F(TPartnerLargeListTest, SwitchBuildsAndDropsTheCopy) {
     EXPECT_EQ(Value("SELECT NAME FROM partners_view WHERE ID = " + std::to_string(id)),
               "Velik seznam");
     // Lists read the copy: a row only the copy has shows up.
-    ASSERT_TRUE(Exec("UPDATE partners_view SET NAME = 'Samo v kopiji' WHERE ID = "
-                     + std::to_string(id)));
+    ASSERT_TRUE(
+        Exec("UPDATE partners_view SET NAME = 'Samo v kopiji' WHERE ID = " + std::to_string(id)));
     auto list = manager_->View("NAME", "Samo v kopiji", false);
     ASSERT_TRUE(list);
     EXPECT_EQ(list->RowCount(), 1u);
@@ -211,6 +208,45 @@ TEST_F(TPartnerLargeListTest, SwitchBuildsAndDropsTheCopy) {
     auto plain = manager_->View("NAME", "Velik seznam", false);
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->RowCount(), 1u);
+}
+
+} // namespace
+} // namespace vesk
+
+namespace vesk {
+namespace {
+
+// Partners without recent documents are switched; partners without any document are not.
+class TPartnerHousekeepingTest : public test::PartnerManagerFixture {};
+
+TEST_F(TPartnerHousekeepingTest, ActiveFlagFollowsTheLastDocumentAndClearKeepsTheFirstRows) {
+    ASSERT_TRUE(Exec("INSERT INTO doc_headers (BUSINESS_YEAR, DOC_TYPE, DOC_ID, PARTNER_ID, "
+                     "DATE_ENTRY) VALUES ('2020', 1, 9901, 8, '2020-05-01 10:00:00')"));
+    EXPECT_TRUE(manager_->SetActivePartners(TDateTime::FromDate(2021, 1, 1), false));
+    EXPECT_EQ(Value("SELECT GROUP_CONCAT(ID ORDER BY ID) FROM partners WHERE IS_ACTIVE = '0'"), "8")
+        << "only the partner whose documents are all older";
+    EXPECT_TRUE(manager_->SetActivePartners(TDateTime::FromDate(2099, 1, 1), false));
+    EXPECT_EQ(Value("SELECT GROUP_CONCAT(DISTINCT p.ID ORDER BY p.ID) FROM partners p JOIN "
+                    "doc_headers h ON h.PARTNER_ID = p.ID"),
+              Value("SELECT GROUP_CONCAT(ID ORDER BY ID) FROM partners WHERE IS_ACTIVE = '0'"))
+        << "every partner with documents, and no other";
+    EXPECT_TRUE(manager_->SetActivePartners(TDateTime::FromDate(2099, 1, 1), true));
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM partners WHERE IS_ACTIVE = '0'"), "0");
+
+    EXPECT_TRUE(Exec("UPDATE partners SET PARENT_ID = 4 WHERE ID IN (5, 7)"));
+    EXPECT_EQ(manager_->GetPartnerChilds(4), (std::vector<std::string>{"5", "7"}));
+    EXPECT_EQ(manager_->GetEmail(8), "janez.novak@example.si");
+    EXPECT_TRUE(manager_->Exists("JANEZ NOVAK")) << "without regard to case";
+    EXPECT_FALSE(manager_->Exists("Janez"));
+    auto copy = manager_->Use(8);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->Id, 0);
+    EXPECT_EQ(copy->PartnerName, "Janez Novak");
+
+    EXPECT_TRUE(manager_->ClearAllPartners(false));
+    EXPECT_EQ(Value("SELECT GROUP_CONCAT(ID ORDER BY ID) FROM partners"), "1,2");
+    EXPECT_TRUE(manager_->ClearAllPartners(true));
+    EXPECT_EQ(Value("SELECT GROUP_CONCAT(ID ORDER BY ID) FROM partners"), "1");
 }
 
 } // namespace
