@@ -23,7 +23,7 @@ public:
     int Id = 0; ///< 0 for a partner never saved
     int PartnerParentId = 0;
     std::string IdExtraLink;
-    bool Active = true;
+    bool Active = false; ///< `New` of the manager makes new partners active
     std::string PartnerName;
     std::string Email;
     std::vector<std::string> Roles; ///< names from the partner type table

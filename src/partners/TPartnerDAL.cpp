@@ -596,8 +596,9 @@ std::unique_ptr<TDataset> TPartnerDAL::Search(const std::string& text,
             if (IsViewColumn(column))
                 any.push_back("`" + column + "` LIKE :TEXT");
         }
-        if (!any.empty())
-            where.push_back("(" + JoinConditions(false, any, "OR") + ")");
+        // No searchable column must not turn a search into "everything".
+        where.push_back(any.empty() ? std::string("1 = 0")
+                                    : "(" + JoinConditions(false, any, "OR") + ")");
         query->SetParam("TEXT", "%" + text + "%");
     }
     if (!roleName.empty()) {
