@@ -253,15 +253,15 @@ std::unique_ptr<TPartner> TPartnerDAL::LoadFirstActiveWithRole(const std::string
     return LoadFirst("IS_ACTIVE = \"1\" AND " + std::string(kHasRole), roleName);
 }
 
-std::vector<std::unique_ptr<TPartner>> TPartnerDAL::LoadRoleHolders(const std::string& roleName,
-                                                                    int exceptId) {
+std::optional<std::vector<std::unique_ptr<TPartner>>>
+TPartnerDAL::LoadRoleHolders(const std::string& roleName, int exceptId) {
     std::vector<std::unique_ptr<TPartner>> holders;
     auto query = Query("SELECT * FROM view_partners WHERE " + std::string(kHasRole)
                        + " AND ID <> :ID ORDER BY ID");
     query->SetParam("VALUE", roleName);
     query->SetParam("ID", exceptId);
     if (!ExecQueryParam(query.get()))
-        return holders;
+        return std::nullopt;
     for (query->First(); !query->Eof(); query->Next())
         holders.push_back(FromRow(*query));
     return holders;

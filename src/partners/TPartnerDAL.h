@@ -47,8 +47,8 @@ public:
     [[nodiscard]] std::unique_ptr<TPartner> LoadByAccount(const std::string& account);
     /// The first active partner whose roles contain `roleName`.
     [[nodiscard]] std::unique_ptr<TPartner> LoadFirstActiveWithRole(const std::string& roleName);
-    /// Every partner holding `roleName` except `exceptId`.
-    [[nodiscard]] std::vector<std::unique_ptr<TPartner>>
+    /// Every partner holding `roleName` except `exceptId`; none when the read failed.
+    [[nodiscard]] std::optional<std::vector<std::unique_ptr<TPartner>>>
     LoadRoleHolders(const std::string& roleName, int exceptId);
     /// Every row of `view_partners` (the partner cache).
     [[nodiscard]] std::optional<std::vector<std::unique_ptr<TPartner>>> LoadAll();

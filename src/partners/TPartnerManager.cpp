@@ -265,7 +265,12 @@ int TPartnerManager::Save(TPartner& partner) {
     std::vector<int> changedHolders;
     const std::string accounting = dal_->GetPartnerType("ACCOUNTING");
     if (partner.HasRole(accounting)) {
-        for (auto& holder : dal_->LoadRoleHolders(accounting, partner.Id)) {
+        auto holders = dal_->LoadRoleHolders(accounting, partner.Id);
+        if (!holders) {
+            LogMessage(4, "PartnerManager.Save: holder of the accounting role not found");
+            return 0;
+        }
+        for (auto& holder : *holders) {
             std::erase(holder->Roles, accounting);
             holder->UserOwner = currentUser_;
             holder->EntryDate = partner.EntryDate;
