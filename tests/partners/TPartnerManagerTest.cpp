@@ -3,6 +3,7 @@
 #include "data/ExecQuery.h"
 #include "data/TQuery.h"
 #include "partners/PartnerFixtures.h"
+#include "partners/TSmsSupportNotifier.h"
 
 #include <gtest/gtest.h>
 
@@ -390,6 +391,17 @@ TEST_F(TPartnerSaveTest, SatelliteCopyOnlyAfterAStoredSave) {
     EXPECT_TRUE(manager_->Delete(id));
     EXPECT_EQ(copier.Deleted, (std::vector<int>{id}));
     EXPECT_FALSE(manager_->Load(id));
+}
+
+// The production notifier queues the message for the support number, and nothing without one.
+TEST_F(TPartnerSaveTest, SupportMessageIsQueuedForTheSupportNumber) {
+    TSmsSupportNotifier notifier(*tables_, "+38640111222");
+    EXPECT_TRUE(notifier.NotifySupport("Kavarna Lipa d.o.o.: Napaka pri prenosu"));
+    EXPECT_EQ(Value("SELECT CONCAT(PHONE, '|', `TEXT`) FROM sms_outbox"),
+              "+38640111222|Kavarna Lipa d.o.o.: Napaka pri prenosu");
+    TSmsSupportNotifier withoutNumber(*tables_, "");
+    EXPECT_FALSE(withoutNumber.NotifySupport("x"));
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM sms_outbox"), "1");
 }
 
 // A failed save of the new holder leaves the accounting role with the old one.
