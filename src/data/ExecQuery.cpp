@@ -68,11 +68,14 @@ bool OpensResultSet(std::string_view sql, bool checkSelectInto) {
     return !(checkSelectInto && ContainsUpper(sql.substr(0, 255), "INTO @"));
 }
 
-bool ExecQuery(TQuery* query, std::string_view sql) {
+bool ExecQuery(TQuery* query, std::string_view text) {
     if (!Usable(query))
         return false;
+    // The text may be the query's own (ExecQuery(q, q->Sql())): copy it before SetSql
+    // replaces what it points into.
+    const std::string sql(text);
     query->Close();
-    query->SetSql(std::string(sql));
+    query->SetSql(sql);
     const bool open = OpensResultSet(sql, true);
     for (int attempt = 0;; ++attempt) {
         LogMessage(1, sql);

@@ -57,6 +57,14 @@ TEST_F(ExecQueryTest, OpensOrExecutesByTheStatementStart) {
 
 // The log lines of a run, a failure, an opened statement without rows and an empty text;
 // an unusable query or connection fails without logging.
+// Running a query's own text again is common (refresh); the text must survive SetSql.
+TEST_F(ExecQueryTest, RunsTheQuerysOwnTextAgain) {
+    ASSERT_TRUE(ExecQuery(&query_, "Select 'Čaj za žejne' AS T, 42 AS N"));
+    ASSERT_TRUE(ExecQuery(&query_, query_.Sql())) << query_.LastError();
+    EXPECT_EQ(query_.AsText("T"), "Čaj za žejne");
+    EXPECT_EQ(query_.AsInt64("N"), 42);
+}
+
 TEST_F(ExecQueryTest, LogsDurationsAndFailures) {
     test::LogCapture log;
     ASSERT_TRUE(ExecQuery(&query_, "Select 1"));
