@@ -1,27 +1,21 @@
 #include "messaging/TPeerFileName.h"
 
 #include "log/Log.h"
+#include "platform/SafeFileName.h"
 
 #include <string>
 #include <system_error>
 
 namespace vesk {
-namespace {
-
-bool IsPlainBaseName(std::string_view name) {
-    return !name.empty() && name != "." && name.find("..") == std::string_view::npos
-           && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
-}
-
-} // namespace
 
 std::optional<std::filesystem::path> TPeerFileName::Resolve(const std::filesystem::path& folder,
                                                             std::string_view name) {
-    if (!IsPlainBaseName(name)) {
+    const auto inFolder = PathInFolder(folder, name);
+    if (!inFolder) {
         LogMessage(3, "(MQTT) Refused file name: " + std::string(name));
         return std::nullopt;
     }
-    std::filesystem::path file = folder / std::string(name);
+    const std::filesystem::path& file = *inFolder;
     std::error_code error;
     if (!std::filesystem::exists(file, error))
         return file;
