@@ -179,6 +179,7 @@ bool TfrmMain::FormCreate(const std::string& argument) {
     // 9-10. Local settings.
     context_.Settings->Load(context_.IniPath, context_.Paths, context_.Key());
     context_.Settings->Session.Versions.AppName = kAppTitle;
+    context_.Settings->Session.Versions.ApplicationVersion = TVersion::Parse(VESK_APP_VERSION);
     directory_ = std::make_unique<TApplicationDirectory>(
         TApplicationDirectory::ReadIni(TIniFile(context_.IniPath), context_.Key()));
 
@@ -314,7 +315,12 @@ void TfrmMain::ConnectApplicationToDb() {
             params.Protocol = settings.Db.Protocol;
         params.Port = settings.Db.Port;
         params.Compression = settings.Db.Compression;
-        params.SslCa = WithForwardSlashes(settings.Certificates.CertificateCA);
+        // The certificate paths always name the Certificates folder; TLS is asked for only
+        // when the CA file is really there, otherwise every plain server would be refused.
+        std::error_code missing;
+        params.SslCa = std::filesystem::is_regular_file(settings.Certificates.CertificateCA, missing)
+                           ? WithForwardSlashes(settings.Certificates.CertificateCA)
+                           : std::string();
         params.SslCert = params.SslCa.empty() ? std::string()
                                               : WithForwardSlashes(settings.Certificates.Certificate);
         params.SslKey =
@@ -388,11 +394,9 @@ void TfrmMain::StartLoginProcedure(bool showDialog) {
         if (!settings.Save(context_.IniPath, context_.Key()))
             LogMessage(3, "(StartLoginProcedure) The INI file could not be saved");
     }
+    // The manager writes the "MQTT: ClientID=" and "MQTT: Starting..." lines itself.
     const auto clientId = TMqttManager::MakeClientId(kAppTitle, settings.Session.MqttClientName);
-    LogMessage(2, "MQTT: ClientID=" + clientId);
     const auto& mqtt = settings.Server.Mqtt;
-    LogMessage(2, "MQTT: Starting...(" + mqtt.Username + "/*****@" + mqtt.Host + ":"
-                      + std::to_string(mqtt.Port) + ")");
     if (!context_.Mqtt) {
         context_.Mqtt = std::make_unique<TMqttManager>(mqtt, clientId, *dispatcher_);
         if (!context_.Mqtt->Start())
