@@ -1,6 +1,9 @@
 #include "app/TfrmMain.h"
 
 #include "app/TCrashHandler.h"
+#include "app/TMainCommandTarget.h"
+#include "app/TShellActions.h"
+#include "app/TWebUpdate.h"
 #include "app/TQtUiDispatcher.h"
 #include "app/TStartupArgs.h"
 #include "app/TStartupChecks.h"
@@ -14,6 +17,7 @@
 #include "data/TTableManager.h"
 #include "fiscal/TDavBlag.h"
 #include "log/Log.h"
+#include "messaging/TMqttCommandHandler.h"
 #include "messaging/TMqttManager.h"
 #include "platform/TIniFile.h"
 #include "platform/TKeyStore.h"
@@ -26,9 +30,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QLockFile>
+#include <QMessageBox>
+#include <QProcess>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -115,6 +122,9 @@ TfrmMain::TfrmMain(TOptions options, QWidget* parent)
 }
 
 TfrmMain::~TfrmMain() {
+    if (context_.Mqtt)
+        context_.Mqtt->Stop();
+    commandHandler_.reset();
     tmrPing_->stop();
     tmrStartup_->stop();
     TPosEnvironment::Install(nullptr, nullptr);
@@ -180,6 +190,7 @@ bool TfrmMain::FormCreate(const std::string& argument) {
     context_.Settings->Load(context_.IniPath, context_.Paths, context_.Key());
     context_.Settings->Session.Versions.AppName = kAppTitle;
     context_.Settings->Session.Versions.ApplicationVersion = TVersion::Parse(VESK_APP_VERSION);
+    shell_.ReadIni(TIniFile(context_.IniPath));
     directory_ = std::make_unique<TApplicationDirectory>(
         TApplicationDirectory::ReadIni(TIniFile(context_.IniPath), context_.Key()));
 
@@ -243,9 +254,11 @@ bool TfrmMain::FormCreate(const std::string& argument) {
         LogMessage(2, "Checking web shop update...");
         context_.Settings->Session.UseWebShop =
             context_.Tables->GetVariable("USE_WEB_SHOP", false) == "1";
-        if (!context_.Tables->GetVariable("CRITICAL_UPDATE", false).empty())
-            LogMessage(3, "(FormCreate) CRITICAL_UPDATE is set, but this installation is "
-                          "updated by its package manager");
+        if (!context_.Tables->GetVariable("CRITICAL_UPDATE", false).empty()) {
+            actWebUpdateExecute();
+            if (terminated_)
+                return false;
+        }
         LogMessage(2, "Checking workstation time...");
         LogMessage(2, "Server UTC time " + DateTimeText(context_.Tables->GetServerTime()));
         LogMessage(2, "Client UTC time "
@@ -399,6 +412,16 @@ void TfrmMain::StartLoginProcedure(bool showDialog) {
     const auto& mqtt = settings.Server.Mqtt;
     if (!context_.Mqtt) {
         context_.Mqtt = std::make_unique<TMqttManager>(mqtt, clientId, *dispatcher_);
+        commandTarget_ =
+            std::make_unique<TMainCommandTarget>(context_, this, [this] { RemoteHelp(); });
+        commandHandler_ = std::make_unique<TMqttCommandHandler>(
+            *context_.Mqtt, *commandTarget_,
+            TMqttCommandHandler::TFolders{context_.Paths.Reports, context_.Paths.Resources},
+            mqtt.TrustedSenders);
+        context_.Mqtt->SetPacketHandler(
+            [this](const TXmlPacket& packet, std::string_view payload) {
+                commandHandler_->Handle(packet, payload);
+            });
         if (!context_.Mqtt->Start())
             LogMessage(3, "(StartLoginProcedure) MQTT client not started");
     }
@@ -571,6 +594,13 @@ void TfrmMain::FormClose() {
         return;
     closing_ = true;
     try {
+        if (!terminated_ && context_.Tables && context_.Settings
+            && context_.Settings->Session.Versions.ApplicationVersionBelowCurrent(*context_.Tables)
+            && context_.Tables->GetVariable("VERSION_UPDATE_ON_CLOSE", false) == "1") {
+            actWebUpdateExecute();
+            if (terminated_)
+                return;
+        }
         if (context_.Mqtt && context_.Mqtt->IsConnected()) {
             if (!context_.Mqtt->SendDisconnected())
                 LogMessage(3, "(FormClose) The disconnected packet was not sent");
@@ -583,6 +613,52 @@ void TfrmMain::FormClose() {
     } catch (const std::exception& error) {
         LogMessage(4, error.what());
     }
+}
+
+namespace {
+
+bool StartProgram(const QString& command, const QStringList& arguments) {
+    // A downloaded program is started by its path, which may hold blanks.
+    if (QFileInfo(command).isFile())
+        return QProcess::startDetached(command, arguments);
+    return TShellActions::StartCommand(command, arguments);
+}
+
+} // namespace
+
+void TfrmMain::actWebUpdateExecute() {
+    const auto& services = context_.Settings->Services;
+    TWebUpdate update(
+        shell_,
+        TWebUpdate::TSources{services.UrlUpdate, services.UrlRemoteSupport, services.UrlHelp,
+                             services.UrlProduct},
+        context_.Paths.Temp,
+        [this](const QString& title, const QString& text, const QString& footer) {
+            if (options_.ShowMessage) {
+                options_.ShowMessage(text, 300);
+                return;
+            }
+            QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, this);
+            box.setTextFormat(Qt::RichText);
+            box.setInformativeText(footer);
+            box.exec();
+        },
+        StartProgram);
+    if (update.Run()) {
+        context_.Settings->Session.FormCloseSkipConfirm = true;
+        Terminate();
+        QCoreApplication::quit();
+    }
+}
+
+void TfrmMain::RemoteHelp() {
+    const auto& services = context_.Settings->Services;
+    TWebUpdate update(shell_,
+                      TWebUpdate::TSources{services.UrlUpdate, services.UrlRemoteSupport,
+                                           services.UrlHelp, services.UrlProduct},
+                      context_.Paths.Temp, {}, StartProgram);
+    if (!update.RunRemoteSupport())
+        ShowModalMessage(Tr("Oddaljene pomoči ni bilo moč zagnati."), 200);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
@@ -631,8 +707,15 @@ std::optional<std::string> TfrmMain::ShowLoginPad(const QString& cancelCaption) 
                 return TVersionCheck::UpdatePending;
             return TVersionCheck::UpToDate;
         };
-    if (login.exec() != QDialog::Accepted)
+    login.OnUpdate = [this] { actWebUpdateExecute(); };
+    login.OnRemoteHelp = [this] { RemoteHelp(); };
+    login.OnTerminate = [this] { Terminate(); };
+    if (login.exec() != QDialog::Accepted) {
+        if (context_.Settings->Session.ShutDownOnClose
+            && !TShellActions::PowerOff(QString::fromStdString(shell_.PowerOffCommand)))
+            LogMessage(4, "(Login) The workstation could not be powered off");
         return std::nullopt;
+    }
     return login.Pin();
 }
 

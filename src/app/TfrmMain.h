@@ -4,6 +4,7 @@
 
 #include "app/TAppContext.h"
 #include "app/TApplicationDirectory.h"
+#include "app/TShellSettings.h"
 #include "config/TPaths.h"
 
 #include <QWidget>
@@ -19,6 +20,8 @@ class QTimer;
 
 namespace vesk {
 
+class TMainCommandTarget;
+class TMqttCommandHandler;
 class TQtUiDispatcher;
 class TKeyStore;
 
@@ -61,6 +64,10 @@ public:
     void PingTimerFired();
     /// The orderly shut-down.
     void FormClose();
+    /// Downloads, checks and installs the update; ends the program when the installer runs.
+    void actWebUpdateExecute();
+    /// Fetches, checks and starts the remote-support program.
+    void RemoteHelp();
 
     [[nodiscard]] TAppContext& Context() { return context_; }
     [[nodiscard]] QTimer* StartupTimer() const { return tmrStartup_; }
@@ -87,6 +94,9 @@ private:
     std::unique_ptr<TApplicationDirectory> directory_;
     std::unique_ptr<TQtUiDispatcher> dispatcher_;
     std::unique_ptr<QLockFile> instanceLock_;
+    TShellSettings shell_;
+    std::unique_ptr<TMainCommandTarget> commandTarget_;
+    std::unique_ptr<TMqttCommandHandler> commandHandler_;
     QLabel* title_;
     QLabel* status_;
     QTimer* tmrStartup_;
