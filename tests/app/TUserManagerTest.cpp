@@ -119,6 +119,17 @@ TEST_F(TUserManagerTest, LoadByNameUsesTheCacheAndGroups) {
     EXPECT_EQ(diagnostic.Load("admin", true)->RealName, "Changed");
 }
 
+// The database name is a setting: it selects a database, it cannot add a statement.
+TEST_F(TUserManagerTest, DatabaseNameCannotChangeTheStatement) {
+    TUser* user =
+        users_->CheckUser("1234", Database().Name() + "`; Delete From users; -- ", true);
+    EXPECT_FALSE(user->Active);
+    EXPECT_FALSE(users_->LastResultInfo().empty());
+    test::RawConnection raw(Database().Params());
+    EXPECT_EQ(raw.One("Select Count(*) From users Where LOGIN = \"admin\"").value_or(""), "1");
+    EXPECT_TRUE(users_->CheckUser("1234", Database().Name(), true)->Active);
+}
+
 TEST_F(TUserManagerTest, NewPlaceholderIsActiveWithASmallPin) {
     auto user = users_->New();
     EXPECT_TRUE(user->Active);

@@ -131,6 +131,35 @@ TEST_F(TfrmMainTest, PingReconnectsAfterTheServerKilledTheConnection) {
     form.FormClose();
 }
 
+// Without an argument the till reads the data folder's INI file and runs only once.
+TEST_F(TfrmMainTest, SecondInstanceWithoutArgumentQuits) {
+    const auto dataFolder = temp_->Path() / "data" / "VeskPOS";
+    std::filesystem::create_directories(dataFolder);
+    std::filesystem::copy_file(ini_, dataFolder / "VeskPOS.ini");
+    pins_ = {"1234"};
+    TfrmMain first(options_);
+    ASSERT_TRUE(first.FormCreate("")) << Log();
+    TfrmMain second(options_);
+    EXPECT_FALSE(second.FormCreate(""));
+    EXPECT_NE(Log().find("VeskPOS is already running - quitting..."), std::string::npos);
+    second.FormClose();
+    first.FormClose();
+}
+
+// A settings file is copied into the default INI file and the program starts again.
+TEST_F(TfrmMainTest, SettingsFileIsImportedAndTheProgramRestarts) {
+    const auto vesk = temp_->Path() / "shop.vesk";
+    std::filesystem::copy_file(ini_, vesk);
+    bool restarted = false;
+    options_.Restart = [&] { restarted = true; };
+    TfrmMain form(options_);
+    EXPECT_FALSE(form.FormCreate(vesk.string()));
+    EXPECT_TRUE(restarted);
+    EXPECT_EQ(padsShown_, 0);
+    const auto imported = test::TTempFolder::ReadAll(temp_->Path() / "data" / "VeskPOS" / "VeskPOS.ini");
+    EXPECT_NE(imported.find("Db=" + Database().Params().Database), std::string::npos) << imported;
+}
+
 TEST_F(TfrmMainTest, UnreachableServerQuitsAfterTheConnectLine) {
     test::TTempFolder::WriteAll(ini_, "[Server]\nAddress=127.0.0.1\nPort=1\nUser=x\nDb=none\n");
     TfrmMain form(options_);
