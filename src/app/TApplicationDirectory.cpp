@@ -88,8 +88,8 @@ TDbSettings TApplicationDirectory::GetApplicationServerNew(const std::string& ap
         found.CreatePass = current.CreatePass;
         return found;
     } catch (const std::exception& error) {
-        LogMessage(3, std::string("DB selection unavailable, switching to default: ")
-                          + error.what());
+        LogMessage(3,
+                   std::string("DB selection unavailable, switching to default: ") + error.what());
         return current;
     }
 }

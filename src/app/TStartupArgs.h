@@ -9,14 +9,14 @@ namespace vesk {
 
 struct TStartupArgs {
     enum class TAction {
-        None,         ///< no argument, or one that is ignored
-        ImportVesk,   ///< copy the settings file into the default INI file and restart
-        UseIni,       ///< `IniPath` was chosen by the argument
+        None,       ///< no argument, or one that is ignored
+        ImportVesk, ///< copy the settings file into the default INI file and restart
+        UseIni,     ///< `IniPath` was chosen by the argument
     };
 
     TAction Action = TAction::None;
-    std::filesystem::path IniPath;   ///< the INI file to read
-    std::filesystem::path VeskFile;  ///< the settings file to import (ImportVesk)
+    std::filesystem::path IniPath;  ///< the INI file to read
+    std::filesystem::path VeskFile; ///< the settings file to import (ImportVesk)
 
     /// Decides from `argument` (empty when none). `defaultIni` is the data folder's INI file,
     /// `programFile` the running program, `dataFolder` where a bare INI name is looked for.

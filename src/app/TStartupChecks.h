@@ -26,8 +26,8 @@ struct TStartupChecks {
     };
     /// A warning when the end is fewer than 14 days away, and also for a certificate whose
     /// end has passed however long ago (it can no longer sign).
-    [[nodiscard]] static std::optional<TExpiryWarning> CertificateExpiry(
-        std::chrono::sys_days today, std::chrono::sys_days expiry);
+    [[nodiscard]] static std::optional<TExpiryWarning>
+    CertificateExpiry(std::chrono::sys_days today, std::chrono::sys_days expiry);
 };
 
 } // namespace vesk

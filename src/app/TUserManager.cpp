@@ -68,8 +68,8 @@ TUser* TUserManager::CheckUser(const std::string& pin, const std::string& databa
         user.Db = database;
         user.WantsCompression = useCompression;
 
-        auto query = NewQuery("CheckUser", &connection_,
-                              "Select * From users Where POS_PASS = :POS_PASS");
+        auto query =
+            NewQuery("CheckUser", &connection_, "Select * From users Where POS_PASS = :POS_PASS");
         query->SetParam("POS_PASS", pin);
         query->SetParamSecret("POS_PASS");
         if (!ExecQueryParam(query.get()))
@@ -133,10 +133,9 @@ bool TUserManager::LoadGroups() {
     if (groups_ && groups_->Active())
         return true;
     groups_ = NewQuery("UserGroups", &connection_);
-    return ExecQuery(groups_.get(),
-                     "Select r.login, r.`group` As GROUP_ID, g.DESCRIPTION, g.LEVEL "
-                     "From user_roles r Join user_groups g On g.ID = r.`group` "
-                     "Order By r.login, r.`group`");
+    return ExecQuery(groups_.get(), "Select r.login, r.`group` As GROUP_ID, g.DESCRIPTION, g.LEVEL "
+                                    "From user_roles r Join user_groups g On g.ID = r.`group` "
+                                    "Order By r.login, r.`group`");
 }
 
 void TUserManager::FillGroups(TUser& user) {
@@ -181,8 +180,8 @@ void TUserManager::FillFromRow(TUser& user, const TQuery& row) const {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     if (auto lastLogin = row.AsOptionalText("LAST_LOGIN");
         lastLogin
-        && std::sscanf(lastLogin->c_str(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour,
-                       &minute, &second)
+        && std::sscanf(lastLogin->c_str(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute,
+                       &second)
                >= 3)
         user.LastLogin = TDateTime::FromDate(year, month, day, hour, minute, second);
     user.TaxId = row.AsText("TAX_ID");
@@ -201,8 +200,7 @@ std::unique_ptr<TUser> TUserManager::Load(const std::string& userName, bool useC
             }
         }
     }
-    auto query =
-        NewQuery("LoadUser", &connection_, "Select * From users Where LOGIN = :LOGIN");
+    auto query = NewQuery("LoadUser", &connection_, "Select * From users Where LOGIN = :LOGIN");
     query->SetParam("LOGIN", userName);
     if (!ExecQueryParam(query.get()) || query->RowCount() == 0)
         return nullptr;

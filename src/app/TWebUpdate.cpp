@@ -23,8 +23,8 @@ std::string Lower(std::string text) {
 
 } // namespace
 
-TWebUpdate::TWebUpdate(TShellSettings settings, TSources sources,
-                       std::filesystem::path tempFolder, TShowError showError, TStart start)
+TWebUpdate::TWebUpdate(TShellSettings settings, TSources sources, std::filesystem::path tempFolder,
+                       TShowError showError, TStart start)
     : settings_(std::move(settings))
     , sources_(std::move(sources))
     , temp_(std::move(tempFolder))
@@ -34,9 +34,9 @@ TWebUpdate::TWebUpdate(TShellSettings settings, TSources sources,
 void TWebUpdate::ShowFailure(const QString& text, bool withWebPages) {
     QString body = text;
     if (withWebPages)
-        body += QStringLiteral("\n\r\n\r") + Tr("Lahko pa obiščeš naše ") + QStringLiteral("<a href=\"")
-                + QString::fromStdString(sources_.WebPages) + QStringLiteral("\">")
-                + Tr("spletne strani") + QStringLiteral("</a>");
+        body += QStringLiteral("\n\r\n\r") + Tr("Lahko pa obiščeš naše ")
+                + QStringLiteral("<a href=\"") + QString::fromStdString(sources_.WebPages)
+                + QStringLiteral("\">") + Tr("spletne strani") + QStringLiteral("</a>");
     const QString footer = Tr("Poiščite ") + QStringLiteral("<a href=\"")
                            + QString::fromStdString(sources_.SupportPage) + QStringLiteral("\">")
                            + Tr("Tehnično pomoč") + QStringLiteral("</a>.");

@@ -16,8 +16,8 @@ namespace vesk {
 class TWebUpdate {
 public:
     /// Tells the operator about a failure (title, text, footer with links).
-    using TShowError = std::function<void(const QString& title, const QString& text,
-                                          const QString& footer)>;
+    using TShowError =
+        std::function<void(const QString& title, const QString& text, const QString& footer)>;
     /// Starts a program with arguments; false when it did not start.
     using TStart = std::function<bool(const QString& command, const QStringList& arguments)>;
 

@@ -2,14 +2,14 @@
 
 #include "app/TCrashHandler.h"
 #include "app/TMainCommandTarget.h"
-#include "app/TShellActions.h"
-#include "app/TWebUpdate.h"
 #include "app/TQtUiDispatcher.h"
+#include "app/TShellActions.h"
 #include "app/TStartupArgs.h"
 #include "app/TStartupChecks.h"
 #include "app/TSystemInfo.h"
 #include "app/TUser.h"
 #include "app/TUserManager.h"
+#include "app/TWebUpdate.h"
 #include "app/TfrmReady.h"
 #include "config/RegistrySettings.h"
 #include "config/TBuildConfig.h"
@@ -65,9 +65,8 @@ std::string Lower(std::string text) {
 
 std::string DateTimeText(const TDateTime& moment) {
     char text[32];
-    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", moment.Day(),
-                  moment.Month(), moment.Year(), moment.Hour(), moment.Minute(),
-                  moment.Second());
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", moment.Day(), moment.Month(),
+                  moment.Year(), moment.Hour(), moment.Minute(), moment.Second());
     return text;
 }
 
@@ -315,8 +314,8 @@ void TfrmMain::ReadBackOfficeRegistry(TKeyStore& store) {
 void TfrmMain::ConnectApplicationToDb() {
     try {
         TAppSettings& settings = *context_.Settings;
-        settings.Db = directory_->GetApplicationServerNew("Vesk", settings.Db.User,
-                                                          settings.Db.Db, settings.Db);
+        settings.Db = directory_->GetApplicationServerNew("Vesk", settings.Db.User, settings.Db.Db,
+                                                          settings.Db);
         if (context_.Connection.Connected())
             context_.Connection.Disconnect();
         TConnectionParams params = context_.Connection.Params();
@@ -331,11 +330,13 @@ void TfrmMain::ConnectApplicationToDb() {
         // The certificate paths always name the Certificates folder; TLS is asked for only
         // when the CA file is really there, otherwise every plain server would be refused.
         std::error_code missing;
-        params.SslCa = std::filesystem::is_regular_file(settings.Certificates.CertificateCA, missing)
-                           ? WithForwardSlashes(settings.Certificates.CertificateCA)
-                           : std::string();
-        params.SslCert = params.SslCa.empty() ? std::string()
-                                              : WithForwardSlashes(settings.Certificates.Certificate);
+        params.SslCa =
+            std::filesystem::is_regular_file(settings.Certificates.CertificateCA, missing)
+                ? WithForwardSlashes(settings.Certificates.CertificateCA)
+                : std::string();
+        params.SslCert = params.SslCa.empty()
+                             ? std::string()
+                             : WithForwardSlashes(settings.Certificates.Certificate);
         params.SslKey =
             params.SslCa.empty() ? std::string() : WithForwardSlashes(settings.Certificates.Key);
         context_.Connection.SetParams(std::move(params));
@@ -418,10 +419,9 @@ void TfrmMain::StartLoginProcedure(bool showDialog) {
             *context_.Mqtt, *commandTarget_,
             TMqttCommandHandler::TFolders{context_.Paths.Reports, context_.Paths.Resources},
             mqtt.TrustedSenders);
-        context_.Mqtt->SetPacketHandler(
-            [this](const TXmlPacket& packet, std::string_view payload) {
-                commandHandler_->Handle(packet, payload);
-            });
+        context_.Mqtt->SetPacketHandler([this](const TXmlPacket& packet, std::string_view payload) {
+            commandHandler_->Handle(packet, payload);
+        });
         if (!context_.Mqtt->Start())
             LogMessage(3, "(StartLoginProcedure) MQTT client not started");
     }
@@ -523,8 +523,7 @@ void TfrmMain::CheckDefaultPrinters() {
             print.PosPrinter = printer;
         }
         if (print.PosPrinterTax.empty()) {
-            LogMessage(3,
-                       "(PosPrinterTax) No printer selected - setting to default: " + printer);
+            LogMessage(3, "(PosPrinterTax) No printer selected - setting to default: " + printer);
             print.PosPrinterTax = printer;
         }
     } catch (const std::exception& error) {
@@ -542,17 +541,17 @@ void TfrmMain::StartupTimerFired() {
     LogMessage(2, "Windows version: " + osVersion);
     if (context_.Tables) {
         context_.Tables->Log(login, 6, osVersion, "", 1);
-        context_.Tables->Log(login, 6,
-                             "VeskPOS version: "
-                                 + context_.Settings->Session.Versions.GetApplicationVersionString(),
-                             kAppTitle, 1);
+        context_.Tables->Log(
+            login, 6,
+            "VeskPOS version: " + context_.Settings->Session.Versions.GetApplicationVersionString(),
+            kAppTitle, 1);
         // The document manager keeps the business year in BUSINESS_YEAR.
         const auto today = std::chrono::year_month_day{
             std::chrono::floor<std::chrono::days>(context_.Clock.Now())};
         const int businessYear = static_cast<int>(context_.Settings->Session.BusinessYear);
         if (businessYear > 0
-            && TStartupChecks::BusinessYearNotOpened(today, businessYear,
-                                                     user && user->IsReadOnly, false)) {
+            && TStartupChecks::BusinessYearNotOpened(today, businessYear, user && user->IsReadOnly,
+                                                     false)) {
             ShowModalMessage(Tr(" Poslovno leto še ni bilo odprto. Odpri Vesk in sledi navodilom "
                                 "za otvoritev novega poslovnega leta. VeskPOS se bo sedaj zaprl"),
                              400);
@@ -682,15 +681,14 @@ std::optional<std::string> TfrmMain::ShowLoginPad(const QString& cancelCaption) 
     TLoginPadOptions pad;
     pad.VersionText =
         QString::fromStdString(context_.Settings->Session.Versions.GetApplicationVersionString());
-    pad.DatabaseText = QString::fromStdString(context_.Settings->Db.Db + "."
-                                              + context_.Settings->Db.Host);
+    pad.DatabaseText =
+        QString::fromStdString(context_.Settings->Db.Db + "." + context_.Settings->Db.Host);
     pad.DatabaseConnected = context_.Connection.Connected();
     pad.CancelCaption = cancelCaption;
     if (context_.Tables) {
         const auto maxPin = context_.Tables->GetVariable("POS_MAX_PIN", true);
         int length = 0;
-        if (std::from_chars(maxPin.data(), maxPin.data() + maxPin.size(), length).ec
-                == std::errc{}
+        if (std::from_chars(maxPin.data(), maxPin.data() + maxPin.size(), length).ec == std::errc{}
             && length > 0)
             pad.MaxPinLength = length;
     }

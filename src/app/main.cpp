@@ -9,20 +9,15 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VeskPOS"));
     QApplication::setApplicationDisplayName(QStringLiteral("VeskPOS"));
+    // The main form hides behind the screens it opens; closing it is what ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     vesk::TfrmMain::TOptions options;
     options.Environment = vesk::TPathsEnvironment::FromProcess("VeskPOS");
     options.Restart = [] { QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); };
 
     const QStringList arguments = QApplication::arguments();
-    std::string argument;
-    QString screenshot;
-    for (int index = 1; index < arguments.size(); ++index) {
-        if (arguments[index] == QStringLiteral("--screenshot") && index + 1 < arguments.size())
-            screenshot = arguments[++index];
-        else if (argument.empty())
-            argument = arguments[index].toStdString();
-    }
+    const std::string argument = arguments.size() > 1 ? arguments[1].toStdString() : std::string();
     vesk::TfrmMain form(options);
     form.show();
     QApplication::processEvents();

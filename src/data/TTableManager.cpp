@@ -237,8 +237,7 @@ bool TTableManager::StoreVariable(const std::string& name, const std::string& va
     return true;
 }
 
-bool TTableManager::SetVariable(std::string_view name, std::string_view value,
-                                bool refreshCache) {
+bool TTableManager::SetVariable(std::string_view name, std::string_view value, bool refreshCache) {
     return StoreVariable(std::string(name), std::string(value), refreshCache);
 }
 

@@ -5,7 +5,6 @@
 #include "support/TestServer.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 namespace vesk {
@@ -84,8 +83,7 @@ TEST_F(TApplicationDirectoryTest, RowsOfTheDirectoryChooseTheServer) {
         EXPECT_EQ(chosen.Host, row.Host) << row.Name;
         EXPECT_EQ(chosen.Port, row.Port) << row.Name;
     }
-    EXPECT_EQ(log.Count("DB selection unavailable, switching to default: No extra server found"),
-              1)
+    EXPECT_EQ(log.Count("DB selection unavailable, switching to default: No extra server found"), 1)
         << log.Text();
     EXPECT_EQ(log.Count("DB selection unavailable, switching to default: Multiple rows!"), 1);
 }
@@ -109,9 +107,9 @@ TEST_F(TApplicationDirectoryTest, UnreachableOrMissingDirectoryKeepsTheSettings)
     nowhere.Host = "127.0.0.1";
     nowhere.Port = 1; // nothing listens there
     const auto current = Current();
-    EXPECT_EQ(TApplicationDirectory(nowhere).GetApplicationServerNew("Vesk", "a", "shop", current)
-                  .Host,
-              "configured");
+    EXPECT_EQ(
+        TApplicationDirectory(nowhere).GetApplicationServerNew("Vesk", "a", "shop", current).Host,
+        "configured");
     EXPECT_EQ(TApplicationDirectory({}).GetApplicationServerNew("Vesk", "a", "shop", current).Host,
               "configured");
     EXPECT_EQ(log.Count("DB selection unavailable, switching to default: "), 2) << log.Text();

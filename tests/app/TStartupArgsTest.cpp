@@ -3,7 +3,6 @@
 #include "config/TTempFolder.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 namespace vesk {
@@ -43,8 +42,8 @@ TEST(TStartupArgsTest, ArgumentsChooseTheIniFile) {
         EXPECT_EQ(result.Action, row.Action) << row.Name;
         EXPECT_EQ(result.IniPath, row.Ini) << row.Name;
     }
-    const auto import = TStartupArgs::Resolve((temp.Path() / "settings.vesk").string(),
-                                              defaultIni, program, data);
+    const auto import =
+        TStartupArgs::Resolve((temp.Path() / "settings.vesk").string(), defaultIni, program, data);
     EXPECT_EQ(import.Action, A::ImportVesk);
     EXPECT_EQ(import.VeskFile, temp.Path() / "settings.vesk");
 }

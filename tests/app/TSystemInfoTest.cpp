@@ -4,7 +4,6 @@
 #include "config/TTempFolder.h"
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -67,8 +67,10 @@ TEST_F(TUserManagerTest, DemoOperatorsLogInWithTheirPins) {
         EXPECT_FALSE(user.RealName.empty());
     }
     test::RawConnection raw(Database().Params());
-    EXPECT_EQ(raw.One("Select Count(*) From users Where LOGIN = \"admin\" And LAST_LOGIN Is Not Null").value_or(""),
-              "1");
+    EXPECT_EQ(
+        raw.One("Select Count(*) From users Where LOGIN = \"admin\" And LAST_LOGIN Is Not Null")
+            .value_or(""),
+        "1");
 }
 
 TEST_F(TUserManagerTest, FourWrongPinsEndTheLoopWithoutShowingThePin) {
@@ -84,9 +86,10 @@ TEST_F(TUserManagerTest, FourWrongPinsEndTheLoopWithoutShowingThePin) {
 
 TEST_F(TUserManagerTest, PinMustMatchExactlyAndInactiveUsersAreRefused) {
     test::RawConnection raw(Database().Params());
-    raw.Exec("Insert Into users (LOGIN, POS_PASS, REAL_NAME, ACTIVE) Values "
-             "(\"old\", \"5555\", \"Old One\", \"0\"), (\"casea\", \"Ab12\", \"Case A\", \"1\"),"
-             "(\"twin1\", \"7777\", \"Twin One\", \"0\"), (\"twin2\", \"7777\", \"Twin Two\", \"1\")");
+    raw.Exec(
+        "Insert Into users (LOGIN, POS_PASS, REAL_NAME, ACTIVE) Values "
+        "(\"old\", \"5555\", \"Old One\", \"0\"), (\"casea\", \"Ab12\", \"Case A\", \"1\"),"
+        "(\"twin1\", \"7777\", \"Twin One\", \"0\"), (\"twin2\", \"7777\", \"Twin Two\", \"1\")");
     EXPECT_FALSE(users_->CheckUser("5555", Database().Name(), true)->Active);
     EXPECT_EQ(users_->LastResultInfo(), "Uporabnik ni aktiven");
     EXPECT_FALSE(users_->CheckUser("ab12", Database().Name(), true)->Active);
@@ -121,8 +124,7 @@ TEST_F(TUserManagerTest, LoadByNameUsesTheCacheAndGroups) {
 
 // The database name is a setting: it selects a database, it cannot add a statement.
 TEST_F(TUserManagerTest, DatabaseNameCannotChangeTheStatement) {
-    TUser* user =
-        users_->CheckUser("1234", Database().Name() + "`; Delete From users; -- ", true);
+    TUser* user = users_->CheckUser("1234", Database().Name() + "`; Delete From users; -- ", true);
     EXPECT_FALSE(user->Active);
     EXPECT_FALSE(users_->LastResultInfo().empty());
     test::RawConnection raw(Database().Params());

@@ -68,14 +68,14 @@ protected:
 TEST_F(TWebUpdateTest, DownloadKeepsOnlyACompleteFileWithTheRightChecksum) {
     const auto target = temp_->Path() / "Temp" / "veskpos.deb";
     std::string error;
-    EXPECT_FALSE(TVerifiedDownload::Download("http://" + Host() + "/downloads/veskpos.deb",
-                                             target, kPackageSha256, error));
+    EXPECT_FALSE(TVerifiedDownload::Download("http://" + Host() + "/downloads/veskpos.deb", target,
+                                             kPackageSha256, error));
     EXPECT_NE(error.find("checksum mismatch"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(target));
     EXPECT_FALSE(std::filesystem::exists(TVerifiedDownload::PartName(target)));
 
-    EXPECT_FALSE(TVerifiedDownload::Download("http://" + Host() + "/downloads/missing.deb",
-                                             target, "", error));
+    EXPECT_FALSE(TVerifiedDownload::Download("http://" + Host() + "/downloads/missing.deb", target,
+                                             "", error));
     EXPECT_FALSE(std::filesystem::exists(target));
     EXPECT_FALSE(std::filesystem::exists(TVerifiedDownload::PartName(target)));
 
@@ -83,8 +83,8 @@ TEST_F(TWebUpdateTest, DownloadKeepsOnlyACompleteFileWithTheRightChecksum) {
     std::string upper = packageSha_;
     for (auto& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    ASSERT_TRUE(TVerifiedDownload::Download("http://" + Host() + "/downloads/veskpos.deb",
-                                            target, upper, error))
+    ASSERT_TRUE(TVerifiedDownload::Download("http://" + Host() + "/downloads/veskpos.deb", target,
+                                            upper, error))
         << error;
     EXPECT_EQ(test::TTempFolder::ReadAll(target), "installer bytes");
     EXPECT_FALSE(std::filesystem::exists(TVerifiedDownload::PartName(target)));
@@ -106,8 +106,8 @@ TEST_F(TWebUpdateTest, UpdateInstallsOnlyAVerifiedPackage) {
     ASSERT_TRUE(Update(settings).Run());
     const auto package = temp_->Path() / "Temp" / "veskpos.deb";
     ASSERT_EQ(started_.size(), 1);
-    EXPECT_EQ(started_.front(),
-              QStringLiteral("pkexec apt-get install -y ") + QString::fromStdString(package.string()));
+    EXPECT_EQ(started_.front(), QStringLiteral("pkexec apt-get install -y ")
+                                    + QString::fromStdString(package.string()));
 }
 
 TEST_F(TWebUpdateTest, RemoteSupportRunsOnlyWhenItsChecksumMatches) {

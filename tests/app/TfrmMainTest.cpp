@@ -6,9 +6,9 @@
 #include "data/DbTestHelpers.h"
 #include "support/TestDatabase.h"
 
-#include <gtest/gtest.h>
-
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <deque>
@@ -35,9 +35,9 @@ protected:
         const auto scrambled = ScramblePassword(params.Password, *key);
         ASSERT_TRUE(scrambled);
         ini_ = root / "till.ini";
-        test::TTempFolder::WriteAll(ini_, "[Server]\nAddress=" + params.Host + "\nPort="
-                                              + std::to_string(params.Port) + "\nUser="
-                                              + params.User + "\nPass=" + *scrambled
+        test::TTempFolder::WriteAll(ini_, "[Server]\nAddress=" + params.Host
+                                              + "\nPort=" + std::to_string(params.Port)
+                                              + "\nUser=" + params.User + "\nPass=" + *scrambled
                                               + "\nDb=" + params.Database + "\n");
         options_.Environment.ProgramFile = root / "bin" / "veskpos";
         options_.Environment.ProgramBaseName = "VeskPOS";
@@ -156,7 +156,8 @@ TEST_F(TfrmMainTest, SettingsFileIsImportedAndTheProgramRestarts) {
     EXPECT_FALSE(form.FormCreate(vesk.string()));
     EXPECT_TRUE(restarted);
     EXPECT_EQ(padsShown_, 0);
-    const auto imported = test::TTempFolder::ReadAll(temp_->Path() / "data" / "VeskPOS" / "VeskPOS.ini");
+    const auto imported =
+        test::TTempFolder::ReadAll(temp_->Path() / "data" / "VeskPOS" / "VeskPOS.ini");
     EXPECT_NE(imported.find("Db=" + Database().Params().Database), std::string::npos) << imported;
 }
 
