@@ -209,6 +209,12 @@ std::string TTableManager::GetVariable(std::string_view nameView, bool cached) {
     return valueColumn ? list->At(*row, *valueColumn).AsText() : std::string{};
 }
 
+std::optional<std::string> TTableManager::FindVariable(const std::string& name) {
+    if (!connection_.Connected())
+        return std::nullopt;
+    return dal_->SelectVariable(name);
+}
+
 bool TTableManager::StoreVariable(const std::string& name, const std::string& value,
                                   bool refreshCache) {
     const bool secret = IsSecretVariable(name);

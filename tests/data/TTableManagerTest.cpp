@@ -564,6 +564,27 @@ TEST_F(TTableManagerListTest, SifrantCacheRules) {
     EXPECT_EQ(sent_, std::vector<std::string>{"FLUSH_CACHE CodeList=type_doc"});
 }
 
+// Every catalogue entry names a table or view of the shared schema, in both loading modes.
+TEST_F(TTableManagerListTest, EveryCatalogueEntryLoads) {
+    for (const auto& table : TAppTable::Catalogue()) {
+        const auto all = manager_->Load_2(table.Type, "", "", true);
+        ASSERT_TRUE(all) << table.TableName;
+        EXPECT_TRUE(all->HasColumn("ACTION")) << table.TableName;
+        EXPECT_TRUE(all->HasColumn("SELECTED")) << table.TableName;
+        EXPECT_TRUE(manager_->Load_2(table.Type, "x", "", false)) << table.TableName;
+    }
+    EXPECT_EQ(manager_->Load_2(TAppTableType::ttTaxes, "", "", true)->RowCount(), 6u);
+}
+
+// The schema account comes only from the settings: nothing is built in.
+TEST_F(TTableManagerListTest, SchemaAccountIsASetting) {
+    EXPECT_EQ(manager_->CreateUsr(), "");
+    EXPECT_EQ(manager_->CreatePass(), "");
+    manager_->SetSchemaAccount("vesk_schema", "from-settings");
+    EXPECT_EQ(manager_->CreateUsr(), "vesk_schema");
+    EXPECT_EQ(manager_->CreatePass(), "from-settings");
+}
+
 // Column lists in backticks, with and without date columns; values of one column as a list.
 TEST_F(TTableManagerListTest, TableColumnsAndColumnLists) {
     EXPECT_EQ(manager_->GetTableColumns("TAXES", false),
