@@ -1,5 +1,6 @@
 #include "app/TfrmMain.h"
 
+#include "app/TMainCommandTarget.h"
 #include "app/TUser.h"
 #include "config/PasswordScrambling.h"
 #include "config/TTempFolder.h"
@@ -128,6 +129,33 @@ TEST_F(TfrmMainTest, PingReconnectsAfterTheServerKilledTheConnection) {
     EXPECT_TRUE(form.Context().Connection.Ping());
     EXPECT_NE(form.Context().Connection.ConnectionId(), oldId);
     EXPECT_NE(Log().find("Server ping failed! Reconnecting..."), std::string::npos) << Log();
+    form.FormClose();
+}
+
+// What other workstations ask of the till reaches the shared tables and the operator.
+TEST_F(TfrmMainTest, CommandTargetStoresAndFetchesFilesAndTellsWhoIsHere) {
+    pins_ = {"1234"};
+    TfrmMain form(options_);
+    ASSERT_TRUE(form.FormCreate(ini_.string())) << Log();
+    int remoteHelpStarted = 0;
+    TMainCommandTarget target(form.Context(), &form, [&] { ++remoteHelpStarted; });
+    const auto info = target.StationInfo();
+    EXPECT_EQ(info.Environment, Database().Params().Database);
+    EXPECT_EQ(info.Username, "admin");
+    EXPECT_EQ(info.AppName, "VeskPOS");
+    EXPECT_EQ(info.AppVer.empty(), false);
+
+    const auto folder = temp_->Path() / "files";
+    std::filesystem::create_directories(folder);
+    test::TTempFolder::WriteAll(folder / "Racun.rtm", "template v1");
+    ASSERT_TRUE(target.StoreResource(folder / "Racun.rtm"));
+    std::filesystem::remove(folder / "Racun.rtm");
+    ASSERT_TRUE(target.FetchResource("Racun.rtm", folder));
+    EXPECT_EQ(test::TTempFolder::ReadAll(folder / "Racun.rtm"), "template v1");
+    EXPECT_FALSE(target.FetchResource("Missing.rtm", folder));
+
+    target.StartRemoteHelp();
+    EXPECT_EQ(remoteHelpStarted, 1);
     form.FormClose();
 }
 
