@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <sstream>
 
 namespace vesk {
 namespace {
@@ -59,6 +60,16 @@ protected:
     }
     void TearDown() override { temp_.reset(); }
 
+    /// The log without the client id line, whose random GUID could hold any digits.
+    std::string LogWithoutClientId() const {
+        std::string kept;
+        std::istringstream lines(Log());
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("ClientID=") == std::string::npos)
+                kept += line + "\n";
+        return kept;
+    }
+
     std::string Log() const {
         return test::TTempFolder::ReadAll(temp_->Path() / "data" / "VeskPOS" / "Logs"
                                           / "ErrorLog.Txt");
@@ -104,7 +115,7 @@ TEST_F(TfrmMainTest, StartupWritesItsStepsInOrderAndLogsIn) {
         at = found;
     }
     EXPECT_EQ(log.find(Database().Params().Password), std::string::npos);
-    EXPECT_EQ(log.find("1111"), std::string::npos);
+    EXPECT_EQ(LogWithoutClientId().find("1111"), std::string::npos);
     form.FormClose();
 }
 
@@ -115,7 +126,7 @@ TEST_F(TfrmMainTest, FourWrongPinsEndTheStartup) {
     EXPECT_TRUE(form.Terminated());
     EXPECT_EQ(padsShown_, 4);
     EXPECT_EQ(Log().find("Successful login"), std::string::npos);
-    EXPECT_EQ(Log().find("0003"), std::string::npos);
+    EXPECT_EQ(LogWithoutClientId().find("0003"), std::string::npos);
     form.FormClose();
 }
 
