@@ -1,0 +1,728 @@
+#include "app/TfrmMain.h"
+
+#include "app/TCrashHandler.h"
+#include "app/TMainCommandTarget.h"
+#include "app/TQtUiDispatcher.h"
+#include "app/TShellActions.h"
+#include "app/TStartupArgs.h"
+#include "app/TStartupChecks.h"
+#include "app/TSystemInfo.h"
+#include "app/TUser.h"
+#include "app/TUserManager.h"
+#include "app/TWebUpdate.h"
+#include "app/TfrmReady.h"
+#include "config/RegistrySettings.h"
+#include "config/TBuildConfig.h"
+#include "data/SqlText.h"
+#include "data/TTableManager.h"
+#include "fiscal/TDavBlag.h"
+#include "log/Log.h"
+#include "messaging/TMqttCommandHandler.h"
+#include "messaging/TMqttManager.h"
+#include "platform/TIniFile.h"
+#include "platform/TKeyStore.h"
+#include "pos/TLoginLoop.h"
+#include "pos/TPosEnvironment.h"
+#include "pos/TThemeManager.h"
+#include "pos/TfrmLogin.h"
+#include "pos/TfrmMessage.h"
+#include "pos/Tr.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+namespace vesk {
+
+namespace {
+
+constexpr const char* kAppTitle = "VeskPOS";
+
+std::string WithForwardSlashes(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string DateTimeText(const TDateTime& moment) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", moment.Day(), moment.Month(),
+                  moment.Year(), moment.Hour(), moment.Minute(), moment.Second());
+    return text;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(TOptions options, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , options_(std::move(options))
+    , dispatcher_(std::make_unique<TQtUiDispatcher>())
+    , title_(new QLabel(QStringLiteral("VeskPOS"), this))
+    , status_(new QLabel(this))
+    , tmrStartup_(new QTimer(this))
+    , tmrPing_(new QTimer(this)) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QString::fromUtf8(kAppTitle));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("#frmMain { background: transparent; }"
+                                 "QWidget#splash { background-color: rgba(0, 0, 0, 180); }"
+                                 "QLabel { color: white; background: transparent; }"));
+    auto* splash = new QWidget(this);
+    splash->setObjectName(QStringLiteral("splash"));
+    splash->setAttribute(Qt::WA_StyledBackground);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(splash);
+    auto* layout = new QVBoxLayout(splash);
+    QFont big = title_->font();
+    big.setPointSize(40);
+    big.setBold(true);
+    title_->setFont(big);
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setParent(splash);
+    status_->setParent(splash);
+    status_->setText(Tr("Trenutek prosim..."));
+    status_->setAlignment(Qt::AlignCenter);
+    status_->setObjectName(QStringLiteral("lblStatus"));
+    layout->addStretch();
+    layout->addWidget(title_);
+    layout->addWidget(status_);
+    layout->addStretch();
+    resize(420, 220);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    tmrStartup_->setSingleShot(true);
+    tmrStartup_->setInterval(1000);
+    connect(tmrStartup_, &QTimer::timeout, this, &TfrmMain::StartupTimerFired);
+    tmrPing_->setInterval(30000);
+    connect(tmrPing_, &QTimer::timeout, this, &TfrmMain::PingTimerFired);
+    context_.Connection.SetAfterConnect([this] { tmrPing_->start(); });
+}
+
+TfrmMain::~TfrmMain() {
+    if (context_.Mqtt)
+        context_.Mqtt->Stop();
+    commandHandler_.reset();
+    tmrPing_->stop();
+    tmrStartup_->stop();
+    TPosEnvironment::Install(nullptr, nullptr);
+}
+
+QString TfrmMain::StatusText() const {
+    return status_->text();
+}
+
+void TfrmMain::SetUser(const QString& userName) {
+    status_->setText(userName);
+}
+
+void TfrmMain::Terminate() {
+    terminated_ = true;
+    tmrStartup_->stop();
+}
+
+bool TfrmMain::FormCreate(const std::string& argument) {
+    // 1. Locale and diagnostic mode.
+    QLocale::setDefault(QLocale::system());
+    context_.DiagnosticMode = TSystemInfo::DebuggerAttached();
+
+    // 2-4. Folders and the default INI file.
+    context_.Paths = TPaths::Build(options_.Environment);
+    if (!context_.Paths.CreateFolders())
+        ShowModalMessage(Tr("Napaka med izdelavo mape: ")
+                             + QString::fromStdString(context_.Paths.Application),
+                         250);
+    context_.IniPath = context_.Paths.AppINI;
+
+    // 5. The settings root.
+    context_.Settings = std::make_unique<TAppSettings>(TBuildConfig::FromBuild());
+    context_.Settings->Session.Versions.AppName = "Vesk";
+
+    // 6. The command-line argument.
+    hasArgument_ = !argument.empty();
+    const auto args =
+        TStartupArgs::Resolve(argument, context_.Paths.AppINI, options_.Environment.ProgramFile,
+                              context_.Paths.Application);
+    std::string keyError;
+    context_.ScrambleKey = TScrambleKey::FromFile(TScrambleKey::DefaultFile(), keyError);
+    if (args.Action == TStartupArgs::TAction::ImportVesk) {
+        context_.Settings->Load(args.VeskFile, context_.Paths, context_.Key());
+        if (!context_.Settings->Save(context_.Paths.AppINI, context_.Key()))
+            LogMessage(4, "(FormCreate) The imported settings could not be saved");
+        if (options_.Restart)
+            options_.Restart();
+        Terminate();
+        return false;
+    }
+    context_.IniPath = args.IniPath;
+
+    // 7-8. Crash report and log.
+    TCrashHandler::Install(std::filesystem::path(context_.Paths.Logs) / "bugreport.txt");
+    InitLog(2, std::filesystem::path(context_.Paths.Logs) / "ErrorLog.Txt");
+    LogMessage(2, "Starting application...");
+    LogMessage(2, "Using report folder: " + context_.Paths.Reports);
+    if (!context_.ScrambleKey)
+        LogMessage(3, "(FormCreate) Scramble key: " + keyError);
+
+    // 9-10. Local settings.
+    context_.Settings->Load(context_.IniPath, context_.Paths, context_.Key());
+    context_.Settings->Session.Versions.AppName = kAppTitle;
+    context_.Settings->Session.Versions.ApplicationVersion = TVersion::Parse(VESK_APP_VERSION);
+    shell_.ReadIni(TIniFile(context_.IniPath));
+    directory_ = std::make_unique<TApplicationDirectory>(
+        TApplicationDirectory::ReadIni(TIniFile(context_.IniPath), context_.Key()));
+
+    // 11-12. Single instance, the back office's key, our own key.
+    TKeyStore store(options_.KeyStoreRoot.empty() ? TKeyStore::DefaultRoot()
+                                                  : options_.KeyStoreRoot);
+    if (hasArgument_) {
+        context_.Settings->Session.TaxSettings.Assign(ReadTaxSettingsFromIni(
+            context_.IniPath, context_.Settings->Session.TaxSettings.ToBlock()));
+    } else {
+        instanceLock_ = std::make_unique<QLockFile>(
+            QString::fromStdString(context_.Paths.Application + "VeskPOS.lock"));
+        instanceLock_->setStaleLockTime(0);
+        if (!instanceLock_->tryLock(0)) {
+            LogMessage(4, "(FormCreate) VeskPOS is already running - quitting...");
+            Terminate();
+            return false;
+        }
+        ReadBackOfficeRegistry(store);
+    }
+    if (!PublishPathsToRegistry(store, context_.Paths, kTillKeyPath))
+        LogMessage(3, "(FormCreate) The folders could not be published");
+
+    // 13-14. The shared database and the broker topic.
+    ConnectApplicationToDb();
+    context_.Settings->Server.Mqtt.Subscriptions.push_back(
+        TMqttManager::DatabaseTopic(Lower(context_.Settings->Db.Db)));
+
+    // 15.
+    if (!context_.Connection.Connected()) {
+        LogMessage(4, "Connection failed, quitting.");
+        Terminate();
+        return false;
+    }
+    if (context_.Key()) {
+        auto live = context_.Settings->Db.ToRegistryConnection();
+        if (!PublishDbToRegistry(store, live, kTillKeyPath, *context_.Key()))
+            LogMessage(3, "(FormCreate) The connection could not be published");
+    }
+    LogMessage(2, "Loading theme...");
+    context_.Theme = std::make_unique<TThemeManager>();
+    TPosEnvironment::Install(context_.Theme.get(), nullptr);
+    LogMessage(2, "Loading UserManager...");
+    context_.Users = std::make_unique<TUserManager>(context_.Connection, context_.Clock,
+                                                    context_.DiagnosticMode);
+    context_.Users->SetApplicationTitle(kAppTitle);
+    if (QLocale().currencySymbol() == QStringLiteral("SIT"))
+        ShowModalMessage(
+            Tr("Na tem računalniku je nastavljena denarna enota SIT, zaradi česar bodo vsi "
+               "dokumenti, narejeni v Vesk-ju imeli tolarje na izpisih. Prosim, popravi "
+               "nastavitev v nadzorni plošči."),
+            350);
+    QCoreApplication::processEvents();
+    LogMessage(2, "Loading all other managers...");
+    ConnectManagers();
+    if (context_.Tables)
+        context_.Tables->SetCacheEnabled(true);
+    LogMessage(2, "Loading theme...");
+    LoadDefaultTheme();
+    if (context_.Tables) {
+        LogMessage(2, "Checking web shop update...");
+        context_.Settings->Session.UseWebShop =
+            context_.Tables->GetVariable("USE_WEB_SHOP", false) == "1";
+        if (!context_.Tables->GetVariable("CRITICAL_UPDATE", false).empty()) {
+            actWebUpdateExecute();
+            if (terminated_)
+                return false;
+        }
+        LogMessage(2, "Checking workstation time...");
+        LogMessage(2, "Server UTC time " + DateTimeText(context_.Tables->GetServerTime()));
+        LogMessage(2, "Client UTC time "
+                          + DateTimeText(TDateTime::FromLocalSeconds(context_.Clock.Now())));
+    }
+    LogMessage(2, "Starting login procedures...");
+    StartLoginProcedure(true);
+    if (terminated_)
+        return false;
+
+    TUser* user = context_.CurrentUser();
+    if (context_.Connection.Connected() && user && user->Active) {
+        if (context_.Tables) {
+            LogMessage(2, "Loading app DB settings...");
+            context_.Settings->LoadDb(*context_.Tables,
+                                      static_cast<float>(context_.Tables->TaxHi()), {});
+            if (!context_.DiagnosticMode && user->Username != "admin"
+                && !context_.Tables->SetVariable("VESK_CAN_LOCK_DOC", "0", false))
+                LogMessage(3, "(FormCreate) VESK_CAN_LOCK_DOC not reset");
+        }
+        QApplication::restoreOverrideCursor();
+        tmrStartup_->start();
+        if (context_.Tables)
+            context_.Tables->SetCacheEnabled(false);
+        LogMessage(2, "Checking default printers...");
+        CheckDefaultPrinters();
+        LogMessage(2, "(FormCreate) Startup finished");
+        return true;
+    }
+    if (context_.Connection.Connected() && user) {
+        LogMessage(4, "User \"" + user->Username + "\" not active - quitting...");
+        context_.Settings->Session.FormCloseSkipConfirm = true;
+    }
+    Terminate();
+    return false;
+}
+
+void TfrmMain::ReadBackOfficeRegistry(TKeyStore& store) {
+    TPaths backOffice;
+    ReadPathsFromRegistry(store, kBackOfficeKeyPath, backOffice);
+    std::error_code error;
+    if (backOffice.AppExeLocat.empty()
+        || !std::filesystem::is_directory(backOffice.AppExeLocat, error))
+        return;
+    const auto connection = ReadDbFromRegistry(store, kBackOfficeKeyPath, context_.Key());
+    context_.Settings->Db.Assign(connection);
+    context_.Settings->Certificates.SetFolder(backOffice.Certificates);
+    context_.Settings->Session.TaxSettings.Assign(ReadTaxSettingsFromRegistry(
+        store, kBackOfficeKeyPath, context_.Settings->Session.TaxSettings.ToBlock()));
+    context_.Paths.Reports = backOffice.Reports;
+    LogMessage(2, "Using VeskPaths.Reports report folder: " + context_.Paths.Reports);
+}
+
+void TfrmMain::ConnectApplicationToDb() {
+    try {
+        TAppSettings& settings = *context_.Settings;
+        settings.Db = directory_->GetApplicationServerNew("Vesk", settings.Db.User, settings.Db.Db,
+                                                          settings.Db);
+        if (context_.Connection.Connected())
+            context_.Connection.Disconnect();
+        TConnectionParams params = context_.Connection.Params();
+        params.Host = settings.Db.Host;
+        params.User = settings.Db.User;
+        params.Password = settings.Db.Pass;
+        params.Database = settings.Db.Db;
+        if (!settings.Db.Protocol.empty())
+            params.Protocol = settings.Db.Protocol;
+        params.Port = settings.Db.Port;
+        params.Compression = settings.Db.Compression;
+        // The certificate paths always name the Certificates folder; TLS is asked for only
+        // when the CA file is really there, otherwise every plain server would be refused.
+        std::error_code missing;
+        params.SslCa =
+            std::filesystem::is_regular_file(settings.Certificates.CertificateCA, missing)
+                ? WithForwardSlashes(settings.Certificates.CertificateCA)
+                : std::string();
+        params.SslCert = params.SslCa.empty()
+                             ? std::string()
+                             : WithForwardSlashes(settings.Certificates.Certificate);
+        params.SslKey =
+            params.SslCa.empty() ? std::string() : WithForwardSlashes(settings.Certificates.Key);
+        context_.Connection.SetParams(std::move(params));
+        // The connection logs the connect line (password masked) and runs the session
+        // statements; its after-connect action starts the ping.
+        if (!context_.Connection.Connect())
+            throw std::runtime_error("Connection failed!");
+    } catch (const std::exception& error) {
+        LogMessage(4, std::string("Error connecting to database: ") + error.what());
+    }
+}
+
+void TfrmMain::ConnectManagers() {
+    try {
+        context_.Tables = std::make_unique<TTableManager>(context_.Connection, context_.Clock);
+        context_.Tables->SetApplicationTitle(kAppTitle);
+        context_.Tables->SetSchemaAccount(context_.Settings->Db.CreateUsr,
+                                          context_.Settings->Db.CreatePass);
+        if (context_.Users)
+            context_.Users->SetTableManager(context_.Tables.get());
+    } catch (const std::exception& error) {
+        LogMessage(4, std::string("(ConnectManagers)") + error.what());
+    }
+}
+
+void TfrmMain::DisconnectManagers(bool applicationIsClosing) {
+    if (context_.Users)
+        context_.Users->SetTableManager(nullptr);
+    if (applicationIsClosing) {
+        TPosEnvironment::Install(nullptr, nullptr);
+        context_.DisconnectManagers();
+    }
+}
+
+void TfrmMain::LoadDefaultTheme() {
+    const std::filesystem::path theme =
+        std::filesystem::path(context_.Paths.Resources) / "Default.postheme";
+    std::error_code error;
+    if (!std::filesystem::exists(theme, error)) {
+        // Shipped with the program instead of downloaded: next to the program's share folder
+        // or in the source tree of a developer build.
+        const auto program = options_.Environment.ProgramFile.parent_path();
+        for (const auto& candidate :
+             {program / ".." / "share" / "veskpos" / "Default.postheme",
+              program / ".." / ".." / ".." / "resources" / "Default.postheme",
+              program / "Default.postheme"}) {
+            if (std::filesystem::copy_file(candidate, theme, error))
+                break;
+        }
+    }
+    if (!context_.Theme->LoadThemeFromFile(theme))
+        LogMessage(3, "(FormCreate) Default theme used: " + theme.string() + " not loaded");
+}
+
+void TfrmMain::StartLoginProcedure(bool showDialog) {
+    SetUser({});
+    TAppSettings& settings = *context_.Settings;
+    if (context_.Tables) {
+        const auto year = context_.Tables->GetVariable("BUSINESS_YEAR", false);
+        int value = 0;
+        if (std::from_chars(year.data(), year.data() + year.size(), value).ec == std::errc{}
+            && value > 0)
+            settings.Session.BusinessYear = static_cast<std::uint32_t>(value);
+        settings.Server.Mqtt.LoadDb(*context_.Tables);
+    }
+    if (settings.Session.MqttClientName.empty()) {
+        settings.Session.MqttClientName =
+            QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+        if (!settings.Save(context_.IniPath, context_.Key()))
+            LogMessage(3, "(StartLoginProcedure) The INI file could not be saved");
+    }
+    // The manager writes the "MQTT: ClientID=" and "MQTT: Starting..." lines itself.
+    const auto clientId = TMqttManager::MakeClientId(kAppTitle, settings.Session.MqttClientName);
+    const auto& mqtt = settings.Server.Mqtt;
+    if (!context_.Mqtt) {
+        context_.Mqtt = std::make_unique<TMqttManager>(mqtt, clientId, *dispatcher_);
+        commandTarget_ =
+            std::make_unique<TMainCommandTarget>(context_, this, [this] { RemoteHelp(); });
+        commandHandler_ = std::make_unique<TMqttCommandHandler>(
+            *context_.Mqtt, *commandTarget_,
+            TMqttCommandHandler::TFolders{context_.Paths.Reports, context_.Paths.Resources},
+            mqtt.TrustedSenders);
+        context_.Mqtt->SetPacketHandler([this](const TXmlPacket& packet, std::string_view payload) {
+            commandHandler_->Handle(packet, payload);
+        });
+        if (!context_.Mqtt->Start())
+            LogMessage(3, "(StartLoginProcedure) MQTT client not started");
+    }
+    if (!showDialog)
+        return;
+
+    const QString cancelCaption =
+        settings.Session.ShutDownOnClose ? QStringLiteral("Ugasni") : QStringLiteral("Izhod");
+    bool cancelled = false;
+    TLoginLoop loop(
+        [&]() -> std::optional<std::string> {
+            auto pin = ShowLoginPad(cancelCaption);
+            cancelled = !pin;
+            return pin;
+        },
+        [&](const std::string& pin) {
+            TUser* user = context_.Users->CheckUser(pin, settings.Db.Db, true);
+            context_.Users->SetCurrentUser(user);
+            settings.Db.Compression = true;
+            if (!user->Username.empty())
+                settings.LastUser = user->Username;
+            return user->Active;
+        });
+    const auto outcome = loop.Run();
+    TUser* user = context_.CurrentUser();
+    if (outcome == TLoginOutcome::Cancelled || cancelled) {
+        hide();
+        if (user)
+            user->Active = false;
+        Terminate();
+        return;
+    }
+    if (!user || !user->Active) {
+        Terminate();
+        return;
+    }
+    LogMessage(2, "Successful login: " + user->Username);
+    SetUser(QString::fromStdString(user->Username));
+    if (user->Username == "admin")
+        settings.Session.DemoMode = false;
+    if (user->IsAdmin)
+        settings.Session.ShutDownOnClose = false;
+    if (context_.Tables) {
+        settings.SetAppVar("SHOW_SERIALS", context_.Tables->GetVariable("SHOW_SERIALS", true));
+        settings.SetAppVar("SHOW_KONSIG", context_.Tables->GetVariable("SHOW_KONSIG", true));
+        settings.SetAppVar("TAX_LO", std::to_string(context_.Tables->TaxLo()));
+        settings.SetAppVar("TAX_HI", std::to_string(context_.Tables->TaxHi()));
+        const auto limit = context_.Tables->GetVariable("SQL_LIMIT", true);
+        int rows = 0;
+        if (std::from_chars(limit.data(), limit.data() + limit.size(), rows).ec == std::errc{}
+            && rows > 0)
+            SetSqlLimitClause(" Limit " + std::to_string(rows));
+    }
+    settings.SetAppVar("USER_NAME", user->RealName);
+    settings.SetAppVar("USER_LOGIN", user->Username);
+    settings.SetAppVar("CURRENT_BUSINESS_YEAR", std::to_string(settings.Session.BusinessYear));
+    settings.SetAppVar("DOC_HEADER", settings.PrintSettings.Header);
+    settings.SetAppVar("DOC_FOOTER", settings.PrintSettings.Footer);
+    settings.SetAppVar("DOC_ADDRESS", settings.PrintSettings.WorkingAddress);
+    if (!options_.ShowMessage)
+        TfrmMessage::ShowPassing(this, 1,
+                                 Tr("Pozdravljen/a, ") + QString::fromStdString(user->RealName));
+    CheckCertificateExpiry();
+}
+
+void TfrmMain::CheckCertificateExpiry() {
+    const auto& tax = context_.Settings->Session.TaxSettings;
+    if (!tax.Active)
+        return;
+    try {
+        TDavBlag davBlag(tax);
+        const auto expiry = davBlag.CheckExpire();
+        if (!expiry)
+            throw std::runtime_error("the certificate cannot be read");
+        const auto today = std::chrono::floor<std::chrono::days>(context_.Clock.UtcNow());
+        const std::chrono::sys_days end{std::chrono::year{expiry->Year}
+                                        / std::chrono::month{static_cast<unsigned>(expiry->Month)}
+                                        / std::chrono::day{static_cast<unsigned>(expiry->Day)}};
+        const auto warning = TStartupChecks::CertificateExpiry(today, end);
+        if (!warning)
+            return;
+        LogMessage(4, "FURS check near expire: " + std::to_string(warning->Days));
+        const QString days = QString::number(warning->Days);
+        ShowModalMessage(warning->Expired
+                             ? Tr("Pozor! FURS certifikat je potekel pred ") + days + Tr(" dnevi!")
+                             : Tr("Pozor! FURS certifikat bo potekel čez ") + days + Tr(" dni!"),
+                         300);
+    } catch (const std::exception& error) {
+        LogMessage(4, std::string("FURS check error: ") + error.what());
+    }
+}
+
+void TfrmMain::CheckDefaultPrinters() {
+    try {
+        auto& print = context_.Settings->PrintSettings;
+        const std::string printer = TSystemInfo::DefaultPrinterName();
+        if (print.PosPrinter.empty()) {
+            LogMessage(3, "(PosPrinter) No printer selected - setting to default: " + printer);
+            print.PosPrinter = printer;
+        }
+        if (print.PosPrinterTax.empty()) {
+            LogMessage(3, "(PosPrinterTax) No printer selected - setting to default: " + printer);
+            print.PosPrinterTax = printer;
+        }
+    } catch (const std::exception& error) {
+        LogMessage(4, std::string("Error setting default printer: ") + error.what());
+    }
+}
+
+void TfrmMain::StartupTimerFired() {
+    tmrStartup_->stop();
+    if (!context_.Connection.Connected())
+        return;
+    TUser* user = context_.CurrentUser();
+    const std::string login = user ? user->Username : std::string();
+    const std::string osVersion = TSystemInfo::OsVersionText();
+    LogMessage(2, "Windows version: " + osVersion);
+    if (context_.Tables) {
+        context_.Tables->Log(login, 6, osVersion, "", 1);
+        context_.Tables->Log(
+            login, 6,
+            "VeskPOS version: " + context_.Settings->Session.Versions.GetApplicationVersionString(),
+            kAppTitle, 1);
+        // The document manager keeps the business year in BUSINESS_YEAR.
+        const auto today = std::chrono::year_month_day{
+            std::chrono::floor<std::chrono::days>(context_.Clock.Now())};
+        const int businessYear = static_cast<int>(context_.Settings->Session.BusinessYear);
+        if (businessYear > 0
+            && TStartupChecks::BusinessYearNotOpened(today, businessYear, user && user->IsReadOnly,
+                                                     false)) {
+            ShowModalMessage(Tr(" Poslovno leto še ni bilo odprto. Odpri Vesk in sledi navodilom "
+                                "za otvoritev novega poslovnega leta. VeskPOS se bo sedaj zaprl"),
+                             400);
+            close();
+            return;
+        }
+    }
+    hide();
+    for (;;) {
+        if (!ShowReadyWindow()) {
+            close();
+            return;
+        }
+        StartLoginProcedure(true);
+        user = context_.CurrentUser();
+        if (terminated_ || !user || !user->Active) {
+            close();
+            return;
+        }
+    }
+}
+
+void TfrmMain::PingTimerFired() {
+    try {
+        LogMessage(1, "Pinging server...");
+        if (!context_.Connection.Ping()) {
+            LogMessage(4, "Server ping failed! Reconnecting...");
+            ConnectApplicationToDb();
+        }
+        LogMessage(1, "Server ping successful.");
+    } catch (const std::exception& error) {
+        LogMessage(4, error.what());
+        ConnectApplicationToDb();
+    }
+}
+
+void TfrmMain::FormClose() {
+    if (closing_)
+        return;
+    closing_ = true;
+    try {
+        if (!terminated_ && context_.Tables && context_.Settings
+            && context_.Settings->Session.Versions.ApplicationVersionBelowCurrent(*context_.Tables)
+            && context_.Tables->GetVariable("VERSION_UPDATE_ON_CLOSE", false) == "1") {
+            actWebUpdateExecute();
+            if (terminated_)
+                return;
+        }
+        if (context_.Mqtt && context_.Mqtt->IsConnected()) {
+            if (!context_.Mqtt->SendDisconnected())
+                LogMessage(3, "(FormClose) The disconnected packet was not sent");
+            QThread::msleep(500);
+        }
+        tmrPing_->stop();
+        tmrStartup_->stop();
+        DisconnectManagers(true);
+        context_.Connection.Disconnect();
+    } catch (const std::exception& error) {
+        LogMessage(4, error.what());
+    }
+}
+
+namespace {
+
+bool StartProgram(const QString& command, const QStringList& arguments) {
+    // A downloaded program is started by its path, which may hold blanks.
+    if (QFileInfo(command).isFile())
+        return QProcess::startDetached(command, arguments);
+    return TShellActions::StartCommand(command, arguments);
+}
+
+} // namespace
+
+void TfrmMain::actWebUpdateExecute() {
+    const auto& services = context_.Settings->Services;
+    TWebUpdate update(
+        shell_,
+        TWebUpdate::TSources{services.UrlUpdate, services.UrlRemoteSupport, services.UrlHelp,
+                             services.UrlProduct},
+        context_.Paths.Temp,
+        [this](const QString& title, const QString& text, const QString& footer) {
+            if (options_.ShowMessage) {
+                options_.ShowMessage(text, 300);
+                return;
+            }
+            QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, this);
+            box.setTextFormat(Qt::RichText);
+            box.setInformativeText(footer);
+            box.exec();
+        },
+        StartProgram);
+    if (update.Run()) {
+        context_.Settings->Session.FormCloseSkipConfirm = true;
+        Terminate();
+        QCoreApplication::quit();
+    }
+}
+
+void TfrmMain::RemoteHelp() {
+    const auto& services = context_.Settings->Services;
+    TWebUpdate update(shell_,
+                      TWebUpdate::TSources{services.UrlUpdate, services.UrlRemoteSupport,
+                                           services.UrlHelp, services.UrlProduct},
+                      context_.Paths.Temp, {}, StartProgram);
+    if (!update.RunRemoteSupport())
+        ShowModalMessage(Tr("Oddaljene pomoči ni bilo moč zagnati."), 200);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void TfrmMain::ShowModalMessage(const QString& text, int height) {
+    if (options_.ShowMessage) {
+        options_.ShowMessage(text, height);
+        return;
+    }
+    TfrmMessage message(this, 0, true, height, 0, text);
+    message.exec();
+}
+
+std::optional<std::string> TfrmMain::ShowLoginPad(const QString& cancelCaption) {
+    if (options_.ShowPad)
+        return options_.ShowPad(cancelCaption);
+    TLoginPadOptions pad;
+    pad.VersionText =
+        QString::fromStdString(context_.Settings->Session.Versions.GetApplicationVersionString());
+    pad.DatabaseText =
+        QString::fromStdString(context_.Settings->Db.Db + "." + context_.Settings->Db.Host);
+    pad.DatabaseConnected = context_.Connection.Connected();
+    pad.CancelCaption = cancelCaption;
+    if (context_.Tables) {
+        const auto maxPin = context_.Tables->GetVariable("POS_MAX_PIN", true);
+        int length = 0;
+        if (std::from_chars(maxPin.data(), maxPin.data() + maxPin.size(), length).ec == std::errc{}
+            && length > 0)
+            pad.MaxPinLength = length;
+    }
+    TfrmLogin login(this, pad);
+    if (context_.Tables)
+        login.OnStartup = [this]() {
+            if (!context_.Tables->SetVariable("VERSION_INSTALLED_VESKPOS", "1", false))
+                LogMessage(3, "(Login) VERSION_INSTALLED_VESKPOS not stored");
+            auto& versions = context_.Settings->Session.Versions;
+            if (versions.ApplicationVersionBelowMinimal(*context_.Tables))
+                return TVersionCheck::UpdateRequired;
+            if (versions.ApplicationVersionBelowCurrent(*context_.Tables)
+                && context_.Tables->GetVariable("VERSION_UPDATE_ON_CLOSE", false) != "1")
+                return TVersionCheck::UpdatePending;
+            return TVersionCheck::UpToDate;
+        };
+    login.OnUpdate = [this] { actWebUpdateExecute(); };
+    login.OnRemoteHelp = [this] { RemoteHelp(); };
+    login.OnTerminate = [this] { Terminate(); };
+    if (login.exec() != QDialog::Accepted) {
+        if (context_.Settings->Session.ShutDownOnClose
+            && !TShellActions::PowerOff(QString::fromStdString(shell_.PowerOffCommand)))
+            LogMessage(4, "(Login) The workstation could not be powered off");
+        return std::nullopt;
+    }
+    return login.Pin();
+}
+
+bool TfrmMain::ShowReadyWindow() {
+    if (options_.ShowReady)
+        return options_.ShowReady();
+    TUser* user = context_.CurrentUser();
+    TfrmReady ready(nullptr, user ? QString::fromStdString(user->RealName) : QString());
+    return ready.exec() == QDialog::Accepted;
+}
+
+} // namespace vesk

@@ -1,0 +1,109 @@
+#pragma once
+// The main form: the splash window that runs the start-up, owns the process-wide objects
+// through the application context, keeps the database alive and closes everything down.
+
+#include "app/TAppContext.h"
+#include "app/TApplicationDirectory.h"
+#include "app/TShellSettings.h"
+#include "config/TPaths.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QLabel;
+class QLockFile;
+class QTimer;
+
+namespace vesk {
+
+class TMainCommandTarget;
+class TMqttCommandHandler;
+class TQtUiDispatcher;
+class TKeyStore;
+
+class TfrmMain : public QWidget {
+    Q_OBJECT
+public:
+    /// What the start-up asks of its surroundings; the program uses the defaults, tests
+    /// replace them so nothing waits for an operator.
+    struct TOptions {
+        TPathsEnvironment Environment;
+        /// The per-user key store root (registry stand-in).
+        std::filesystem::path KeyStoreRoot;
+        /// Shows the PIN pad; the typed PIN or nullopt on cancel. Unset: the pad "Prijava".
+        std::function<std::optional<std::string>(const QString& cancelCaption)> ShowPad;
+        /// Shows a modal operator message. Unset: the message window.
+        std::function<void(const QString& text, int height)> ShowMessage;
+        /// Shows the window that stands in for the sale screen; true when the operator logged
+        /// off. Unset: the themed "ready" window.
+        std::function<bool()> ShowReady;
+        /// Starts the program again without arguments (after a settings import).
+        std::function<void()> Restart;
+    };
+
+    explicit TfrmMain(TOptions options, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    /// The start-up; false when the program has to end (the reason is logged). `argument`
+    /// is the first command-line argument or empty.
+    [[nodiscard]] bool FormCreate(const std::string& argument);
+    /// Connects `dbMain` with the current settings, after the directory lookup. Never raises.
+    void ConnectApplicationToDb();
+    void ConnectManagers();
+    void DisconnectManagers(bool applicationIsClosing);
+    /// The login sequence; afterwards the current user tells whether it succeeded.
+    void StartLoginProcedure(bool showDialog);
+    void SetUser(const QString& userName);
+    /// The start-up checks and the window after them (the start-up timer's work).
+    void StartupTimerFired();
+    /// The 30-second keep-alive.
+    void PingTimerFired();
+    /// The orderly shut-down.
+    void FormClose();
+    /// Downloads, checks and installs the update; ends the program when the installer runs.
+    void actWebUpdateExecute();
+    /// Fetches, checks and starts the remote-support program.
+    void RemoteHelp();
+
+    [[nodiscard]] TAppContext& Context() { return context_; }
+    [[nodiscard]] QTimer* StartupTimer() const { return tmrStartup_; }
+    [[nodiscard]] QTimer* PingTimer() const { return tmrPing_; }
+    [[nodiscard]] QString StatusText() const;
+    /// Set when the program must end (a check or the operator said so).
+    [[nodiscard]] bool Terminated() const { return terminated_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Terminate();
+    void ReadBackOfficeRegistry(TKeyStore& store);
+    void CheckCertificateExpiry();
+    void CheckDefaultPrinters();
+    void LoadDefaultTheme();
+    void ShowModalMessage(const QString& text, int height);
+    [[nodiscard]] std::optional<std::string> ShowLoginPad(const QString& cancelCaption);
+    [[nodiscard]] bool ShowReadyWindow();
+
+    TOptions options_;
+    TAppContext context_;
+    std::unique_ptr<TApplicationDirectory> directory_;
+    std::unique_ptr<TQtUiDispatcher> dispatcher_;
+    std::unique_ptr<QLockFile> instanceLock_;
+    TShellSettings shell_;
+    std::unique_ptr<TMainCommandTarget> commandTarget_;
+    std::unique_ptr<TMqttCommandHandler> commandHandler_;
+    QLabel* title_;
+    QLabel* status_;
+    QTimer* tmrStartup_;
+    QTimer* tmrPing_;
+    bool hasArgument_ = false;
+    bool terminated_ = false;
+    bool closing_ = false;
+};
+
+} // namespace vesk
