@@ -1,0 +1,535 @@
+#include "data/TTableDAL.h"
+
+#include "data/ExecQuery.h"
+#include "data/SqlText.h"
+#include "data/TDbConnection.h"
+#include "data/TTransaction.h"
+#include "log/Log.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vesk {
+namespace {
+
+// Rounds of "largest + 1" before a new row gives up: each round loses only to another
+// workstation that inserted the same id in between.
+constexpr int kNewIdAttempts = 5;
+
+// The log column holds 255 characters; the back office keeps two for its own marks.
+constexpr std::size_t kLogNotesLength = 253;
+
+/// Table and column names are the program's own, but they travel through several callers;
+/// anything that is not a plain identifier is refused rather than pasted into SQL.
+bool IsIdentifier(const std::string& name) {
+    return !name.empty() && name.size() <= 64
+           && std::all_of(name.begin(), name.end(),
+                          [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+}
+
+std::string Quoted(const std::string& name) {
+    return "`" + name + "`";
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+/// `condition` with " Where " in front unless it already has one; empty stays empty.
+std::string WhereClause(const std::string& condition) {
+    if (condition.find_first_not_of(' ') == std::string::npos)
+        return {};
+    if (Upper(condition).find("WHERE") != std::string::npos)
+        return " " + condition;
+    return " Where " + condition;
+}
+
+std::string OrderClause(const std::string& orderBy) {
+    if (orderBy.find_first_not_of(' ') == std::string::npos)
+        return {};
+    if (Upper(orderBy).find("ORDER BY") != std::string::npos)
+        return " " + orderBy;
+    return " Order By " + orderBy;
+}
+
+bool RefuseName(std::string_view operation, const std::string& name) {
+    LogMessage(4, "(" + std::string(operation) + ") Not a table or column name: " + name);
+    return false;
+}
+
+/// The rows of an opened query as a dataset of text columns; `SELECTED` is a number so grids
+/// can tick it.
+std::unique_ptr<TDataset> DatasetFromQuery(TQuery& query) {
+    std::vector<TDatasetColumn> columns;
+    for (std::size_t i = 0; i < query.ColumnCount(); ++i) {
+        const auto& name = query.ColumnName(i);
+        columns.push_back(
+            {name, Upper(name) == "SELECTED" ? TFieldType::Integer : TFieldType::Text});
+    }
+    auto dataset = std::make_unique<TDataset>(std::move(columns));
+    for (query.First(); !query.Eof(); query.Next()) {
+        dataset->Append();
+        for (std::size_t i = 0; i < query.ColumnCount(); ++i) {
+            if (query.IsNull(i))
+                continue;
+            const bool stored = dataset->Columns()[i].Type == TFieldType::Integer
+                                    ? dataset->SetField(i, TFieldValue(query.AsInt64(i)))
+                                    : dataset->SetField(i, TFieldValue(query.AsText(i)));
+            (void)stored; // a text column takes every text, an integer column every integer
+        }
+    }
+    dataset->First();
+    return dataset;
+}
+
+TDateTime DateTimeFromText(const std::string& text) {
+    return TDateTime::FromLocalSeconds(ParseSqlDateTime(text));
+}
+
+std::string SqlDateTimeOf(TDateTime value) {
+    return SqlDateTime(value.ToLocalSeconds());
+}
+
+/// The first `count` characters of UTF-8 `text`, never splitting a character.
+std::string FirstCharacters(const std::string& text, std::size_t count) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (characters == count)
+                return text.substr(0, i);
+            ++characters;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+TTableDAL::TTableDAL(TDbConnection& connection)
+    : connection_(connection) {}
+
+bool TTableDAL::Connected() const {
+    return connection_.Connected();
+}
+
+// --- vars ------------------------------------------------------------------------------------
+
+std::optional<std::string> TTableDAL::SelectVariable(const std::string& name) {
+    auto query =
+        NewQuery("SelectVariable", &connection_, "Select `VALUE` From vars Where `VAR` = :VAR");
+    query->SetParam("VAR", name);
+    if (!ExecQueryParam(query.get()) || query->RowCount() == 0)
+        return std::nullopt;
+    query->First();
+    return query->AsText(std::size_t{0});
+}
+
+bool TTableDAL::ReplaceVariable(const std::string& name, const std::string& value, bool secret,
+                                std::string& error) {
+    // The key columns only: DESCRIPTION and TYPE of an existing row belong to the back office
+    // and survive the write.
+    auto query = NewQuery("ReplaceVariable", &connection_,
+                          "Insert Into vars (`VAR`, `VALUE`) Values (:VAR, :VALUE) "
+                          "On Duplicate Key Update `VALUE` = Values(`VALUE`)");
+    query->SetParam("VAR", name);
+    query->SetParam("VALUE", value);
+    query->SetParamSecret("VALUE", secret);
+    if (ExecQueryParam(query.get()))
+        return true;
+    error = query->LastError();
+    return false;
+}
+
+// --- lookup lists ----------------------------------------------------------------------------
+
+std::unique_ptr<TDataset> TTableDAL::SelectList(const std::string& table,
+                                                const std::string& condition,
+                                                const std::string& orderBy) {
+    if (!IsIdentifier(table)) {
+        RefuseName("SelectList", table);
+        return nullptr;
+    }
+    auto query = NewQuery("SelectList", &connection_,
+                          "Select t.*, \" \" as ACTION, 0 as SELECTED From " + Quoted(table) + " t"
+                              + WhereClause(condition) + OrderClause(orderBy));
+    if (!ExecQueryParam(query.get()))
+        return nullptr;
+    return DatasetFromQuery(*query);
+}
+
+std::unique_ptr<TDataset> TTableDAL::SearchList(const std::string& table,
+                                                const std::vector<std::string>& columns,
+                                                const std::string& text,
+                                                const std::string& orderBy) {
+    if (!IsIdentifier(table)) {
+        RefuseName("SearchList", table);
+        return nullptr;
+    }
+    std::vector<std::string> conditions;
+    for (const auto& column : columns) {
+        // Columns arrive from GetTableColumns already in backticks.
+        std::string bare = column;
+        if (bare.size() >= 2 && bare.front() == '`' && bare.back() == '`')
+            bare = bare.substr(1, bare.size() - 2);
+        if (!IsIdentifier(bare)) {
+            RefuseName("SearchList", column);
+            return nullptr;
+        }
+        conditions.push_back("t." + Quoted(bare) + " Like :TEXT");
+    }
+    auto query = NewQuery("SearchList", &connection_,
+                          "Select t.*, \" \" as ACTION, 0 as SELECTED From " + Quoted(table) + " t"
+                              + JoinConditions(true, conditions, "or") + OrderClause(orderBy));
+    if (!conditions.empty())
+        query->SetParam("TEXT", "%" + text + "%");
+    if (!ExecQueryParam(query.get()))
+        return nullptr;
+    return DatasetFromQuery(*query);
+}
+
+std::unique_ptr<TDataset> TTableDAL::SelectByField(const std::string& table,
+                                                   const std::string& field,
+                                                   const std::string& value,
+                                                   const std::string& orderBy) {
+    if (!IsIdentifier(table) || !IsIdentifier(field)) {
+        RefuseName("SelectByField", table + "." + field);
+        return nullptr;
+    }
+    const char* compare = value.find('%') != std::string::npos ? " Like " : " = ";
+    auto query =
+        NewQuery("SelectByField", &connection_,
+                 "Select t.*, \" \" as ACTION, 0 as SELECTED From " + Quoted(table) + " t Where t."
+                     + Quoted(field) + compare + ":VALUE" + OrderClause(orderBy));
+    query->SetParam("VALUE", value);
+    if (!ExecQueryParam(query.get()))
+        return nullptr;
+    return DatasetFromQuery(*query);
+}
+
+std::optional<std::vector<std::string>> TTableDAL::ShowColumns(const std::string& table) {
+    if (!IsIdentifier(table)) {
+        RefuseName("ShowColumns", table);
+        return std::nullopt;
+    }
+    auto query = NewQuery("ShowColumns", &connection_, "Show Columns From " + Quoted(Lower(table)));
+    if (!ExecQueryParam(query.get()))
+        return std::nullopt;
+    std::vector<std::string> names;
+    for (query->First(); !query->Eof(); query->Next())
+        names.push_back(query->AsText(std::size_t{0}));
+    return names;
+}
+
+std::optional<std::vector<std::string>>
+TTableDAL::SelectColumnValues(const std::string& table, const std::string& field,
+                              const std::string& condition) {
+    if (!IsIdentifier(table) || !IsIdentifier(field)) {
+        RefuseName("DatasetToList", table + "." + field);
+        return std::nullopt;
+    }
+    auto query = NewQuery("DatasetToList", &connection_,
+                          "Select " + Quoted(field) + " From " + Quoted(Lower(table))
+                              + WhereClause(condition));
+    if (!ExecQueryParam(query.get()))
+        return std::nullopt;
+    std::vector<std::string> values;
+    for (query->First(); !query->Eof(); query->Next())
+        values.push_back(query->AsText(std::size_t{0}));
+    return values;
+}
+
+// --- log -------------------------------------------------------------------------------------
+
+bool TTableDAL::InsertLog(const std::string& user, int eventId, int eventType,
+                          const std::string& appName, const std::string& notes) {
+    auto query =
+        NewQuery("InsertLog", &connection_,
+                 "Insert Into log (ENTRY_DATE, EVENT_ID, EVENT_TYPE, `USER`, APP_NAME, "
+                 "NOTES) Values (Now(), :EVENT_ID, :EVENT_TYPE, :USER, :APP_NAME, :NOTES)");
+    query->SetParam("EVENT_ID", eventId);
+    query->SetParam("EVENT_TYPE", eventType);
+    query->SetParam("USER", user);
+    query->SetParam("APP_NAME", appName);
+    query->SetParam("NOTES", FirstCharacters(notes, kLogNotesLength));
+    return ExecQueryParam(query.get());
+}
+
+// --- files -----------------------------------------------------------------------------------
+
+bool TTableDAL::SelectFile(const std::string& fileName, std::optional<TStoredFile>& file) {
+    file.reset();
+    auto query = NewQuery("SelectFile", &connection_,
+                          "Select FILE_NAME, LAST_CHANGED, CONTENT From files "
+                          "Where FILE_NAME = :FILE_NAME");
+    query->SetParam("FILE_NAME", fileName);
+    if (!ExecQueryParam(query.get()))
+        return false;
+    if (query->RowCount() == 0)
+        return true;
+    query->First();
+    TStoredFile row;
+    row.FileName = query->AsText("FILE_NAME");
+    if (auto changed = query->AsOptionalText("LAST_CHANGED"); changed && !changed->empty())
+        row.LastChanged = DateTimeFromText(*changed);
+    row.Content = query->AsBytes("CONTENT").value_or(std::string{});
+    file = std::move(row);
+    return true;
+}
+
+bool TTableDAL::StoreFile(const std::string& fileName, const std::string& content, bool replace) {
+    auto query = NewQuery("StoreFile", &connection_,
+                          std::string(replace ? "Replace" : "Insert Ignore")
+                              + " Into files (FILE_NAME, LAST_CHANGED, CONTENT) "
+                                "Values (:FILE_NAME, Now(), :CONTENT)");
+    query->SetParam("FILE_NAME", fileName);
+    query->SetParamBlob("CONTENT", content);
+    return ExecQueryParam(query.get());
+}
+
+bool TTableDAL::DeleteFile(const std::string& fileName) {
+    auto query =
+        NewQuery("DeleteFile", &connection_, "Delete From files Where FILE_NAME = :FILE_NAME");
+    query->SetParam("FILE_NAME", fileName);
+    return ExecQueryParam(query.get());
+}
+
+// --- taxes -----------------------------------------------------------------------------------
+
+std::optional<std::vector<TTaxRow>> TTableDAL::SelectTaxes() {
+    auto query = NewQuery("SelectTaxes", &connection_,
+                          "Select TAX_GROUP, TAX, VALID_FROM, DESCRIPTION From taxes "
+                          "Order By TAX_GROUP Desc, VALID_FROM Desc");
+    if (!ExecQueryParam(query.get()))
+        return std::nullopt;
+    std::vector<TTaxRow> rows;
+    for (query->First(); !query->Eof(); query->Next()) {
+        TTaxRow row;
+        row.TaxGroup = query->AsText("TAX_GROUP");
+        row.Tax = query->AsDouble("TAX");
+        row.ValidFrom = DateTimeFromText(query->AsText("VALID_FROM"));
+        row.Description = query->AsText("DESCRIPTION");
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+bool TTableDAL::ReplaceTaxGroup(const std::string& group, const std::string& description,
+                                double rate, TDateTime validFrom) {
+    TTransaction transaction(connection_);
+    if (!transaction.Active())
+        return false;
+    auto remove = NewQuery("SaveTax", &connection_, "Delete From taxes Where TAX_GROUP = :GROUP");
+    remove->SetParam("GROUP", group);
+    if (!ExecQueryParam(remove.get()))
+        return false;
+    auto insert = NewQuery("SaveTax", &connection_,
+                           "Insert Into taxes (TAX_GROUP, TAX, VALID_FROM, DESCRIPTION) "
+                           "Values (:GROUP, :TAX, :VALID_FROM, :DESCRIPTION)");
+    insert->SetParam("GROUP", group);
+    insert->SetParam("TAX", rate);
+    insert->SetParam("VALID_FROM", SqlDateTimeOf(TDateTime::FromDate(
+                                       validFrom.Year(), validFrom.Month(), validFrom.Day())));
+    insert->SetParam("DESCRIPTION", description);
+    if (!ExecQueryParam(insert.get()))
+        return false;
+    return transaction.Commit();
+}
+
+// --- small tables ----------------------------------------------------------------------------
+
+std::optional<std::int64_t> TTableDAL::SelectMax(const std::string& table, const std::string& field,
+                                                 const std::string& filter) {
+    if (!IsIdentifier(table) || !IsIdentifier(field)) {
+        RefuseName("GetMax", table + "." + field);
+        return std::nullopt;
+    }
+    auto query = NewQuery("GetMax", &connection_,
+                          "Select Max(" + Quoted(field) + ") From " + Quoted(Lower(table))
+                              + WhereClause(filter));
+    if (!ExecQueryParam(query.get()))
+        return std::nullopt;
+    if (query->RowCount() == 0)
+        return 0;
+    query->First();
+    return query->AsInt64(std::size_t{0});
+}
+
+std::optional<std::string> TTableDAL::ExecSql(const std::string& sql) {
+    auto query = NewQuery("ExecSql", &connection_);
+    if (!ExecQuery(query.get(), sql))
+        return std::nullopt;
+    if (!query->Active() || query->RowCount() == 0 || query->ColumnCount() == 0)
+        return std::string{};
+    query->First();
+    return query->AsText(std::size_t{0});
+}
+
+std::optional<TDateTime> TTableDAL::SelectServerTime(bool utc) {
+    auto query = NewQuery("GetServerTime", &connection_,
+                          utc ? "Select UTC_TIMESTAMP() as NOW_TIME" : "Select Now() as NOW_TIME");
+    if (!ExecQueryParam(query.get()) || query->RowCount() == 0)
+        return std::nullopt;
+    query->First();
+    const auto text = query->AsText(std::size_t{0});
+    if (text.empty())
+        return std::nullopt;
+    return DateTimeFromText(text);
+}
+
+std::optional<std::int64_t> TTableDAL::FindZip(const std::string& zip) {
+    auto query = NewQuery("FindZip", &connection_,
+                          "Select ID From zip_codes Where ZIP = :ZIP Order By ID Limit 1");
+    query->SetParam("ZIP", zip);
+    if (!ExecQueryParam(query.get()))
+        return std::nullopt;
+    if (query->RowCount() == 0)
+        return 0;
+    query->First();
+    return query->AsInt64(std::size_t{0});
+}
+
+std::optional<std::int64_t> TTableDAL::SaveZip(std::int64_t id, const std::string& zip,
+                                               std::int64_t countryId, const std::string& country,
+                                               const std::string& city) {
+    const bool newRow = id <= 0;
+    for (int attempt = 0; attempt < kNewIdAttempts; ++attempt) {
+        if (newRow) {
+            auto max = SelectMax("zip_codes", "ID", "");
+            if (!max)
+                return std::nullopt;
+            id = *max + 1;
+        }
+        auto query = NewQuery("SaveZip", &connection_,
+                              std::string(newRow ? "Insert" : "Replace")
+                                  + " Into zip_codes (ID, ZIP, CITY, COUNTRY, COUNTRY_ID) "
+                                    "Values (:ID, :ZIP, :CITY, :COUNTRY, :COUNTRY_ID)");
+        query->SetParam("ID", id);
+        query->SetParam("ZIP", zip);
+        query->SetParam("CITY", city);
+        query->SetParam("COUNTRY", country);
+        query->SetParam("COUNTRY_ID", countryId);
+        if (ExecQueryParam(query.get()))
+            return id;
+        if (!newRow || query->LastErrorKind() != TDbErrorKind::DuplicateKey)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> TTableDAL::SaveCategory(std::int64_t id, const std::string& description,
+                                                    std::int64_t index, std::int64_t color,
+                                                    const std::string& params, bool isPublic,
+                                                    std::int64_t parentId) {
+    const bool newRow = id <= 0;
+    for (int attempt = 0; attempt < kNewIdAttempts; ++attempt) {
+        if (newRow) {
+            auto max = SelectMax("type_product", "ID", "");
+            if (!max)
+                return std::nullopt;
+            id = *max + 1;
+        }
+        // Only the columns the till edits; the rest of an existing row stays as the back
+        // office left it.
+        auto query = NewQuery(
+            "SaveCategory", &connection_,
+            "Insert Into type_product (ID, DESCRIPTION, PARENT_ID, PUBLIC, PARAMS, COLOR, IDX) "
+            "Values (:ID, :DESCRIPTION, :PARENT_ID, :PUBLIC, :PARAMS, :COLOR, :IDX)"
+                + std::string(newRow ? ""
+                                     : " On Duplicate Key Update DESCRIPTION = "
+                                       "Values(DESCRIPTION), PARENT_ID = Values(PARENT_ID), "
+                                       "PUBLIC = Values(PUBLIC), PARAMS = Values(PARAMS), "
+                                       "COLOR = Values(COLOR), IDX = Values(IDX)"));
+        query->SetParam("ID", id);
+        query->SetParam("DESCRIPTION", description);
+        query->SetParam("PARENT_ID", parentId);
+        query->SetParam("PUBLIC", SqlBool(isPublic));
+        query->SetParam("PARAMS", params);
+        query->SetParam("COLOR", color);
+        query->SetParam("IDX", index);
+        if (ExecQueryParam(query.get()))
+            return id;
+        if (!newRow || query->LastErrorKind() != TDbErrorKind::DuplicateKey)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// --- web-shop queue --------------------------------------------------------------------------
+
+std::optional<std::int64_t> TTableDAL::CountOpenWebShopRequests(TWebShopCategory category,
+                                                                std::int64_t itemId,
+                                                                std::string& error) {
+    auto query = NewQuery("CountOpenWebShopRequests", &connection_,
+                          "Select Count(*) From webshop Where DONE = \"0\" and "
+                          "ITEM_CATEGORY = :ITEM_CATEGORY and ITEM_ID = :ITEM_ID");
+    query->SetParam("ITEM_CATEGORY", static_cast<std::int64_t>(category));
+    query->SetParam("ITEM_ID", itemId);
+    if (!ExecQueryParam(query.get()) || query->RowCount() == 0) {
+        error = query->LastError();
+        return std::nullopt;
+    }
+    query->First();
+    return query->AsInt64(std::size_t{0});
+}
+
+std::optional<std::int64_t> TTableDAL::MaxWebShopUniq(std::string& error) {
+    auto query = NewQuery("MaxWebShopUniq", &connection_, "Select Max(UNIQ) From webshop");
+    if (!ExecQueryParam(query.get()) || query->RowCount() == 0) {
+        error = query->LastError();
+        return std::nullopt;
+    }
+    query->First();
+    return query->AsInt64(std::size_t{0});
+}
+
+bool TTableDAL::ReplaceWebShopRequest(const TWebShopRequest& request, std::string& error) {
+    auto query = NewQuery("ReplaceWebShopRequest", &connection_,
+                          "Replace Into webshop (UNIQ, ENTRY_TIME, ACTION_ID, ITEM_CATEGORY, "
+                          "ITEM_ID, DONE, ERROR, NOTES) Values (:UNIQ, :ENTRY_TIME, :ACTION_ID, "
+                          ":ITEM_CATEGORY, :ITEM_ID, :DONE, :ERROR, :NOTES)");
+    query->SetParam("UNIQ", request.Uniq);
+    query->SetParam("ENTRY_TIME", SqlDateTimeOf(request.EntryTime));
+    query->SetParam("ACTION_ID", static_cast<std::int64_t>(request.Action));
+    query->SetParam("ITEM_CATEGORY", static_cast<std::int64_t>(request.ItemCategory));
+    query->SetParam("ITEM_ID", request.ItemId);
+    query->SetParam("DONE", SqlBool(request.Processed));
+    query->SetParam("ERROR", SqlBool(request.Error));
+    query->SetParam("NOTES", request.Notes);
+    if (ExecQueryParam(query.get()))
+        return true;
+    error = query->LastError();
+    return false;
+}
+
+std::optional<std::vector<TWebShopRequest>> TTableDAL::SelectWebShopRequests() {
+    auto query = NewQuery("SelectWebShopRequests", &connection_,
+                          "Select UNIQ, ENTRY_TIME, ACTION_ID, ITEM_CATEGORY, ITEM_ID, DONE, "
+                          "ERROR, NOTES From webshop Order By UNIQ");
+    if (!ExecQueryParam(query.get()))
+        return std::nullopt;
+    std::vector<TWebShopRequest> requests;
+    for (query->First(); !query->Eof(); query->Next()) {
+        TWebShopRequest request;
+        request.Uniq = query->AsInt64("UNIQ");
+        if (auto entry = query->AsOptionalText("ENTRY_TIME"); entry && !entry->empty())
+            request.EntryTime = DateTimeFromText(*entry);
+        request.Action = static_cast<TWebShopAction>(query->AsInt64("ACTION_ID"));
+        request.ItemCategory = static_cast<TWebShopCategory>(query->AsInt64("ITEM_CATEGORY"));
+        request.ItemId = query->AsInt64("ITEM_ID");
+        request.Processed = query->AsText("DONE") == "1";
+        request.Error = query->AsText("ERROR") == "1";
+        request.Notes = query->AsText("NOTES");
+        requests.push_back(std::move(request));
+    }
+    return requests;
+}
+
+} // namespace vesk
