@@ -33,7 +33,9 @@ public:
         for (const auto filter : filters)
             bits_ |= Bit(filter);
     }
-    [[nodiscard]] constexpr bool Has(TStockFilters filter) const { return (bits_ & Bit(filter)) != 0; }
+    [[nodiscard]] constexpr bool Has(TStockFilters filter) const {
+        return (bits_ & Bit(filter)) != 0;
+    }
     constexpr void Add(TStockFilters filter) { bits_ |= Bit(filter); }
     [[nodiscard]] constexpr std::uint32_t Bits() const { return bits_; }
 

@@ -36,9 +36,8 @@ constexpr std::string_view kProductValues =
 
 // Text columns the search text is looked for in, in this order; TYPE_DESCRIPTION comes from
 // a join that the large-list copy does not index, so that mode leaves it out.
-constexpr std::string_view kSearchColumnsHead[] = {"MANUFACTURER", "PARTNER", "PARTNER_PROD_ID",
-                                                   "PARTNER_PROD_ID_TRIM", "NAME",
-                                                   "DESCRIPTION"};
+constexpr std::string_view kSearchColumnsHead[] = {
+    "MANUFACTURER", "PARTNER", "PARTNER_PROD_ID", "PARTNER_PROD_ID_TRIM", "NAME", "DESCRIPTION"};
 constexpr std::string_view kSearchColumnsTail[] = {"LOCATION", "LOT_NUMBER", "PARAM1", "PARAM2",
                                                    "PARAM3",   "PARAM4",     "PARAM5", "PARAM6"};
 
@@ -52,7 +51,9 @@ bool IsDigits(std::string_view text) {
     return true;
 }
 
-std::string MoneyText(Money amount) { return TMoneyFormatter::ToSql(amount, 4); }
+std::string MoneyText(Money amount) {
+    return TMoneyFormatter::ToSql(amount, 4);
+}
 
 void BindDate(TQuery& query, std::string_view name, TDateTime value) {
     if (value.IsZero())
@@ -98,7 +99,9 @@ TStockDAL::TStockDAL(TDbConnection* connection, IStockTables* tables)
     searchEan_ = tables_->GetVariable("PROD_SEARCH_EAN", "1") != "0";
 }
 
-bool TStockDAL::Connected() const { return connection_ != nullptr && connection_->Connected(); }
+bool TStockDAL::Connected() const {
+    return connection_ != nullptr && connection_->Connected();
+}
 
 void TStockDAL::SetSchemaAccount(std::string user, std::string password) {
     schemaUser_ = std::move(user);
@@ -136,7 +139,9 @@ bool TStockDAL::Exec(std::string_view name, std::string sql) {
     return ExecQuery(query.get(), sql);
 }
 
-bool TStockDAL::ExecParam(TQuery& query) { return ExecQueryParam(&query); }
+bool TStockDAL::ExecParam(TQuery& query) {
+    return ExecQueryParam(&query);
+}
 
 double TStockDAL::FirstNumber(std::string_view name, const std::string& sql, int id) {
     auto query = Query(name, sql);
@@ -202,12 +207,14 @@ std::unique_ptr<TStockItem> TStockDAL::LoadEAN(std::string_view itemEan, bool on
 
 // --- saving and deleting -------------------------------------------------------------------
 
-std::int64_t TStockDAL::GetMaxID() { return tables_->GetMax("products", "ID"); }
+std::int64_t TStockDAL::GetMaxID() {
+    return tables_->GetMax("products", "ID");
+}
 
 bool TStockDAL::WriteProducts(const TStockItem& item, bool insert, TDbErrorKind* errorKind) {
-    auto query = Query("SaveProduct", std::string(insert ? "Insert" : "Replace") + " Into products ("
-                                          + std::string(kProductColumns) + ") Values ("
-                                          + std::string(kProductValues) + ")");
+    auto query = Query("SaveProduct", std::string(insert ? "Insert" : "Replace")
+                                          + " Into products (" + std::string(kProductColumns)
+                                          + ") Values (" + std::string(kProductValues) + ")");
     query->SetParam("ID", item.Id);
     query->SetParam("IS_ACTIVE", SqlBool(item.Active));
     query->SetParam("MANUFACTURER_ID", item.ManufacturerId);
@@ -309,12 +316,12 @@ int TStockDAL::SaveSP(TStockItem& item, bool saveInfo, bool savePrice, bool save
         ok = ExecParam(*query);
     }
     if (ok && !item.IsService && saveInfo) {
-        auto query = Query(
-            "SaveProductDim",
-            "Replace Into product_dim (PROD_ID, WEIGHT, X, Y, Z, WEIGHT_PACK_PAPER, "
-            "WEIGHT_PACK_PLASTIC, WEIGHT_PACK_WOOD, WEIGHT_PACK_METAL, WEIGHT_PACK_GLASS, "
-            "WEIGHT_PACK_OTHER) Values (:ID, :WEIGHT, :X, :Y, :Z, :PAPER, :PLASTIC, :WOOD, "
-            ":METAL, :GLASS, :OTHER)");
+        auto query =
+            Query("SaveProductDim",
+                  "Replace Into product_dim (PROD_ID, WEIGHT, X, Y, Z, WEIGHT_PACK_PAPER, "
+                  "WEIGHT_PACK_PLASTIC, WEIGHT_PACK_WOOD, WEIGHT_PACK_METAL, WEIGHT_PACK_GLASS, "
+                  "WEIGHT_PACK_OTHER) Values (:ID, :WEIGHT, :X, :Y, :Z, :PAPER, :PLASTIC, :WOOD, "
+                  ":METAL, :GLASS, :OTHER)");
         query->SetParam("ID", item.Id);
         query->SetParam("WEIGHT", item.Weight);
         query->SetParam("X", item.X);
@@ -380,8 +387,8 @@ bool TStockDAL::DeleteAll() {
 // --- single values ---------------------------------------------------------------------------
 
 bool TStockDAL::Exists(std::string_view name) {
-    auto query = Query("ProductExists",
-                       "Select ID From products Where Upper(NAME) = Upper(:NAME) Limit 1");
+    auto query =
+        Query("ProductExists", "Select ID From products Where Upper(NAME) = Upper(:NAME) Limit 1");
     query->SetParam("NAME", name);
     return ExecParam(*query) && !query->Eof();
 }
@@ -410,8 +417,8 @@ double TStockDAL::GetRetailPrice(int productId) {
 }
 
 std::optional<int> TStockDAL::GetProductIdFromEan(std::string_view ean) {
-    auto query = Query("GetProductIdFromEan",
-                       "Select PROD_ID From product_ean Where EAN = :EAN Limit 1");
+    auto query =
+        Query("GetProductIdFromEan", "Select PROD_ID From product_ean Where EAN = :EAN Limit 1");
     query->SetParam("EAN", ean);
     if (!ExecParam(*query) || query->Eof())
         return std::nullopt;
@@ -652,7 +659,8 @@ std::unique_ptr<TDataset> TStockDAL::ViewProductsEAN(int prodId) {
 // --- small updates -----------------------------------------------------------------------------
 
 bool TStockDAL::AddProductEan(int prodId, std::string_view ean) {
-    auto query = Query("AddProductEan", "Replace Into product_ean (PROD_ID, EAN) Values (:ID, :EAN)");
+    auto query =
+        Query("AddProductEan", "Replace Into product_ean (PROD_ID, EAN) Values (:ID, :EAN)");
     query->SetParam("ID", prodId);
     query->SetParam("EAN", ean);
     return ExecParam(*query);
@@ -680,16 +688,14 @@ bool TStockDAL::UpdateItemEAN(int itemId, std::string_view ean) {
 }
 
 bool TStockDAL::UpdateItemActive(int itemId, bool active) {
-    auto query =
-        Query("UpdateItemActive", "Update products Set IS_ACTIVE = :VALUE Where ID = :ID");
+    auto query = Query("UpdateItemActive", "Update products Set IS_ACTIVE = :VALUE Where ID = :ID");
     query->SetParam("ID", itemId);
     query->SetParam("VALUE", SqlBool(active));
     return ExecParam(*query);
 }
 
 bool TStockDAL::UpdateLotNumber(int itemId, std::string_view lotNumber) {
-    auto query =
-        Query("UpdateLotNumber", "Update products Set LOT_NUMBER = :VALUE Where ID = :ID");
+    auto query = Query("UpdateLotNumber", "Update products Set LOT_NUMBER = :VALUE Where ID = :ID");
     query->SetParam("ID", itemId);
     query->SetParam("VALUE", lotNumber);
     return ExecParam(*query);
@@ -805,9 +811,10 @@ std::optional<TFactorySerialNumber> TStockDAL::GetLastSerial(std::string_view ea
 }
 
 bool TStockDAL::SetLastSerial(std::string_view ean, const TFactorySerialNumber& serial) {
-    auto query = Query("SetLastSerial",
-                       "Replace Into product_series (EAN, LAST_YEAR, LAST_SERIE, LAST_SN, "
-                       "MAX_ITEMS, IS_ACTIVE) Values (:EAN, :YEAR, :SERIE, :SN, :MAX_ITEMS, \"1\")");
+    auto query =
+        Query("SetLastSerial",
+              "Replace Into product_series (EAN, LAST_YEAR, LAST_SERIE, LAST_SN, "
+              "MAX_ITEMS, IS_ACTIVE) Values (:EAN, :YEAR, :SERIE, :SN, :MAX_ITEMS, \"1\")");
     query->SetParam("EAN", ean);
     query->SetParam("YEAR", serial.Year);
     query->SetParam("SERIE", serial.Serie);
@@ -864,12 +871,9 @@ bool TStockDAL::ChangeListSize(bool large) {
         return "Definer = \"" + SqlEscape(schemaUser_) + "\"@\"" + SqlEscape(host) + "\" ";
     };
     std::vector<std::string> script = {
-        "Drop Table If Exists products_view",
-        "Drop Trigger If Exists CustomAddProduct",
-        "Drop Trigger If Exists CustomUpdateProduct",
-        "Drop Trigger If Exists CustomDelProducts",
-        "Drop Trigger If Exists CustomAddStock",
-        "Drop Trigger If Exists CustomUpdateStock",
+        "Drop Table If Exists products_view",         "Drop Trigger If Exists CustomAddProduct",
+        "Drop Trigger If Exists CustomUpdateProduct", "Drop Trigger If Exists CustomDelProducts",
+        "Drop Trigger If Exists CustomAddStock",      "Drop Trigger If Exists CustomUpdateStock",
     };
     if (large) {
         const auto productDefiner = definer(productDefinerHost_);

@@ -10,7 +10,9 @@
 namespace vesk {
 namespace {
 
-Money R4(double value) { return Money::FromDouble(value); }
+Money R4(double value) {
+    return Money::FromDouble(value);
+}
 
 double Number(const std::string& text) {
     if (text.empty())
@@ -39,9 +41,13 @@ void TStockItem::SetPriceRetail(double value) {
         marza_ = (priceRetail_.ToDouble() / PricePurchaseNoTax.ToDouble() - 1) * 100;
 }
 
-void TStockItem::SetPriceRetailWithTax(double value) { priceRetailWithTax_ = R4(value); }
+void TStockItem::SetPriceRetailWithTax(double value) {
+    priceRetailWithTax_ = R4(value);
+}
 
-void TStockItem::SetPricePurchase(double value) { pricePurchase_ = R4(value); }
+void TStockItem::SetPricePurchase(double value) {
+    pricePurchase_ = R4(value);
+}
 
 void TStockItem::SetTaxIn(double value) {
     taxIn_ = value;

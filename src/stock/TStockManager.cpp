@@ -3,6 +3,7 @@
 #include "data/TDataset.h"
 #include "data/TDbConnection.h"
 #include "data/TMoneyFormatter.h"
+#include "documents/TDocument.h"
 #include "log/Log.h"
 #include "stock/IStockTables.h"
 #include "stock/TNoSatelliteCopier.h"
@@ -74,8 +75,7 @@ std::unique_ptr<TStockItem> TStockManager::LoadCachedEAN(TDataset& dataset, std:
     return LoadCached(dataset, "EAN", ean);
 }
 
-std::unique_ptr<TStockItem> TStockManager::LoadCached(TDataset& dataset,
-                                                      std::string_view fieldName,
+std::unique_ptr<TStockItem> TStockManager::LoadCached(TDataset& dataset, std::string_view fieldName,
                                                       std::string_view value) {
     if (!dataset.Locate(fieldName, TFieldValue(std::string(value))))
         return nullptr;
@@ -156,7 +156,9 @@ bool TStockManager::Delete(int stockItemId, bool createOwnTransaction) {
     return true;
 }
 
-bool TStockManager::Exists(std::string_view name) { return dal_->Exists(name); }
+bool TStockManager::Exists(std::string_view name) {
+    return dal_->Exists(name);
+}
 
 int TStockManager::Find(std::string_view filter, const TStockConditions& sqlFilter, bool srchId,
                         bool srchProdId, bool srchEan) {
@@ -206,6 +208,115 @@ int TStockManager::GetIdByFilter(TStockColumn fieldName, std::string_view filter
     return list->Eof() ? 0 : static_cast<int>(list->AsInt64("ID"));
 }
 
+double TStockManager::GetStock(int itemId) {
+    return dal_->GetStock(itemId);
+}
+double TStockManager::GetKonsigFrom(int itemId) {
+    return dal_->GetKonsigFrom(itemId);
+}
+double TStockManager::GetKonsigTo(int itemId) {
+    return dal_->GetKonsigTo(itemId);
+}
+double TStockManager::GetPricePurchase(int productId) {
+    return dal_->GetPricePurchase(productId);
+}
+double TStockManager::GetRetailPrice(int productId) {
+    return dal_->GetRetailPrice(productId);
+}
+std::optional<int> TStockManager::GetProductIdFromEan(std::string_view ean) {
+    return dal_->GetProductIdFromEan(ean);
+}
+std::int64_t TStockManager::GetTotalProductCount() {
+    return dal_->GetTotalProductCount();
+}
+std::int64_t TStockManager::GetTotalStockItems() {
+    return dal_->GetTotalStockItems();
+}
+std::unique_ptr<TDataset> TStockManager::GetTotalStockValue() {
+    return dal_->GetTotalStockValue();
+}
+std::unique_ptr<TDataset> TStockManager::GetTotalStockNoTaxValue() {
+    return dal_->GetTotalStockNoTaxValue();
+}
+std::unique_ptr<TDataset> TStockManager::GetNegativeStockNoTaxValue() {
+    return dal_->GetNegativeStockNoTaxValue();
+}
+std::unique_ptr<TDataset> TStockManager::GetTotalKonsigFromItems() {
+    return dal_->GetTotalKonsigFromItems();
+}
+std::unique_ptr<TDataset> TStockManager::View(std::string_view filter, bool limited, int page,
+                                              TStockOrder orderBy, bool customList) {
+    return dal_->View(filter, limited, page, orderBy, customList);
+}
+std::unique_ptr<TDataset> TStockManager::View(std::string_view filter, TStockFilterMode filterMode,
+                                              const TStockConditions& extraFilter, bool limited,
+                                              int page, TStockOrder orderBy, int partnerId) {
+    return dal_->View(filter, filterMode, extraFilter, limited, page, orderBy, partnerId);
+}
+std::unique_ptr<TDataset> TStockManager::View(TStockColumn field, std::string_view value,
+                                              bool limited, int page, TStockOrder orderBy) {
+    return dal_->View(field, value, limited, page, orderBy);
+}
+std::unique_ptr<TDataset> TStockManager::ViewSql(const TStockConditions& where, bool limited,
+                                                 int page) {
+    return dal_->ViewSql(where, limited, page);
+}
+std::unique_ptr<TDataset> TStockManager::ViewProductsEAN(int prodId) {
+    return dal_->ViewProductsEAN(prodId);
+}
+bool TStockManager::AddProductEan(int prodId, std::string_view ean) {
+    return dal_->AddProductEan(prodId, ean);
+}
+bool TStockManager::DeleteProductEan(int prodId, std::string_view ean) {
+    return dal_->DeleteProductEan(prodId, ean);
+}
+bool TStockManager::DeleteProductEanAll(int prodId) {
+    return dal_->DeleteProductEanAll(prodId);
+}
+bool TStockManager::UpdateItemEAN(int itemId, std::string_view ean) {
+    return dal_->UpdateItemEAN(itemId, ean);
+}
+bool TStockManager::UpdateItemActive(int itemId, bool active) {
+    return dal_->UpdateItemActive(itemId, active);
+}
+bool TStockManager::UpdateLotNumber(int itemId, std::string_view lotNumber) {
+    return dal_->UpdateLotNumber(itemId, lotNumber);
+}
+bool TStockManager::UpdateProductsSupplier(int docUniq) {
+    return dal_->UpdateProductsSupplier(docUniq);
+}
+bool TStockManager::UpdateLocation(int docUniq, std::string_view location) {
+    return dal_->UpdateLocation(docUniq, location);
+}
+bool TStockManager::RemoveBOM(int docId) {
+    return dal_->RemoveBOM(docId);
+}
+
+bool TStockManager::InvalidateDocumentStock(const TDocument& document) {
+    return dal_->InvalidateDocumentStock(document.Uniq, document.IsKonsig());
+}
+bool TStockManager::RecalcDocStocks(int docId, bool recalcKonsig, TDateTime lastInveDate) {
+    return dal_->RecalcDocStocks(docId, recalcKonsig, lastInveDate);
+}
+bool TStockManager::RecalcProductStocks(int itemId) {
+    return dal_->RecalcProductStocks(itemId);
+}
+bool TStockManager::SetStocksFromDoc(int docUniq) {
+    return dal_->SetStocksFromDoc(docUniq);
+}
+bool TStockManager::ClearAllStocks(bool deleteKonsig) {
+    return dal_->ClearAllStocks(deleteKonsig);
+}
+bool TStockManager::CheckIfUsed(int productId) {
+    return dal_->CheckIfUsed(productId);
+}
+bool TStockManager::CheckProductHasBillOfMaterials(int productId) {
+    return dal_->CheckProductHasBillOfMaterials(productId);
+}
+std::vector<std::string> TStockManager::CheckProductIsInBillOfMaterials(int productId) {
+    return dal_->CheckProductIsInBillOfMaterials(productId);
+}
+
 TStockManagerMode TStockManager::GetMode() {
     return tables_->GetVariable("STOCK_MODE", "0") == "1" ? TStockManagerMode::smmInventory
                                                           : TStockManagerMode::smmNormal;
@@ -219,11 +330,17 @@ bool TStockManager::SetMode(TStockManagerMode mode) {
     return ok;
 }
 
-bool TStockManager::IsLargeList() const { return dal_->IsLargeList(); }
+bool TStockManager::IsLargeList() const {
+    return dal_->IsLargeList();
+}
 
-void TStockManager::SetIsLargeList(bool large) { dal_->SetIsLargeList(large); }
+void TStockManager::SetIsLargeList(bool large) {
+    dal_->SetIsLargeList(large);
+}
 
-bool TStockManager::ChangeListSize(bool large) { return dal_->ChangeListSize(large); }
+bool TStockManager::ChangeListSize(bool large) {
+    return dal_->ChangeListSize(large);
+}
 
 float TStockManager::DefaultTax() {
     return static_cast<float>(DecimalSetting(tables_->GetVariable("DEFAULT_ITEM_TAX", "0")));

@@ -18,6 +18,7 @@ class ISatelliteCopier;
 class IStockTables;
 class TDataset;
 class TDbConnection;
+class TDocument;
 class TStockDAL;
 class TStockItem;
 
@@ -78,10 +79,55 @@ public:
     [[nodiscard]] bool Exists(std::string_view name);
     /// Id of the first material product (under `sqlFilter`) found by id, by a supplier code
     /// inside `filter` or by a bar code inside `filter`, in this order; 0 when none.
-    [[nodiscard]] int Find(std::string_view filter, const TStockConditions& sqlFilter,
-                           bool srchId, bool srchProdId, bool srchEan);
+    [[nodiscard]] int Find(std::string_view filter, const TStockConditions& sqlFilter, bool srchId,
+                           bool srchProdId, bool srchEan);
     /// Id of the product whose field matches; 0 when none.
     [[nodiscard]] int GetIdByFilter(TStockColumn fieldName, std::string_view filter);
+
+    // --- values and lists (forwarded to the data access) ------------------------------
+    [[nodiscard]] double GetStock(int itemId);
+    [[nodiscard]] double GetKonsigFrom(int itemId);
+    [[nodiscard]] double GetKonsigTo(int itemId);
+    [[nodiscard]] double GetPricePurchase(int productId);
+    [[nodiscard]] double GetRetailPrice(int productId);
+    [[nodiscard]] std::optional<int> GetProductIdFromEan(std::string_view ean);
+    [[nodiscard]] std::int64_t GetTotalProductCount();
+    [[nodiscard]] std::int64_t GetTotalStockItems();
+    [[nodiscard]] std::unique_ptr<TDataset> GetTotalStockValue();
+    [[nodiscard]] std::unique_ptr<TDataset> GetTotalStockNoTaxValue();
+    [[nodiscard]] std::unique_ptr<TDataset> GetNegativeStockNoTaxValue();
+    [[nodiscard]] std::unique_ptr<TDataset> GetTotalKonsigFromItems();
+    [[nodiscard]] std::unique_ptr<TDataset> View(std::string_view filter, bool limited, int page,
+                                                 TStockOrder orderBy, bool customList);
+    [[nodiscard]] std::unique_ptr<TDataset> View(std::string_view filter,
+                                                 TStockFilterMode filterMode,
+                                                 const TStockConditions& extraFilter, bool limited,
+                                                 int page, TStockOrder orderBy, int partnerId = 0);
+    [[nodiscard]] std::unique_ptr<TDataset> View(TStockColumn field, std::string_view value,
+                                                 bool limited, int page, TStockOrder orderBy);
+    [[nodiscard]] std::unique_ptr<TDataset> ViewSql(const TStockConditions& where, bool limited,
+                                                    int page);
+    [[nodiscard]] std::unique_ptr<TDataset> ViewProductsEAN(int prodId);
+    [[nodiscard]] bool AddProductEan(int prodId, std::string_view ean);
+    [[nodiscard]] bool DeleteProductEan(int prodId, std::string_view ean);
+    [[nodiscard]] bool DeleteProductEanAll(int prodId);
+    [[nodiscard]] bool UpdateItemEAN(int itemId, std::string_view ean);
+    [[nodiscard]] bool UpdateItemActive(int itemId, bool active);
+    [[nodiscard]] bool UpdateLotNumber(int itemId, std::string_view lotNumber);
+    [[nodiscard]] bool UpdateProductsSupplier(int docUniq);
+    [[nodiscard]] bool UpdateLocation(int docUniq, std::string_view location);
+    [[nodiscard]] bool RemoveBOM(int docId);
+
+    // --- stock quantities ------------------------------------------------------------------
+    /// Takes the saved document's lines out of stock (a consignment document's as such).
+    [[nodiscard]] bool InvalidateDocumentStock(const TDocument& document);
+    [[nodiscard]] bool RecalcDocStocks(int docId, bool recalcKonsig, TDateTime lastInveDate);
+    [[nodiscard]] bool RecalcProductStocks(int itemId);
+    [[nodiscard]] bool SetStocksFromDoc(int docUniq);
+    [[nodiscard]] bool ClearAllStocks(bool deleteKonsig);
+    [[nodiscard]] bool CheckIfUsed(int productId);
+    [[nodiscard]] bool CheckProductHasBillOfMaterials(int productId);
+    [[nodiscard]] std::vector<std::string> CheckProductIsInBillOfMaterials(int productId);
 
     // --- modes --------------------------------------------------------------------------
     [[nodiscard]] TStockManagerMode GetMode();

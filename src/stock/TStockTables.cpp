@@ -25,8 +25,8 @@ TStockTables::TStockTables(TDbConnection* connection)
     : connection_(connection) {}
 
 std::string TStockTables::GetVariable(std::string_view key, std::string_view defaultValue) {
-    auto query = NewQuery("GetVariable", connection_,
-                          "Select `VALUE` From vars Where `VAR` = :VAR Limit 1");
+    auto query =
+        NewQuery("GetVariable", connection_, "Select `VALUE` From vars Where `VAR` = :VAR Limit 1");
     query->SetParam("VAR", key);
     if (!ExecQueryParam(query.get()) || query->Eof())
         return std::string(defaultValue);

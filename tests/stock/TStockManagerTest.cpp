@@ -4,6 +4,7 @@
 #include "data/TDataset.h"
 #include "data/TDbConnection.h"
 #include "data/TTransaction.h"
+#include "documents/TDocument.h"
 #include "stock/ISatelliteCopier.h"
 #include "stock/TStockDAL.h"
 #include "stock/TStockItem.h"
@@ -161,8 +162,8 @@ TEST_F(TStockManagerTest, ANewProductWritesEveryProductTable) {
     const int id = Manager().Save(*item, false, false, false, false);
     ASSERT_GT(id, 0);
     EXPECT_EQ(item->Id, id);
-    for (const char* table : {"products", "product_prices", "product_stock", "product_istat",
-                              "product_dim"})
+    for (const char* table :
+         {"products", "product_prices", "product_stock", "product_istat", "product_dim"})
         EXPECT_EQ(Count(table, id), "1") << table;
     const auto row = Sql().Rows("SELECT p.NAME, pr.PRICE_PURCHASE_NOTAX, pr.PRICE_PURCHASE, "
                                 "pr.PRICE_PURCHASE_ORI, pr.PRICE_RETAIL, s.STOCK, i.ISTAT_CODE, "
@@ -314,10 +315,10 @@ TEST_F(TStockManagerTest, SearchBindsQuotesAndSlovenianLettersAndMatchesNumbersB
         {"' OR '1'='1", {}, {quoted, slovenian, 1}},
         {"ČEŠNJEVEC", {slovenian}, {quoted}}, // letter case ignored, cp1250 on the way
         {"šipek", {slovenian, 11}, {quoted}},
-        {std::to_string(quoted), {quoted}, {}},           // by id
-        {"23000000000", {quoted, slovenian}, {}},        // by bar-code part
-        {"2399999", {slovenian}, {quoted}},              // by an extra bar code
-        {std::to_string(quoted) + "x", {}, {quoted}},    // not numeric: no id comparison
+        {std::to_string(quoted), {quoted}, {}},       // by id
+        {"23000000000", {quoted, slovenian}, {}},     // by bar-code part
+        {"2399999", {slovenian}, {quoted}},           // by an extra bar code
+        {std::to_string(quoted) + "x", {}, {quoted}}, // not numeric: no id comparison
     };
     for (const auto& c : cases) {
         const auto list = Manager().DAL().View(c.Text, false, 0, TStockOrder::Id, false);
@@ -336,21 +337,22 @@ TEST_F(TStockManagerTest, SearchBindsQuotesAndSlovenianLettersAndMatchesNumbersB
 TEST_F(TStockManagerTest, FilterSetsExtraConditionsAndFieldsAreBoundNotPasted) {
     using enum TStockFilters;
     // Services only.
-    auto services = Manager().DAL().View("", TStockFilterMode{fServices}, {}, false, 0,
-                                         TStockOrder::Id);
+    auto services =
+        Manager().DAL().View("", TStockFilterMode{fServices}, {}, false, 0, TStockOrder::Id);
     ASSERT_NE(services, nullptr);
     ASSERT_FALSE(services->IsEmpty());
     for (services->First(); !services->Eof(); services->Next())
         EXPECT_EQ(services->AsText("IS_SERVICE"), "1");
 
     // An extra condition with a hostile value is a bound value.
-    TStockConditions extra{{TStockColumn::Name, TStockCompare::Equal, {std::string("x' OR '1'='1")}}};
+    TStockConditions extra{
+        {TStockColumn::Name, TStockCompare::Equal, {std::string("x' OR '1'='1")}}};
     auto none = Manager().DAL().View("", TStockFilterMode{}, extra, false, 0, TStockOrder::None);
     ASSERT_NE(none, nullptr);
     EXPECT_TRUE(none->IsEmpty());
 
-    TStockConditions ids{{TStockColumn::Id, TStockCompare::In,
-                          {std::int64_t{1}, std::int64_t{2}, std::int64_t{3}}}};
+    TStockConditions ids{
+        {TStockColumn::Id, TStockCompare::In, {std::int64_t{1}, std::int64_t{2}, std::int64_t{3}}}};
     auto cached = Manager().DAL().ViewSql(ids, false, 0);
     ASSERT_NE(cached, nullptr);
     EXPECT_EQ(cached->RowCount(), 3u);
@@ -385,9 +387,9 @@ TEST_F(TStockManagerTest, TheStoredCustomListRunsOnlyAsOneSelect) {
                                           "SELECT * FROM view_stock; DELETE FROM product_ean"));
     ASSERT_TRUE(Manager().DAL().AddProductEan(1, "2400000000017"));
     EXPECT_EQ(Manager().DAL().View("", false, 0, TStockOrder::Id, true), nullptr);
-    EXPECT_EQ(Manager().DAL().View("", TStockFilterMode{fCustomView}, {}, false, 0,
-                                   TStockOrder::None),
-              nullptr);
+    EXPECT_EQ(
+        Manager().DAL().View("", TStockFilterMode{fCustomView}, {}, false, 0, TStockOrder::None),
+        nullptr);
     EXPECT_EQ(Count("product_ean", 1), "1");
 }
 
@@ -431,6 +433,35 @@ TEST_F(TStockManagerTest, SerialNumbersModeAndStockRoutines) {
     EXPECT_FALSE(Manager().DAL().CheckIfUsed(id));
     EXPECT_TRUE(Manager().Exists("PREŠTEJ ME"));
     EXPECT_FALSE(Manager().Exists("Preštej"));
+}
+
+// The routines get their arguments in the right places: each call leaves product_stock as
+// the database's own stock function says it should be.
+TEST_F(TStockManagerTest, StockRoutinesBringProductStockToTheDatabasesCount) {
+    const auto stock = [&] {
+        return Sql().Value("SELECT STOCK FROM product_stock WHERE PROD_ID = 1").value_or("?");
+    };
+    const auto expected = Sql().Value("SELECT GetProductStock(1, 0)").value_or("!");
+    const auto withoutOpening = Sql().Value("SELECT GetProductStock(1, 1)").value_or("!");
+    const auto openingQty =
+        Sql()
+            .Value("SELECT QTY FROM doc_items WHERE HEADER_ID = 1 AND PRODUCT_ID = 1")
+            .value_or("!");
+    ASSERT_NE(expected, withoutOpening) << "the fixture needs the opening count to matter";
+
+    ASSERT_TRUE(Sql().Exec("UPDATE product_stock SET STOCK = 999 WHERE PROD_ID = 1"));
+    EXPECT_TRUE(Manager().RecalcDocStocks(1, false, Manager().LastInveDate));
+    EXPECT_EQ(stock(), expected);
+
+    TDocument opening;
+    opening.Uniq = 1;
+    EXPECT_TRUE(Manager().InvalidateDocumentStock(opening));
+    EXPECT_EQ(stock(), withoutOpening);
+
+    EXPECT_TRUE(Manager().SetStocksFromDoc(1));
+    EXPECT_EQ(stock(), openingQty);
+    EXPECT_TRUE(Manager().RecalcProductStocks(1));
+    EXPECT_EQ(stock(), expected);
 }
 
 TEST_F(TStockManagerTest, LargeListModeBuildsAndDropsTheIndexedCopy) {

@@ -1,0 +1,262 @@
+// Product look-ups and searches on a large generated data set (200 000 products), each next
+// to its floor: the same SELECT sent straight through the client library with literal values.
+// Run with BENCH_STOCK_PRODUCTS=n to use another size.
+#include "data/ExecQuery.h"
+#include "data/TDbConnection.h"
+#include "data/TSchemaLoader.h"
+#include "stock/TStockDAL.h"
+#include "stock/TStockItem.h"
+#include "stock/TStockManager.h"
+#include "stock/TStockSql.h"
+#include "stock/TStockTables.h"
+#include "support/TestServer.h"
+
+#include <benchmark/benchmark.h>
+#include <mysql.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+int ProductCount() {
+    const char* text = std::getenv("BENCH_STOCK_PRODUCTS");
+    return text ? std::atoi(text) : 200000;
+}
+
+// One generated database for the whole run, dropped when the process ends.
+class StockBenchDatabase {
+public:
+    static StockBenchDatabase& Instance() {
+        static StockBenchDatabase database;
+        return database;
+    }
+    [[nodiscard]] bool Ready() const { return ready_; }
+    [[nodiscard]] const std::string& Error() const { return error_; }
+    [[nodiscard]] const vesk::TConnectionParams& Params() const { return params_; }
+    [[nodiscard]] int Products() const { return products_; }
+
+    ~StockBenchDatabase() {
+        vesk::TSchemaLoader loader(server_, vesk::TSchemaLoader::DefaultDbFolder());
+        (void)loader.Drop(params_.Database);
+    }
+
+private:
+    StockBenchDatabase()
+        : server_(vesk::test::TestServer::Database())
+        , params_(server_)
+        , products_(ProductCount()) {
+        params_.Database = "vt_stock_bench_" + std::to_string(getpid());
+        vesk::TSchemaLoader loader(server_, vesk::TSchemaLoader::DefaultDbFolder());
+        ready_ =
+            loader.Create(params_.Database, false)
+            && loader.RunScripts(params_.Database, "generate")
+            && loader.Execute(params_.Database,
+                              "CALL GenerateBenchmarkData(" + std::to_string(products_) + ", 0)")
+            // The indexed copy of large-list mode, for the searches in that mode.
+            && loader.RunScripts(params_.Database, "largelists/on")
+            && loader.Execute(params_.Database, "ANALYZE TABLE products, product_ean, "
+                                                "product_prices, product_stock, products_view");
+        if (!ready_)
+            error_ = loader.LastError();
+    }
+
+    vesk::TConnectionParams server_;
+    vesk::TConnectionParams params_;
+    int products_;
+    bool ready_ = false;
+    std::string error_;
+};
+
+/// The till's side: connection, variables and stock manager in normal or large-list mode.
+struct Till {
+    explicit Till(bool largeList)
+        : Connection(StockBenchDatabase::Instance().Params())
+        , Tables(&Connection) {
+        Ok = Connection.Connect();
+        Manager = std::make_unique<vesk::TStockManager>(&Connection, &Tables);
+        Manager->DAL().SetIsLargeList(largeList);
+    }
+    vesk::TDbConnection Connection;
+    vesk::TStockTables Tables;
+    std::unique_ptr<vesk::TStockManager> Manager;
+    bool Ok = false;
+};
+
+/// A raw client session like the till's (cp1250, results unconverted).
+MYSQL* OpenRaw() {
+    const auto& params = StockBenchDatabase::Instance().Params();
+    MYSQL* handle = mysql_init(nullptr);
+    mysql_options(handle, MYSQL_SET_CHARSET_NAME, "cp1250");
+    if (!mysql_real_connect(handle, params.Host.c_str(), params.User.c_str(),
+                            params.Password.c_str(), params.Database.c_str(), params.Port, nullptr,
+                            0)) {
+        mysql_close(handle);
+        return nullptr;
+    }
+    mysql_query(handle, "SET character_set_results = NULL");
+    return handle;
+}
+
+bool Prepare(benchmark::State& state) {
+    auto& database = StockBenchDatabase::Instance();
+    if (!database.Ready()) {
+        state.SkipWithError(("no benchmark database: " + database.Error()).c_str());
+        return false;
+    }
+    return true;
+}
+
+/// Runs `sql` through the bare client and reads every row: the floor.
+void RawLoop(benchmark::State& state, const std::vector<std::string>& statements) {
+    MYSQL* handle = OpenRaw();
+    if (!handle) {
+        state.SkipWithError("raw connect failed");
+        return;
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& sql = statements[i++ % statements.size()];
+        if (mysql_real_query(handle, sql.data(), sql.size()) != 0) {
+            state.SkipWithError(mysql_error(handle));
+            break;
+        }
+        MYSQL_RES* result = mysql_store_result(handle);
+        while (MYSQL_ROW row = mysql_fetch_row(result))
+            benchmark::DoNotOptimize(row);
+        mysql_free_result(result);
+    }
+    mysql_close(handle);
+}
+
+// Bar codes of generated products spread over the whole range.
+std::vector<std::string> SampleEans() {
+    vesk::TDbConnection connection(StockBenchDatabase::Instance().Params());
+    std::vector<std::string> eans;
+    if (!connection.Connect())
+        return eans;
+    const int products = StockBenchDatabase::Instance().Products();
+    for (int i = 1; i <= 64; ++i) {
+        auto query =
+            vesk::NewQuery("bench", &connection, "Select EAN From products Where ID = :ID");
+        query->SetParam("ID", 1 + (products - 1) * i / 64);
+        if (vesk::ExecQueryParam(query.get()) && !query->Eof())
+            eans.push_back(query->AsText(std::size_t{0}));
+    }
+    return eans;
+}
+
+constexpr const char* kEanSelect =
+    "Select v.* From view_stock v Where v.EAN = '%1' Union All Select v.* From product_ean e "
+    "Join view_stock v On v.ID = e.PROD_ID Where e.EAN = '%1'";
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    for (auto pos = text.find(from); pos != std::string::npos;
+         pos = text.find(from, pos + to.size()))
+        text.replace(pos, from.size(), to);
+    return text;
+}
+
+void BM_ProductByEanFloor(benchmark::State& state) {
+    if (!Prepare(state))
+        return;
+    std::vector<std::string> statements;
+    for (const auto& ean : SampleEans())
+        statements.push_back(Replace(kEanSelect, "%1", ean));
+    RawLoop(state, statements);
+}
+BENCHMARK(BM_ProductByEanFloor)->Unit(benchmark::kMicrosecond);
+
+void BM_ProductByEan(benchmark::State& state) {
+    if (!Prepare(state))
+        return;
+    Till till(false);
+    const auto eans = SampleEans();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        auto item = till.Manager->LoadEAN(eans[i++ % eans.size()], false);
+        if (!item) {
+            state.SkipWithError("bar code not found");
+            break;
+        }
+        benchmark::DoNotOptimize(item);
+    }
+}
+BENCHMARK(BM_ProductByEan)->Unit(benchmark::kMicrosecond);
+
+void BM_ProductByIdFloor(benchmark::State& state) {
+    if (!Prepare(state))
+        return;
+    const int products = StockBenchDatabase::Instance().Products();
+    std::vector<std::string> statements;
+    for (int i = 1; i <= 64; ++i)
+        statements.push_back("Select * From view_stock Where ID = "
+                             + std::to_string(1 + (products - 1) * i / 64));
+    RawLoop(state, statements);
+}
+BENCHMARK(BM_ProductByIdFloor)->Unit(benchmark::kMicrosecond);
+
+void BM_ProductById(benchmark::State& state) {
+    if (!Prepare(state))
+        return;
+    Till till(false);
+    const int products = StockBenchDatabase::Instance().Products();
+    int i = 0;
+    for (auto _ : state) {
+        auto item = till.Manager->Load(1 + (products - 1) * (++i % 64 + 1) / 64);
+        if (!item) {
+            state.SkipWithError("product not found");
+            break;
+        }
+        benchmark::DoNotOptimize(item);
+    }
+}
+BENCHMARK(BM_ProductById)->Unit(benchmark::kMicrosecond);
+
+// The typical searches at the till: a word, a number, a bar-code prefix.
+const char* const kSearches[] = {"Artikel 15000", "15000", "2900001"};
+
+/// The search statement of the till with its values written in, for the floor.
+std::string LiteralSearch(vesk::TStockDAL& dal, const std::string& text) {
+    vesk::TStockSql sql;
+    auto condition = dal.SearchCondition(text, sql);
+    // Placeholders: :P1 is the "%text%" pattern, :P2 the id of a numeric text.
+    condition = Replace(condition, ":P2", text);
+    condition = Replace(condition, ":P1", "'%" + text + "%'");
+    return "Select * From " + std::string(dal.IsLargeList() ? "products_view" : "view_stock")
+           + " Where " + condition + vesk::LimitClause(0);
+}
+
+void BM_SearchFloor(benchmark::State& state) {
+    if (!Prepare(state))
+        return;
+    Till till(state.range(1) != 0);
+    const std::string text = kSearches[state.range(0)];
+    state.SetLabel(text + (state.range(1) ? " (large list)" : ""));
+    RawLoop(state, {LiteralSearch(till.Manager->DAL(), text)});
+}
+BENCHMARK(BM_SearchFloor)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+void BM_Search(benchmark::State& state) {
+    if (!Prepare(state))
+        return;
+    Till till(state.range(1) != 0);
+    const std::string text = kSearches[state.range(0)];
+    state.SetLabel(text + (state.range(1) ? " (large list)" : ""));
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        auto list = till.Manager->DAL().View(text, true, 0, vesk::TStockOrder::None, false);
+        if (!list) {
+            state.SkipWithError("search failed");
+            break;
+        }
+        rows = list->RowCount();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_Search)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+} // namespace
