@@ -1,7 +1,10 @@
 // Product look-ups and searches on a large generated data set (200 000 products), each next
 // to its floor: the same SELECT sent straight through the client library with literal values.
-// Run with BENCH_STOCK_PRODUCTS=n to use another size.
+// Run with BENCH_STOCK_PRODUCTS=n to use another size, and with BENCH_STOCK_DATABASE=vt_name
+// to keep the generated database under that name and reuse it in later runs.
 #include "data/ExecQuery.h"
+#include "data/SqlText.h"
+#include "data/TDataset.h"
 #include "data/TDbConnection.h"
 #include "data/TSchemaLoader.h"
 #include "stock/TStockDAL.h"
@@ -18,6 +21,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -40,6 +44,8 @@ public:
     [[nodiscard]] int Products() const { return products_; }
 
     ~StockBenchDatabase() {
+        if (keep_)
+            return;
         vesk::TSchemaLoader loader(server_, vesk::TSchemaLoader::DefaultDbFolder());
         (void)loader.Drop(params_.Database);
     }
@@ -50,6 +56,16 @@ private:
         , params_(server_)
         , products_(ProductCount()) {
         params_.Database = "vt_stock_bench_" + std::to_string(getpid());
+        if (const char* name = std::getenv("BENCH_STOCK_DATABASE");
+            name && std::string_view(name).starts_with("vt_")
+            && vesk::TSchemaLoader::IsValidDatabaseName(name)) {
+            params_.Database = name;
+            keep_ = true;
+            if (Generated()) {
+                ready_ = true;
+                return;
+            }
+        }
         vesk::TSchemaLoader loader(server_, vesk::TSchemaLoader::DefaultDbFolder());
         ready_ =
             loader.Create(params_.Database, false)
@@ -64,9 +80,20 @@ private:
             error_ = loader.LastError();
     }
 
+    // True when the kept database already holds the generated products.
+    [[nodiscard]] bool Generated() const {
+        vesk::TDbConnection connection(params_);
+        if (!connection.Connect())
+            return false;
+        auto query = vesk::NewQuery("bench", &connection);
+        return vesk::ExecQuery(query.get(), "Select Count(*) From products_view")
+               && query->AsInt64(std::size_t{0}) >= products_;
+    }
+
     vesk::TConnectionParams server_;
     vesk::TConnectionParams params_;
     int products_;
+    bool keep_ = false;
     bool ready_ = false;
     std::string error_;
 };
@@ -219,16 +246,36 @@ BENCHMARK(BM_ProductById)->Unit(benchmark::kMicrosecond);
 // The typical searches at the till: a word, a number, a bar-code prefix.
 const char* const kSearches[] = {"Artikel 15000", "15000", "2900001"};
 
+std::string Literal(std::string condition, const std::string& text) {
+    // Placeholders: :P1 is the "%text%" pattern, :P2 the id of a numeric text.
+    condition = Replace(condition, ":P2", text);
+    return Replace(condition, ":P1", "'%" + text + "%'");
+}
+
 /// The search statement of the till with its values written in, for the floor.
 std::string LiteralSearch(vesk::TStockDAL& dal, const std::string& text) {
     vesk::TStockSql sql;
-    auto condition = dal.SearchCondition(text, sql);
-    // Placeholders: :P1 is the "%text%" pattern, :P2 the id of a numeric text.
-    condition = Replace(condition, ":P2", text);
-    condition = Replace(condition, ":P1", "'%" + text + "%'");
-    return "Select * From " + std::string(dal.IsLargeList() ? "products_view" : "view_stock")
-           + " Where " + condition + vesk::LimitClause(0);
+    if (dal.IsLargeList())
+        return "Select * From products_view Where " + Literal(dal.SearchCondition(text, sql), text)
+               + vesk::LimitClause(0);
+    return "Select * From view_stock Where ID In (Select ID From (Select ID From products Where "
+           + Literal(dal.ProductSearchCondition(text, sql), text) + vesk::LimitClause(0)
+           + ") As found)";
 }
+
+/// The search written as one statement over the joined view, for comparison.
+void BM_SearchOverViewFloor(benchmark::State& state) {
+    if (!Prepare(state))
+        return;
+    Till till(false);
+    const std::string text = kSearches[state.range(0)];
+    state.SetLabel(text);
+    vesk::TStockSql sql;
+    RawLoop(state, {"Select * From view_stock Where "
+                    + Literal(till.Manager->DAL().SearchCondition(text, sql), text)
+                    + vesk::LimitClause(0)});
+}
+BENCHMARK(BM_SearchOverViewFloor)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_SearchFloor(benchmark::State& state) {
     if (!Prepare(state))

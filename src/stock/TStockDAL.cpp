@@ -552,12 +552,54 @@ std::string TStockDAL::SearchCondition(std::string_view text, TStockSql& sql) co
     return condition;
 }
 
+std::string TStockDAL::ProductSearchCondition(std::string_view text, TStockSql& sql) const {
+    const auto like = sql.Param("%" + std::string(text) + "%");
+    std::vector<std::string> alternatives;
+    const bool numeric = IsDigits(text);
+    if (numeric) {
+        std::int64_t id = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+        alternatives.push_back(
+            "ID = " + (error == std::errc() ? sql.Param(id) : sql.Param(std::string(text))));
+        alternatives.push_back("EAN Like " + like);
+    }
+    // The same columns as the view's, each where it is stored; the names of partners and
+    // types are matched in their small tables first.
+    alternatives.push_back("MANUFACTURER_ID In (Select ID From partners Where NAME Like " + like
+                           + ")");
+    alternatives.push_back("PARTNER_ID In (Select ID From partners Where NAME Like " + like + ")");
+    alternatives.push_back("PARTNER_PROD_ID Like " + like);
+    alternatives.push_back("Trim(PARTNER_PROD_ID) Like " + like);
+    alternatives.push_back("NAME Like " + like);
+    alternatives.push_back("DESCRIPTION Like " + like);
+    alternatives.push_back("TYPE_ID In (Select ID From type_product Where DESCRIPTION Like " + like
+                           + ")");
+    for (const auto column : kSearchColumnsTail)
+        alternatives.push_back(std::string(column) + " Like " + like);
+    if (numeric && searchEan_)
+        alternatives.push_back("ID In (Select PROD_ID From product_ean Where EAN Like " + like
+                               + ")");
+    return "(" + JoinConditions(false, alternatives, " Or ") + ")";
+}
+
 std::unique_ptr<TDataset> TStockDAL::View(std::string_view filter, bool limited, int page,
                                           TStockOrder orderBy, bool customList) {
     const auto source = Source(customList);
     if (!source)
         return nullptr;
     TStockSql sql;
+    if (!customList && !isLargeList_ && !filter.empty()
+        && orderBy != TStockOrder::StockDescending) {
+        // Over the joined view every row is put together before the text is compared, which
+        // costs seconds on a large schema. The ids are found in the product table alone and
+        // only the page found is read from the view.
+        const auto search = ProductSearchCondition(filter, sql);
+        sql.SetText("Select * From view_stock Where ID In (Select ID From (Select ID From "
+                    "products Where "
+                    + search + StockOrderClause(orderBy) + Paging(limited, page) + ") As found)"
+                    + StockOrderClause(orderBy));
+        return Open("ViewProducts", sql);
+    }
     const auto search = SearchCondition(filter, sql);
     sql.SetText("Select * From " + *source + (search.empty() ? "" : " Where " + search)
                 + StockOrderClause(orderBy) + Paging(limited, page));

@@ -104,6 +104,9 @@ public:
     /// The search-text group over the list source's columns, or empty for an empty text;
     /// values are bound in `sql`. For tools and tests as well as the lists.
     [[nodiscard]] std::string SearchCondition(std::string_view text, TStockSql& sql) const;
+    /// The same search over the product table and the partner and type names, for finding
+    /// ids without building every row of the view.
+    [[nodiscard]] std::string ProductSearchCondition(std::string_view text, TStockSql& sql) const;
 
     // --- small updates ------------------------------------------------------------------
     [[nodiscard]] bool AddProductEan(int prodId, std::string_view ean);

@@ -319,17 +319,27 @@ TEST_F(TStockManagerTest, SearchBindsQuotesAndSlovenianLettersAndMatchesNumbersB
         {"23000000000", {quoted, slovenian}, {}},     // by bar-code part
         {"2399999", {slovenian}, {quoted}},           // by an extra bar code
         {std::to_string(quoted) + "x", {}, {quoted}}, // not numeric: no id comparison
+        {"Pražarna Kavč", {1, 2}, {quoted}},          // the supplier's name
+        {"čaji", {10, 11}, {1, quoted}},              // the type's name
     };
     for (const auto& c : cases) {
-        const auto list = Manager().DAL().View(c.Text, false, 0, TStockOrder::Id, false);
-        ASSERT_NE(list, nullptr) << c.Text;
-        std::set<int> found;
-        for (list->First(); !list->Eof(); list->Next())
-            found.insert(static_cast<int>(list->AsInt64("ID")));
-        for (const int id : c.MustFind)
-            EXPECT_TRUE(found.count(id)) << c.Text << " should find " << id;
-        for (const int id : c.MustNotFind)
-            EXPECT_FALSE(found.count(id)) << c.Text << " should not find " << id;
+        // The plain search looks up ids in the product table, the filtered list searches the
+        // view itself: both must find the same products.
+        const auto plain = Manager().View(c.Text, false, 0, TStockOrder::Id, false);
+        const auto filtered =
+            Manager().View(c.Text, TStockFilterMode{}, {}, false, 0, TStockOrder::Id);
+        ASSERT_NE(plain, nullptr) << c.Text;
+        ASSERT_NE(filtered, nullptr) << c.Text;
+        EXPECT_EQ(plain->RowCount(), filtered->RowCount()) << c.Text;
+        for (auto* list : {plain.get(), filtered.get()}) {
+            std::set<int> found;
+            for (list->First(); !list->Eof(); list->Next())
+                found.insert(static_cast<int>(list->AsInt64("ID")));
+            for (const int id : c.MustFind)
+                EXPECT_TRUE(found.count(id)) << c.Text << " should find " << id;
+            for (const int id : c.MustNotFind)
+                EXPECT_FALSE(found.count(id)) << c.Text << " should not find " << id;
+        }
     }
     EXPECT_EQ(Sql().Value("SELECT COUNT(*) FROM products WHERE ID = 1"), "1");
 }
