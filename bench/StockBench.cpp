@@ -177,8 +177,8 @@ std::vector<std::string> SampleEans() {
 }
 
 constexpr const char* kEanSelect =
-    "Select v.* From view_stock v Where v.EAN = '%1' Union All Select v.* From product_ean e "
-    "Join view_stock v On v.ID = e.PROD_ID Where e.EAN = '%1'";
+    "Select v.* From (Select ID From products Where EAN = '%1' Union Select PROD_ID From "
+    "product_ean Where EAN = '%1') As found Join view_stock v On v.ID = found.ID";
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
     for (auto pos = text.find(from); pos != std::string::npos;

@@ -51,6 +51,16 @@ bool IsDigits(std::string_view text) {
     return true;
 }
 
+// Built by appending: GCC 12 at -O3 warns falsely about "(" + std::string&&.
+std::string Parenthesized(const std::string& text) {
+    std::string result;
+    result.reserve(text.size() + 2);
+    result += '(';
+    result += text;
+    result += ')';
+    return result;
+}
+
 std::string MoneyText(Money amount) {
     return TMoneyFormatter::ToSql(amount, 4);
 }
@@ -185,13 +195,13 @@ std::unique_ptr<TDataset> TStockDAL::LoadAll(std::string_view supplierItemId, in
 std::unique_ptr<TStockItem> TStockDAL::LoadEAN(std::string_view itemEan, bool onlyOnStock) {
     if (itemEan == kEmptyEan)
         return nullptr;
-    // Two index look-ups joined by UNION: an OR across the join to the extra bar codes makes
-    // the server read every product.
+    // The ids come from two index look-ups joined by UNION (an OR across the join to the
+    // extra bar codes makes the server read every product); only then are their rows of the
+    // view put together, main bar codes first.
     auto query = Query("LoadStockItemByEan",
-                       "Select v.* From view_stock v Where v.EAN = :EAN "
-                       "Union All "
-                       "Select v.* From product_ean e Join view_stock v On v.ID = e.PROD_ID "
-                       "Where e.EAN = :EAN");
+                       "Select v.* From (Select ID From products Where EAN = :EAN "
+                       "Union Select PROD_ID From product_ean Where EAN = :EAN) As found "
+                       "Join view_stock v On v.ID = found.ID");
     query->SetParam("EAN", itemEan);
     if (!ExecQueryParam(query.get()) || query->Eof())
         return nullptr;
@@ -649,7 +659,7 @@ std::unique_ptr<TDataset> TStockDAL::View(std::string_view filter, TStockFilterM
     if (mode.Has(fKonsigFrom) && mode.Has(fKonsigTo))
         allOf.emplace_back("IS_SERVICE <> \"1\"");
     for (const auto& condition : extraFilter)
-        allOf.push_back("(" + sql.Condition(condition) + ")");
+        allOf.push_back(Parenthesized(sql.Condition(condition)));
     if (mode.Has(fBills))
         allOf.emplace_back("TYPE_PARAMS = \"BILL\"");
     else
@@ -686,7 +696,7 @@ std::unique_ptr<TDataset> TStockDAL::ViewSql(const TStockConditions& where, bool
     TStockSql sql;
     std::vector<std::string> conditions;
     for (const auto& condition : where)
-        conditions.push_back("(" + sql.Condition(condition) + ")");
+        conditions.push_back(Parenthesized(sql.Condition(condition)));
     sql.SetText("Select * From view_stock" + JoinConditions(true, conditions, " And ")
                 + Paging(limited, page));
     return Open("ViewProductsSql", sql);

@@ -5,7 +5,9 @@
 namespace vesk {
 
 std::string TStockSql::Param(TStockValue value) {
-    std::string name = "P" + std::to_string(params_.size() + 1);
+    // Appended rather than "P" + text: GCC 12 at -O3 warns falsely about the latter.
+    std::string name = "P";
+    name += std::to_string(params_.size() + 1);
     params_.emplace_back(name, std::move(value));
     return ":" + name;
 }
