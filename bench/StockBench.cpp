@@ -18,6 +18,7 @@
 #include <mysql.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -242,6 +243,81 @@ void BM_ProductById(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ProductById)->Unit(benchmark::kMicrosecond);
+
+/// The till's call and its floor taken in turns in one loop, so that the load of a shared
+/// machine falls on both alike; reports the mean of each and their ratio.
+template <typename Ours>
+void Interleaved(benchmark::State& state, const std::vector<std::string>& floorStatements,
+                 Ours&& ours) {
+    MYSQL* handle = OpenRaw();
+    if (!handle) {
+        state.SkipWithError("raw connect failed");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration floorTime{};
+    Clock::duration oursTime{};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& sql = floorStatements[i % floorStatements.size()];
+        const auto start = Clock::now();
+        if (mysql_real_query(handle, sql.data(), sql.size()) != 0) {
+            state.SkipWithError(mysql_error(handle));
+            break;
+        }
+        MYSQL_RES* result = mysql_store_result(handle);
+        while (MYSQL_ROW row = mysql_fetch_row(result))
+            benchmark::DoNotOptimize(row);
+        mysql_free_result(result);
+        const auto middle = Clock::now();
+        if (!ours(i)) {
+            state.SkipWithError("look-up failed");
+            break;
+        }
+        oursTime += Clock::now() - middle;
+        floorTime += middle - start;
+        ++i;
+    }
+    mysql_close(handle);
+    if (i == 0)
+        return;
+    const auto micros = [i](Clock::duration total) {
+        return std::chrono::duration<double, std::micro>(total).count() / static_cast<double>(i);
+    };
+    state.counters["floor_us"] = micros(floorTime);
+    state.counters["ours_us"] = micros(oursTime);
+    state.counters["ratio"] = micros(oursTime) / micros(floorTime);
+}
+
+void BM_ProductByEanVsFloor(benchmark::State& state) {
+    if (!Prepare(state))
+        return;
+    Till till(false);
+    const auto eans = SampleEans();
+    std::vector<std::string> statements;
+    for (const auto& ean : eans)
+        statements.push_back(Replace(kEanSelect, "%1", ean));
+    Interleaved(state, statements, [&](std::size_t i) {
+        return till.Manager->LoadEAN(eans[i % eans.size()], false) != nullptr;
+    });
+}
+BENCHMARK(BM_ProductByEanVsFloor)->Unit(benchmark::kMicrosecond);
+
+void BM_ProductByIdVsFloor(benchmark::State& state) {
+    if (!Prepare(state))
+        return;
+    Till till(false);
+    const int products = StockBenchDatabase::Instance().Products();
+    std::vector<std::string> statements;
+    for (int i = 1; i <= 64; ++i)
+        statements.push_back("Select * From view_stock Where ID = "
+                             + std::to_string(1 + (products - 1) * i / 64));
+    Interleaved(state, statements, [&](std::size_t i) {
+        return till.Manager->Load(1 + (products - 1) * static_cast<int>(i % 64 + 1) / 64)
+               != nullptr;
+    });
+}
+BENCHMARK(BM_ProductByIdVsFloor)->Unit(benchmark::kMicrosecond);
 
 // The typical searches at the till: a word, a number, a bar-code prefix.
 const char* const kSearches[] = {"Artikel 15000", "15000", "2900001"};

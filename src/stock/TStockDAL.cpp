@@ -386,12 +386,12 @@ bool TStockDAL::Delete(int itemId, bool ownTransaction) {
 }
 
 bool TStockDAL::DeleteAll() {
-    TTransaction transaction(*connection_);
-    return transaction.Active() && Exec("DeleteAllProducts", "Delete From products")
+    // product_stock keeps its rows: the stock routines keep it current.
+    return Exec("DeleteAllProducts", "Delete From products")
            && Exec("DeleteAllProducts", "Delete From product_prices")
            && Exec("DeleteAllProducts", "Delete From product_istat")
            && Exec("DeleteAllProducts", "Delete From product_dim")
-           && Exec("DeleteAllProducts", "Delete From product_ean") && transaction.Commit();
+           && Exec("DeleteAllProducts", "Delete From product_ean");
 }
 
 // --- single values ---------------------------------------------------------------------------

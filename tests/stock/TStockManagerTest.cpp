@@ -385,6 +385,41 @@ TEST_F(TStockManagerTest, FilterSetsExtraConditionsAndFieldsAreBoundNotPasted) {
     EXPECT_EQ(Manager().Find("nothing", {}, true, true, true), 0);
 }
 
+TEST_F(TStockManagerTest, FilterSetsSelectByStockAndKind) {
+    using enum TStockFilters;
+    const int positive = NewProduct("Filter pozitivna", {}, 5);
+    const int zero = NewProduct("Filter nič", {}, 0);
+    const int negative = NewProduct("Filter negativna", {}, -2);
+    const int service = NewProduct("Filter storitev", {}, 0, true);
+    ASSERT_TRUE(Sql().Exec("UPDATE product_stock SET STOCK_MIN = 10 WHERE PROD_ID IN ("
+                           + std::to_string(positive) + ", " + std::to_string(zero) + ")"));
+    const TStockConditions ours{
+        {TStockColumn::Name, TStockCompare::Like, {std::string("Filter %")}}};
+    struct Case {
+        const char* Name;
+        TStockFilterMode Mode;
+        std::set<int> Expected;
+    };
+    const std::vector<Case> cases = {
+        {"on stock", {fOnStock}, {positive}},
+        {"on stock or service", {fOnStock, fServices}, {positive, service}},
+        {"on stock, below zero", {fOnStock, fBelowZero}, {positive, negative}},
+        {"below zero", {fBelowZero}, {negative}},
+        {"below minimal", {fBelowMinimal}, {positive, zero}},
+        {"services", {fServices}, {service}},
+        {"material", {fMaterial}, {positive, zero, negative}},
+        {"everything", {}, {positive, zero, negative, service}},
+    };
+    for (const auto& c : cases) {
+        const auto list = Manager().View("", c.Mode, ours, false, 0, TStockOrder::Id);
+        ASSERT_NE(list, nullptr) << c.Name;
+        std::set<int> found;
+        for (list->First(); !list->Eof(); list->Next())
+            found.insert(static_cast<int>(list->AsInt64("ID")));
+        EXPECT_EQ(found, c.Expected) << c.Name;
+    }
+}
+
 TEST_F(TStockManagerTest, TheStoredCustomListRunsOnlyAsOneSelect) {
     using enum TStockFilters;
     ASSERT_TRUE(
