@@ -69,11 +69,15 @@ std::optional<std::size_t> FindVarRow(const TDataset& list, const std::string& n
 
 /// A path that names its file plainly: a base name that is safe and no ".." anywhere on the
 /// way, so a name handed in from a peer cannot climb out of the folder it was put into.
-bool IsPlainFilePath(const std::filesystem::path& path) {
+bool HasParentStep(const std::filesystem::path& path) {
     for (const auto& part : path)
         if (part == "..")
-            return false;
-    return SafeBaseName(path.filename().string()).has_value();
+            return true;
+    return false;
+}
+
+bool IsPlainFilePath(const std::filesystem::path& path) {
+    return !HasParentStep(path) && SafeBaseName(path.filename().string()).has_value();
 }
 
 /// The file's modification time in local time; 1 January 1999 when it does not exist, so a
@@ -204,6 +208,12 @@ std::string TTableManager::GetVariable(const std::string& name, bool cached) {
     return valueColumn ? list->At(*row, *valueColumn).AsText() : std::string{};
 }
 
+std::optional<std::string> TTableManager::FindVariable(const std::string& name) {
+    if (!connection_.Connected())
+        return std::nullopt;
+    return dal_->SelectVariable(name);
+}
+
 bool TTableManager::StoreVariable(const std::string& name, const std::string& value,
                                   bool refreshCache) {
     const bool secret = IsSecretVariable(name);
@@ -311,7 +321,7 @@ bool TTableManager::UpdateResource(const std::filesystem::path& path, bool force
     const std::string shown = path.string();
     LogMessage(2, "(SetResource) Uploading file: " + shown);
     const std::string name = shown.starts_with(".") ? shown : path.filename().string();
-    if (name.empty())
+    if (name.empty() || HasParentStep(path))
         return false;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
@@ -338,7 +348,7 @@ bool TTableManager::SetResource(const std::filesystem::path& path, bool notify) 
 bool TTableManager::DeleteResource(const std::filesystem::path& path, bool notify) {
     LogMessage(2, "(SetResource) Deleting file: " + path.string());
     const std::string name = path.filename().string();
-    if (!SafeBaseName(name))
+    if (!IsPlainFilePath(path))
         return false;
     if (!dal_->DeleteFile(name))
         return false;

@@ -75,6 +75,9 @@ public:
     /// list (and tells the other workstations), without it changes the cached row in memory.
     /// False (logged as "VAR=...") when the write failed; the cache is then left alone.
     bool SetVariable(const std::string& name, const std::string& value, bool refreshCache) override;
+    /// The value of `name` read directly; nullopt when it does not exist, the database is not
+    /// connected or the read failed (tools that must tell "empty" from "missing").
+    [[nodiscard]] std::optional<std::string> FindVariable(const std::string& name);
     bool SetVariable(const std::string& name, const char* value, bool refreshCache);
     /// "1" / "0".
     bool SetVariable(const std::string& name, bool value, bool refreshCache);

@@ -3,8 +3,10 @@
 #include "veskctl/commands/TCheckCommand.h"
 #include "veskctl/commands/TDbGenerateCommand.h"
 #include "veskctl/commands/TDbInitCommand.h"
-#include "veskctl/commands/TScramblePasswordCommand.h"
 #include "veskctl/commands/TFiscalEchoCommand.h"
+#include "veskctl/commands/TScramblePasswordCommand.h"
+#include "veskctl/commands/TVarGetCommand.h"
+#include "veskctl/commands/TVarSetCommand.h"
 
 namespace vesk::admin {
 
@@ -15,6 +17,8 @@ std::vector<std::unique_ptr<TAdminCommand>> CreateAllCommands() {
     commands.push_back(std::make_unique<TScramblePasswordCommand>());
     commands.push_back(std::make_unique<TFiscalEchoCommand>());
     commands.push_back(std::make_unique<TDbGenerateCommand>());
+    commands.push_back(std::make_unique<TVarGetCommand>());
+    commands.push_back(std::make_unique<TVarSetCommand>());
     return commands;
 }
 

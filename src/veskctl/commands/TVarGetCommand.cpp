@@ -1,0 +1,52 @@
+#include "veskctl/commands/TVarGetCommand.h"
+
+#include "data/TDbConnection.h"
+#include "data/TTableManager.h"
+#include "platform/TSystemClock.h"
+#include "veskctl/commands/TServerOptions.h"
+
+#include <ostream>
+
+namespace vesk::admin {
+
+std::set<std::string> TVarGetCommand::ValueOptions() const {
+    auto names = TServerOptions::Names();
+    names.insert("database");
+    return names;
+}
+
+int TVarGetCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
+    if (args.Positional().size() != 1 || args.Positional()[0].empty()) {
+        *context.Err << "usage: veskctl " << Usage() << "\n";
+        return 2;
+    }
+    const auto database = args.Option("database");
+    if (!database || database->empty()) {
+        *context.Err << "veskctl var get: --database DB is required\n";
+        return 2;
+    }
+    std::string error;
+    auto params = TServerOptions::Resolve(args, error);
+    if (!params) {
+        *context.Err << "veskctl var get: " << error << "\n";
+        return 2;
+    }
+    params->Database = *database;
+    TDbConnection connection(*params);
+    if (!connection.Connect()) {
+        *context.Err << "veskctl var get: cannot connect: " << connection.LastError() << "\n";
+        return 1;
+    }
+    TSystemClock clock;
+    TTableManager tables(connection, clock);
+    const std::string& name = args.Positional()[0];
+    const auto value = tables.FindVariable(name);
+    if (!value) {
+        *context.Err << "veskctl var get: variable " << name << " does not exist\n";
+        return 1;
+    }
+    *context.Out << *value << "\n";
+    return 0;
+}
+
+} // namespace vesk::admin
