@@ -7,11 +7,13 @@
 #include "data/TDataset.h"
 #include "data/TDbConnection.h"
 #include "data/TSchemaLoader.h"
+#include "data/TTableManager.h"
+#include "platform/TSystemClock.h"
 #include "stock/TStockDAL.h"
 #include "stock/TStockItem.h"
 #include "stock/TStockManager.h"
 #include "stock/TStockSql.h"
-#include "stock/TStockTables.h"
+#include "stock/TTableManagerStockTables.h"
 #include "support/TestServer.h"
 
 #include <benchmark/benchmark.h>
@@ -103,15 +105,18 @@ private:
 struct Till {
     explicit Till(bool largeList)
         : Connection(StockBenchDatabase::Instance().Params())
-        , Tables(&Connection) {
-        Ok = Connection.Connect();
+        , Ok(Connection.Connect())
+        , TableManager(Connection, Clock)
+        , Tables(TableManager) {
         Manager = std::make_unique<vesk::TStockManager>(&Connection, &Tables);
         Manager->DAL().SetIsLargeList(largeList);
     }
     vesk::TDbConnection Connection;
-    vesk::TStockTables Tables;
-    std::unique_ptr<vesk::TStockManager> Manager;
     bool Ok = false;
+    vesk::TSystemClock Clock;
+    vesk::TTableManager TableManager;
+    vesk::TTableManagerStockTables Tables;
+    std::unique_ptr<vesk::TStockManager> Manager;
 };
 
 /// A raw client session like the till's (cp1250, results unconverted).

@@ -1,8 +1,7 @@
 #pragma once
 
 // What the stock data access needs from the general tables: database variables and the
-// largest stored id. The general table manager provides these; `TStockTables` is the plain
-// form over the `vars` table for a stock manager on its own.
+// largest stored id. The general table manager provides them (TTableManagerStockTables).
 
 #include <cstdint>
 #include <string>

@@ -3,13 +3,15 @@
 #include "data/ExecQuery.h"
 #include "data/TDataset.h"
 #include "data/TDbConnection.h"
+#include "data/TTableManager.h"
 #include "data/TTransaction.h"
 #include "documents/TDocument.h"
+#include "platform/TSystemClock.h"
 #include "stock/ISatelliteCopier.h"
 #include "stock/TStockDAL.h"
 #include "stock/TStockItem.h"
 #include "stock/TStockSql.h"
-#include "stock/TStockTables.h"
+#include "stock/TTableManagerStockTables.h"
 #include "support/TestDatabase.h"
 #include "support/TestSql.h"
 
@@ -36,12 +38,17 @@ public:
 struct Till {
     explicit Till(const TConnectionParams& params, ISatelliteCopier* copier = nullptr)
         : Connection(params)
-        , Tables(&Connection) {
-        EXPECT_TRUE(Connection.Connect());
+        , Connected(Connection.Connect())
+        , TableManager(Connection, Clock)
+        , Tables(TableManager) {
+        EXPECT_TRUE(Connected);
         Manager = std::make_unique<TStockManager>(&Connection, &Tables, copier);
     }
     TDbConnection Connection;
-    TStockTables Tables;
+    bool Connected;
+    TSystemClock Clock;
+    TTableManager TableManager;
+    TTableManagerStockTables Tables;
     std::unique_ptr<TStockManager> Manager;
 };
 
@@ -468,7 +475,9 @@ TEST_F(TStockManagerTest, SerialNumbersModeAndStockRoutines) {
     EXPECT_EQ(till_->Tables.GetVariable("INVENTORY_DOCUMENT", "?"), "2024-92-00001");
     ASSERT_TRUE(Manager().SetMode(TStockManagerMode::smmNormal));
     EXPECT_EQ(Manager().GetMode(), TStockManagerMode::smmNormal);
-    EXPECT_EQ(till_->Tables.GetVariable("INVENTORY_DOCUMENT", "?"), "");
+    EXPECT_EQ(
+        Sql().Value("SELECT `VALUE` FROM vars WHERE `VAR` = 'INVENTORY_DOCUMENT'").value_or("?"),
+        "");
 
     const int id = NewProduct("Preštej me", {}, 5);
     EXPECT_DOUBLE_EQ(Manager().DAL().GetStock(id), 5.0);
