@@ -5,7 +5,11 @@
 #include "data/TTableManager.h"
 #include "log/Log.h"
 #include "messaging/TMqttManager.h"
+#include "partners/TPartnerManager.h"
+#include "pos/ILayoutStore.h"
 #include "pos/TThemeManager.h"
+#include "stock/TStockManager.h"
+#include "stock/TTableManagerStockTables.h"
 
 namespace vesk {
 
@@ -26,8 +30,12 @@ void TAppContext::DisconnectManagers() {
         if (Mqtt)
             Mqtt->Stop();
         Mqtt.reset();
+        Stock.reset();
+        StockTables.reset();
+        Partners.reset();
         Tables.reset();
         Users.reset();
+        Layouts.reset();
         Theme.reset();
         // Freed last: the managers above may still read it while they go.
         Settings.reset();

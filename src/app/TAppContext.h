@@ -14,7 +14,11 @@
 
 namespace vesk {
 
+class ILayoutStore;
 class TMqttManager;
+class TPartnerManager;
+class TStockManager;
+class TTableManagerStockTables;
 class TThemeManager;
 class TTableManager;
 class TUser;
@@ -35,8 +39,12 @@ public:
     TDbConnection Connection; ///< `dbMain`
     TSystemClock Clock;
     std::unique_ptr<TThemeManager> Theme;
+    std::unique_ptr<ILayoutStore> Layouts; ///< dialog layouts in the INI file
     std::unique_ptr<TUserManager> Users;
     std::unique_ptr<TTableManager> Tables;
+    std::unique_ptr<TPartnerManager> Partners;
+    std::unique_ptr<TTableManagerStockTables> StockTables; ///< the stock manager's view of Tables
+    std::unique_ptr<TStockManager> Stock;
     std::unique_ptr<TMqttManager> Mqtt;
     bool DiagnosticMode = false;
 

@@ -21,9 +21,13 @@
 #include "messaging/TMqttManager.h"
 #include "platform/TIniFile.h"
 #include "platform/TKeyStore.h"
+#include "partners/TPartnerManager.h"
+#include "pos/TIniLayoutStore.h"
 #include "pos/TLoginLoop.h"
 #include "pos/TPosEnvironment.h"
 #include "pos/TThemeManager.h"
+#include "stock/TStockManager.h"
+#include "stock/TTableManagerStockTables.h"
 #include "pos/TfrmLogin.h"
 #include "pos/TfrmMessage.h"
 #include "pos/Tr.h"
@@ -231,7 +235,8 @@ bool TfrmMain::FormCreate(const std::string& argument) {
     }
     LogMessage(2, "Loading theme...");
     context_.Theme = std::make_unique<TThemeManager>();
-    TPosEnvironment::Install(context_.Theme.get(), nullptr);
+    context_.Layouts = std::make_unique<TIniLayoutStore>(context_.IniPath);
+    TPosEnvironment::Install(context_.Theme.get(), context_.Layouts.get());
     LogMessage(2, "Loading UserManager...");
     context_.Users = std::make_unique<TUserManager>(context_.Connection, context_.Clock,
                                                     context_.DiagnosticMode);
@@ -357,6 +362,14 @@ void TfrmMain::ConnectManagers() {
                                           context_.Settings->Db.CreatePass);
         if (context_.Users)
             context_.Users->SetTableManager(context_.Tables.get());
+        context_.Partners = std::make_unique<TPartnerManager>(context_.Connection,
+                                                              *context_.Tables, context_.Clock);
+        context_.Partners->SetCurrentUser(context_.Settings->LastUser);
+        context_.StockTables = std::make_unique<TTableManagerStockTables>(*context_.Tables);
+        context_.Stock = std::make_unique<TStockManager>(&context_.Connection,
+                                                         context_.StockTables.get());
+        context_.Stock->SetSchemaAccount(context_.Settings->Db.CreateUsr,
+                                         context_.Settings->Db.CreatePass);
     } catch (const std::exception& error) {
         LogMessage(4, std::string("(ConnectManagers)") + error.what());
     }

@@ -54,9 +54,7 @@ std::optional<TConnectionParams> TServerOptions::Resolve(const TAdminArgs& args,
 
 std::optional<TConnectionParams>
 TServerOptions::Resolve(const TAdminArgs& args, const TAdminContext& context, std::string& error) {
-    if (context.IniFile.empty())
-        return Resolve(args, error);
-    auto params = FromIni(context.IniFile, error);
+    auto params = context.IniFile.empty() ? Resolve(args, error) : FromIni(context.IniFile, error);
     if (params && args.Option("database"))
         params->Database = *args.Option("database");
     return params;

@@ -24,7 +24,8 @@ public:
     /// Empty with `error` filled when a value is unusable.
     [[nodiscard]] static std::optional<TConnectionParams> Resolve(const TAdminArgs& args,
                                                                   std::string& error);
-    /// As above, but from the INI file when the command line named one.
+    /// As above, but from the INI file when the command line named one; --database, when
+    /// given, chooses the database either way.
     [[nodiscard]] static std::optional<TConnectionParams>
     Resolve(const TAdminArgs& args, const TAdminContext& context, std::string& error);
     /// The till's connection from section "Server" of `iniFile`.

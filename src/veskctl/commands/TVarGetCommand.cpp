@@ -20,18 +20,16 @@ int TVarGetCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
         *context.Err << "usage: veskctl " << Usage() << "\n";
         return 2;
     }
-    const auto database = args.Option("database");
-    if (!database || database->empty()) {
-        *context.Err << "veskctl var get: --database DB is required\n";
-        return 2;
-    }
     std::string error;
-    auto params = TServerOptions::Resolve(args, error);
+    auto params = TServerOptions::Resolve(args, context, error);
     if (!params) {
         *context.Err << "veskctl var get: " << error << "\n";
         return 2;
     }
-    params->Database = *database;
+    if (params->Database.empty()) {
+        *context.Err << "veskctl var get: --database DB is required\n";
+        return 2;
+    }
     TDbConnection connection(*params);
     if (!connection.Connect()) {
         *context.Err << "veskctl var get: cannot connect: " << connection.LastError() << "\n";

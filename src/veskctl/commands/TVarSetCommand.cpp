@@ -23,11 +23,6 @@ int TVarSetCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
         *context.Err << "usage: veskctl " << Usage() << "\n";
         return 2;
     }
-    const auto database = args.Option("database");
-    if (!database || database->empty()) {
-        *context.Err << "veskctl var set: --database DB is required\n";
-        return 2;
-    }
     const std::string& name = args.Positional()[0];
     std::string value = args.Positional()[1];
     if (value == "-") {
@@ -38,12 +33,15 @@ int TVarSetCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
             value.pop_back();
     }
     std::string error;
-    auto params = TServerOptions::Resolve(args, error);
+    auto params = TServerOptions::Resolve(args, context, error);
     if (!params) {
         *context.Err << "veskctl var set: " << error << "\n";
         return 2;
     }
-    params->Database = *database;
+    if (params->Database.empty()) {
+        *context.Err << "veskctl var set: --database DB is required\n";
+        return 2;
+    }
     TDbConnection connection(*params);
     if (!connection.Connect()) {
         *context.Err << "veskctl var set: cannot connect: " << connection.LastError() << "\n";
