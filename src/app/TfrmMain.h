@@ -3,7 +3,7 @@
 // through the application context, keeps the database alive and closes everything down.
 
 #include "app/TAppContext.h"
-#include "app/TApplicationDirectory.h"
+#include "data/TApplicationDirectory.h"
 #include "app/TShellSettings.h"
 #include "config/TPaths.h"
 

@@ -2,8 +2,10 @@
 
 #include "config/PasswordScrambling.h"
 #include "config/TScrambleKey.h"
+#include "data/TSchemaLoader.h"
 #include "support/TestDatabase.h"
 #include "support/TestServer.h"
+#include "support/TestSql.h"
 #include "veskctl/TAdminCli.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +130,54 @@ TEST_F(TCheckCommandTest, ConnectsWithTheTillsIniFile) {
 
     ::unsetenv("VESK_SCRAMBLE_KEY_FILE");
     std::filesystem::remove_all(folder);
+}
+
+// When the INI file names an application directory, its answer decides the server, as it
+// does for the till: here it sends the check to a port where nothing listens.
+TEST_F(TCheckCommandTest, AsksTheApplicationDirectoryNamedInTheIniFile) {
+    const auto server = Database().Params();
+    const std::string directory = "vt_check_directory_" + std::to_string(::getpid());
+    TSchemaLoader loader(test::TestServer::Database(),
+                         std::filesystem::path(test::TestServer::SourceRoot()) / "db");
+    ASSERT_TRUE(loader.CreateDirectory(directory, false)) << loader.LastError();
+    auto directoryParams = test::TestServer::Database();
+    directoryParams.Database = directory;
+    {
+        test::TestSql sql(directoryParams);
+        ASSERT_TRUE(sql.Exec("INSERT INTO environments (ID, NAME, SERVER, PORT) VALUES "
+                             "(1, 'elsewhere', '127.0.0.1', 1)"));
+        ASSERT_TRUE(sql.Exec("INSERT INTO env_apps (APP_ID, DB_NAME, DB_USER, DB_PASS, ENV_ID) "
+                             "VALUES ('Vesk', '"
+                             + server.Database + "', '', '', 1)"));
+    }
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("vesk-check-dir-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto keyFile = folder / "scramble.key";
+    std::ofstream(keyFile) << "DirectoryTestKey9";
+    ::chmod(keyFile.c_str(), 0600);
+    ::setenv("VESK_SCRAMBLE_KEY_FILE", keyFile.c_str(), 1);
+    std::string error;
+    const auto key = TScrambleKey::FromFile(keyFile, error);
+    ASSERT_TRUE(key) << error;
+    const auto scrambled = ScramblePassword(server.Password, *key);
+    ASSERT_TRUE(scrambled);
+    const auto ini = folder / "VeskPOS.ini";
+    std::ofstream(ini) << "[Server]\nAddress=" << server.Host << "\nPort=" << server.Port
+                       << "\nUser=" << server.User << "\nPass=" << *scrambled
+                       << "\nDb=" << server.Database << "\n[Directory]\nHost=" << server.Host
+                       << "\nPort=" << server.Port << "\nUser=" << server.User
+                       << "\nPass=" << *scrambled << "\nDb=" << directory << "\n";
+
+    std::istringstream in;
+    std::ostringstream out, err;
+    TAdminCli cli;
+    const int code = cli.Run({"--ini", ini.string(), "check"}, in, out, err);
+    ::unsetenv("VESK_SCRAMBLE_KEY_FILE");
+    (void)loader.Drop(directory);
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(code, 1) << out.str();
+    EXPECT_NE(err.str().find("cannot connect to 127.0.0.1:1: "), std::string::npos) << err.str();
 }
 
 } // namespace

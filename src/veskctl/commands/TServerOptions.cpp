@@ -2,6 +2,7 @@
 
 #include "config/TDbSettings.h"
 #include "config/TScrambleKey.h"
+#include "data/TApplicationDirectory.h"
 #include "platform/TIniFile.h"
 
 #include <cstdlib>
@@ -75,6 +76,11 @@ std::optional<TConnectionParams> TServerOptions::FromIni(const std::string& iniF
         error = "the INI file holds a scrambled password but the key is unusable: " + keyError;
         return std::nullopt;
     }
+    // As the till does at every connect: the application directory, when the INI file names
+    // one, tells which server serves this database.
+    const auto directory = TApplicationDirectory::ReadIni(ini, key ? &*key : nullptr);
+    if (!directory.Host.empty())
+        db = TApplicationDirectory(directory).GetApplicationServerNew("Vesk", db.User, db.Db, db);
     TConnectionParams params;
     params.Host = db.Host;
     params.Port = db.Port != 0 ? db.Port : TDbSettings::kDefaultPort;

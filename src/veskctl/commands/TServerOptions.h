@@ -16,8 +16,9 @@ namespace vesk::admin {
 /// from the command line where `ps` would show it.
 ///
 /// With `veskctl --ini FILE` the connection is the till's own: section "Server" of that INI
-/// file, its password unscrambled with the key file the till uses; --database still chooses
-/// another database on that server.
+/// file, its password unscrambled with the key file the till uses, and the application
+/// directory's answer when section "Directory" names one; --database still chooses another
+/// database on that server.
 class TServerOptions {
 public:
     [[nodiscard]] static std::set<std::string> Names();

@@ -1,7 +1,6 @@
 #include "veskctl/commands/TVarSetCommand.h"
 
 #include "config/IVariableStore.h"
-
 #include "data/TDbConnection.h"
 #include "data/TTableManager.h"
 #include "platform/TSystemClock.h"

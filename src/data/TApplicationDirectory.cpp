@@ -1,4 +1,4 @@
-#include "app/TApplicationDirectory.h"
+#include "data/TApplicationDirectory.h"
 
 #include "config/PasswordScrambling.h"
 #include "data/ExecQuery.h"

@@ -1,4 +1,4 @@
-#include "app/TApplicationDirectory.h"
+#include "data/TApplicationDirectory.h"
 
 #include "data/DbTestHelpers.h"
 #include "data/TSchemaLoader.h"
