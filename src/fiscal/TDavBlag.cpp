@@ -79,6 +79,8 @@ TDavBlag::TDavBlag(TTaxPosSettings settings)
     , signManager_(std::make_unique<TSignManager>(settings_)) {}
 
 TDavBlag::~TDavBlag() = default;
+TDavBlag::TDavBlag(TDavBlag&&) noexcept = default;
+TDavBlag& TDavBlag::operator=(TDavBlag&&) noexcept = default;
 
 void TDavBlag::AttachDatabase(TDbConnection& connection, TDocManager& documents,
                               TTableManager& tables) {

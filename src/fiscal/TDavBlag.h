@@ -41,8 +41,8 @@ public:
 
     explicit TDavBlag(TTaxPosSettings settings);
     ~TDavBlag();
-    TDavBlag(const TDavBlag&) = delete;
-    TDavBlag& operator=(const TDavBlag&) = delete;
+    TDavBlag(TDavBlag&&) noexcept;
+    TDavBlag& operator=(TDavBlag&&) noexcept;
 
     /// The database SendToFurs works on: header marks through its own small data access,
     /// linked documents through `documents`, the event log and the internal fiscal counter
