@@ -151,6 +151,8 @@ int TFiscalRegisterCommand::Run(const TAdminArgs& args, const TAdminContext& con
         *context.Err << Prefix << error << "\n";
         return 2;
     }
+    if (const auto database = args.Option("database"))
+        params->Database = *database;
     if (params->Database.empty()) {
         *context.Err << Prefix << "--database DB is required\n";
         return 2;
