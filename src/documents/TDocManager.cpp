@@ -580,6 +580,10 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry) {
     if (!RunStage([&] { return processing_->ExtraProcessing(document); }, stageError)) {
         return fail("ExtraProcessing failed " + stageError);
     }
+    // The business log line commits with the document: one commit per save, and no line
+    // for a document that was not stored.
+    environment_->Log("Uporabnik je shranil dokument " + document.DocUniqId(),
+                      document.UserOwnerId, 3, 1);
     if (!transaction.Commit()) {
         return fail("Commit failed: " + connection_->LastError());
     }
@@ -598,8 +602,6 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry) {
     if (document.Has(TDocumentProperty::dpBillOfMaterials)) {
         processing_->CopyBillOfMaterials(result);
     }
-    environment_->Log("Uporabnik je shranil dokument " + document.DocUniqId(), document.UserOwnerId,
-                      3, 1);
     LogMessage(1, "Doc " + document.DocUniqId() + " save time: "
                       + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
                                            std::chrono::steady_clock::now() - start)

@@ -2,7 +2,6 @@
 
 #include "DocDbFixture.h"
 #include "documents/DocSqlValues.h"
-#include "log/Log.h"
 
 #include <algorithm>
 #include <functional>
