@@ -53,13 +53,18 @@ void TDbDocEnvironment::Log(const std::string& text, const std::string& user, in
 }
 
 IDocEnvironment::TTaxRates TDbDocEnvironment::TaxRates(TDateTime date) {
+    const auto day = date.IsZero() ? TDateTime::Now() : date;
+    const auto dayText = SqlDateTime(day.ToLocalSeconds()).substr(0, 10);
+    // Rates change a few times in a decade: one look-up per day is enough.
+    if (const auto cached = taxRatesByDay_.find(dayText); cached != taxRatesByDay_.end()) {
+        return cached->second;
+    }
     TTaxRates rates;
     auto query = NewQuery(
         "TaxRates", connection_,
         "SELECT TAX_GROUP, TAX FROM taxes t WHERE VALID_FROM = (SELECT MAX(VALID_FROM) FROM "
         "taxes x WHERE x.TAX_GROUP = t.TAX_GROUP AND x.VALID_FROM <= :DAY)");
-    const auto day = date.IsZero() ? TDateTime::Now() : date;
-    query->SetParam("DAY", SqlDateTime(day.ToLocalSeconds()).substr(0, 10));
+    query->SetParam("DAY", dayText);
     if (!ExecQueryParam(query.get())) {
         return rates;
     }
@@ -71,6 +76,7 @@ IDocEnvironment::TTaxRates TDbDocEnvironment::TaxRates(TDateTime date) {
             rates.Hi = query->AsDouble("TAX");
         }
     }
+    taxRatesByDay_.emplace(dayText, rates);
     return rates;
 }
 

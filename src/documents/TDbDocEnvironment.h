@@ -2,6 +2,7 @@
 
 #include "documents/IDocEnvironment.h"
 
+#include <map>
 #include <string>
 
 namespace vesk {
@@ -34,6 +35,7 @@ public:
 private:
     TDbConnection* connection_;
     std::string currentUser_;
+    std::map<std::string, TTaxRates> taxRatesByDay_;
 };
 
 } // namespace vesk

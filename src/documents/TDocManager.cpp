@@ -11,9 +11,13 @@
 #include <cstdlib>
 #include <exception>
 #include <functional>
+#include <thread>
 
 namespace vesk {
 namespace {
+
+/// How often a save whose transaction the server ended with a deadlock is run again.
+constexpr int kMaxSaveAttempts = 5;
 
 /// Runs one processing stage; a stage that throws counts as failed.
 bool RunStage(const std::function<bool()>& stage, std::string& message) {
@@ -500,13 +504,18 @@ int TDocManager::Save(TDocument* document, bool rewrite, bool checkStock) {
     // our own, the save runs again from the start. A nested save leaves that to its owner.
     const bool outermost = connection_->TransactionDepth() == 0;
     int result = 0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    const auto errors = document->Errors;
+    for (int attempt = 1; attempt <= kMaxSaveAttempts; ++attempt) {
         bool retry = false;
         result = SaveOnce(*document, rewrite, retry);
-        if (result > 0 || !retry || !outermost) {
+        if (result > 0 || !retry || !outermost || attempt == kMaxSaveAttempts) {
             break;
         }
         LogMessage(3, "Doc " + document->DocUniqId() + " save repeated after a deadlock");
+        document->Errors = errors;
+        // Step aside for a moment, a little longer each time, so the two do not meet again.
+        std::this_thread::sleep_for(std::chrono::milliseconds(
+            attempt * 20 + static_cast<int>(connection_->ConnectionId() % 20)));
     }
     return result;
 }
@@ -571,6 +580,10 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry) {
     if (!RunStage([&] { return processing_->ExtraProcessing(document); }, stageError)) {
         return fail("ExtraProcessing failed " + stageError);
     }
+    // The business log line commits with the document: one commit per save, and no line
+    // for a document that was not stored.
+    environment_->Log("Uporabnik je shranil dokument " + document.DocUniqId(),
+                      document.UserOwnerId, 3, 1);
     if (!transaction.Commit()) {
         return fail("Commit failed: " + connection_->LastError());
     }
@@ -589,8 +602,6 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry) {
     if (document.Has(TDocumentProperty::dpBillOfMaterials)) {
         processing_->CopyBillOfMaterials(result);
     }
-    environment_->Log("Uporabnik je shranil dokument " + document.DocUniqId(), document.UserOwnerId,
-                      3, 1);
     LogMessage(1, "Doc " + document.DocUniqId() + " save time: "
                       + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
                                            std::chrono::steady_clock::now() - start)

@@ -354,15 +354,19 @@ int TDocumentDAL::SaveHeader(TDocument& document, bool skipParams) {
         LogSaveError(document, lastWriteMessage_);
         return 0;
     }
-    if (!skipParams || isNew) {
-        if (!SaveParams(document)) {
-            LogSaveError(document, "Document params save error!");
-            return 0;
-        }
-    }
-    if (document.ItemCount() > 0) {
+    // The rows of a new header cannot exist yet: they are inserted. A delete or replace over
+    // the empty key range would lock the gap at the end of the table, and two tills saving at
+    // once would then deadlock on each other's gap.
+    freshHeader_ = isNew;
+    const bool paramsSaved = (skipParams && !isNew) || SaveParams(document);
+    if (paramsSaved && document.ItemCount() > 0) {
         SaveTaxes(document);
         SaveStats(document);
+    }
+    freshHeader_ = false;
+    if (!paramsSaved) {
+        LogSaveError(document, "Document params save error!");
+        return 0;
     }
     return document.Uniq;
 }
@@ -384,8 +388,9 @@ bool TDocumentDAL::SaveParams(const TDocument& document) {
         return true;
     }
     auto query = NewQuery("SaveParams", connection_,
-                          "REPLACE INTO doc_params (HEADER_ID, PARAM, IDX, `VALUE`, EXTRA, "
-                          "IS_VISIBLE) VALUES "
+                          std::string(freshHeader_ ? "INSERT" : "REPLACE")
+                              + " INTO doc_params (HEADER_ID, PARAM, IDX, `VALUE`, EXTRA, "
+                                "IS_VISIBLE) VALUES "
                               + values);
     query->SetParam("H", document.Uniq);
     row = 0;
@@ -403,11 +408,14 @@ bool TDocumentDAL::SaveParams(const TDocument& document) {
     return ExecQueryParam(query.get());
 }
 
-bool TDocumentDAL::SaveItems(TDocument& document) {
-    auto remove = NewQuery("SaveItems", connection_, "DELETE FROM doc_items WHERE HEADER_ID = :H");
-    remove->SetParam("H", document.Uniq);
-    if (!ExecQueryParam(remove.get())) {
-        return false;
+bool TDocumentDAL::SaveItems(TDocument& document, bool freshHeader) {
+    if (!freshHeader) {
+        auto remove =
+            NewQuery("SaveItems", connection_, "DELETE FROM doc_items WHERE HEADER_ID = :H");
+        remove->SetParam("H", document.Uniq);
+        if (!ExecQueryParam(remove.get())) {
+            return false;
+        }
     }
     if (document.ItemCount() == 0) {
         return true;
@@ -472,11 +480,12 @@ bool TDocumentDAL::SaveItems(TDocument& document) {
 }
 
 int TDocumentDAL::SaveDocument(TDocument& document) {
+    const bool freshHeader = document.Uniq <= 0;
     if (SaveHeader(document, false) == 0) {
         LogSaveError(document, "Doc head save error");
         return 0;
     }
-    if (!SaveItems(document)) {
+    if (!SaveItems(document, freshHeader)) {
         LogMessage(4,
                    "I=" + std::to_string(document.ItemCount()) + ", Error: " + lastWriteMessage_);
         environment_->Log("(DocumentDAL.SaveDocument) Doc " + document.DocUniqId()
@@ -494,10 +503,12 @@ void TDocumentDAL::SaveTaxes(const TDocument& document) {
     const auto none = document.GetTax(0);
     const auto low = document.GetTax(lo);
     const auto high = document.GetTax(hi);
-    auto query = NewQuery("SaveTaxes", connection_,
-                          "REPLACE INTO doc_tax (HEADER_ID, RATE_LO, RATE_HI, BASE_NO, BASE_LO, "
-                          "BASE_HI, TAX_LO, TAX_HI) VALUES (:H, :RLO, :RHI, :BNO, :BLO, :BHI, "
-                          ":TLO, :THI)");
+    auto query =
+        NewQuery("SaveTaxes", connection_,
+                 std::string(freshHeader_ ? "INSERT" : "REPLACE")
+                     + " INTO doc_tax (HEADER_ID, RATE_LO, RATE_HI, BASE_NO, BASE_LO, "
+                       "BASE_HI, TAX_LO, TAX_HI) VALUES (:H, :RLO, :RHI, :BNO, :BLO, :BHI, "
+                       ":TLO, :THI)");
     query->SetParam("H", document.Uniq);
     query->SetParam("RLO", lo);
     query->SetParam("RHI", hi);
@@ -512,10 +523,12 @@ void TDocumentDAL::SaveTaxes(const TDocument& document) {
 }
 
 void TDocumentDAL::SaveStats(const TDocument& document) {
-    auto query = NewQuery("SaveStats", connection_,
-                          "REPLACE INTO doc_stats (HEADER_ID, PURCHASE_NOTAX_MATERIALS, "
-                          "RETAIL_NOTAX_SERVICES, RETAIL_NOTAX_MATERIALS, RETAIL_TAX_MATERIALS) "
-                          "VALUES (:H, :PM, :RS, :RM, :TM)");
+    auto query =
+        NewQuery("SaveStats", connection_,
+                 std::string(freshHeader_ ? "INSERT" : "REPLACE")
+                     + " INTO doc_stats (HEADER_ID, PURCHASE_NOTAX_MATERIALS, "
+                       "RETAIL_NOTAX_SERVICES, RETAIL_NOTAX_MATERIALS, RETAIL_TAX_MATERIALS) "
+                       "VALUES (:H, :PM, :RS, :RM, :TM)");
     query->SetParam("H", document.Uniq);
     BindMoneyRounded(*query, "PM", document.ValuePurchaseMaterials(), 2);
     BindMoneyRounded(*query, "RS", document.ValueRetailServices(), 2);

@@ -100,7 +100,7 @@ private:
     void MapParams(TDocument& document, TQuery& params);
     [[nodiscard]] bool WriteHeaderRow(TDocument& document, bool insert);
     [[nodiscard]] bool SaveParams(const TDocument& document);
-    [[nodiscard]] bool SaveItems(TDocument& document);
+    [[nodiscard]] bool SaveItems(TDocument& document, bool freshHeader);
     [[nodiscard]] std::string HeaderSource() const;
     void LogSaveError(const TDocument& document, const std::string& message);
 
@@ -110,6 +110,7 @@ private:
     bool isLargeList_ = false;
     bool rebuildMode_ = false;
     int defaultPartnerId_ = 1;
+    bool freshHeader_ = false;
     TDbErrorKind lastWriteError_ = TDbErrorKind::None;
     std::string lastWriteMessage_;
 };

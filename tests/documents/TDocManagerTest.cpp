@@ -25,9 +25,9 @@ class TDocManagerTest : public DocDbTest {
 protected:
     int HeadersOfNumber(const TDocument& document, int number) {
         return Count("SELECT COUNT(*) FROM doc_headers WHERE BUSINESS_YEAR = '"
-                     + document.BusinessYear + "' AND DOC_TYPE = "
-                     + std::to_string(document.DocTypeId()) + " AND DOC_ID = "
-                     + std::to_string(number));
+                     + document.BusinessYear
+                     + "' AND DOC_TYPE = " + std::to_string(document.DocTypeId())
+                     + " AND DOC_ID = " + std::to_string(number));
     }
     int AllRows() {
         return Count("SELECT (SELECT COUNT(*) FROM doc_headers) + (SELECT COUNT(*) FROM "
@@ -91,11 +91,13 @@ TEST_F(TDocManagerTest, ChecksStopTheSaveWithTheirMessages) {
     const auto today = TDateTime::Now();
     sameDay->SetDateDocument(TDateTime::FromDate(today.Year(), today.Month(), today.Day(), 15));
     sameDay->DateExpire = TDateTime::FromDate(today.Year(), today.Month(), today.Day(), 9);
-    EXPECT_TRUE(Manager().CheckDoc(*sameDay)) << (sameDay->Errors.empty() ? "" : sameDay->Errors[0]);
+    EXPECT_TRUE(Manager().CheckDoc(*sameDay))
+        << (sameDay->Errors.empty() ? "" : sameDay->Errors[0]);
     // An input type that moves stock needs the partner's document.
     auto receipt = Till().NewDocument(5, 2, {{1, 1}});
     EXPECT_FALSE(Manager().CheckDoc(*receipt));
-    EXPECT_EQ(receipt->Errors, std::vector<std::string>{"- Vpiši povezavo z dokumentom partnerja!"});
+    EXPECT_EQ(receipt->Errors,
+              std::vector<std::string>{"- Vpiši povezavo z dokumentom partnerja!"});
 }
 
 TEST_F(TDocManagerTest, StockCheckReportsMissingStock) {
@@ -158,7 +160,8 @@ TEST_F(TDocManagerTest, PaidStatusComparesExactAmounts) {
                            "(9001, 82.049180, 22)"));
     auto document = Till().NewDocument(1, 1, {{9001, 1}});
     ASSERT_GT(Manager().Save(document.get(), false, false), 0);
-    ASSERT_EQ(document->ValueRetailWithTax.Round(2, RoundingMode::TiesToEven), *ParseMoneyText("100.10"));
+    ASSERT_EQ(document->ValueRetailWithTax.Round(2, RoundingMode::TiesToEven),
+              *ParseMoneyText("100.10"));
     auto payment = Payment(*document, "100.10");
     ASSERT_TRUE(Till().Environment.SavePayment(payment));
     ASSERT_GT(Manager().Save(document.get(), false, false), 0);
@@ -265,7 +268,8 @@ TEST_F(TDocManagerTest, PaymentReminderListsUnpaidDocuments) {
     bill->DateExpire = bill->DateDocument();
     ASSERT_GT(Manager().Save(bill.get(), false, false), 0);
     ASSERT_TRUE(Sql().Exec("UPDATE doc_headers SET DATE_EXPIRE = '2020-01-01', DATE_ENTRY = "
-                           "'2020-01-01' WHERE ID = " + std::to_string(bill->Uniq)));
+                           "'2020-01-01' WHERE ID = "
+                           + std::to_string(bill->Uniq)));
     auto warning = Manager().CreateDocWarning(true, 2, 0, true, Money(2), 0);
     ASSERT_NE(warning, nullptr);
     EXPECT_GT(warning->Uniq, 0);
@@ -419,9 +423,12 @@ TEST_F(TDocManagerTest, FourTillsNumberTheirDocumentsWithoutCollisions) {
                 document->BusinessYear = "2031";
                 document->Item(0).Description = "T" + std::to_string(t) + "-" + std::to_string(i);
                 document->AddParam("TAG", document->Item(0).Description);
-                if (till.Manager->Save(document.get(), false, false) <= 0) {
+                const int result = till.Manager->Save(document.get(), false, false);
+                if (result <= 0) {
                     ++failures[static_cast<std::size_t>(t)];
-                    reasons[static_cast<std::size_t>(t)] = till.Connection.LastError();
+                    reasons[static_cast<std::size_t>(t)] =
+                        std::to_string(result) + " " + till.Connection.LastError() + " "
+                        + (document->Errors.empty() ? "" : document->Errors.front());
                 }
             }
         });

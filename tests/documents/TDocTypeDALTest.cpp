@@ -89,8 +89,8 @@ TEST(TDocTypeDALColorTest, ColorTextForms) {
     EXPECT_EQ(TDocTypeDAL::ColorText(0x00C8FFC8), "$00C8FFC8");
     EXPECT_EQ(TDocTypeDAL::ParseColor("clRed"), std::optional<std::optional<std::uint32_t>>(0xFF));
     EXPECT_EQ(TDocTypeDAL::ParseColor("255"), std::optional<std::optional<std::uint32_t>>(0xFF));
-    EXPECT_EQ(TDocTypeDAL::ParseColor("-1"), std::optional<std::optional<std::uint32_t>>(
-                                                 std::optional<std::uint32_t>()));
+    EXPECT_EQ(TDocTypeDAL::ParseColor("-1"),
+              std::optional<std::optional<std::uint32_t>>(std::optional<std::uint32_t>()));
     EXPECT_EQ(TDocTypeDAL::ParseColor(""), std::nullopt);
     EXPECT_EQ(TDocTypeDAL::ParseColor("$12G"), std::nullopt);
 }

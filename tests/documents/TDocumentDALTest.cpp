@@ -29,7 +29,8 @@ TEST_F(TDocumentDALTest, ADocumentComesBackFromEveryTable) {
               document->Call00());
     // 22 % and 9.5 % rates of the demo data: the bases land in the two slots.
     const auto tax = Sql().Rows("SELECT RATE_LO, RATE_HI, BASE_LO, BASE_HI FROM doc_tax WHERE "
-                                "HEADER_ID = " + std::to_string(id));
+                                "HEADER_ID = "
+                                + std::to_string(id));
     ASSERT_EQ(tax.size(), 1u);
     EXPECT_EQ(tax[0][0], "9.5000");
     EXPECT_EQ(tax[0][1], "22.0000");
@@ -105,14 +106,16 @@ TEST_F(TDocumentDALTest, ANumberTakenByAnotherTillIsDrawnAgain) {
     ASSERT_GE(max, 0);
     // ... and another till stores the next number meanwhile.
     ASSERT_TRUE(Sql().Exec("INSERT INTO doc_headers (BUSINESS_YEAR, DOC_TYPE, DOC_ID, NOTES) "
-                           "VALUES ('2030', 1, " + std::to_string(max + 1) + ", 'other till')"));
+                           "VALUES ('2030', 1, "
+                           + std::to_string(max + 1) + ", 'other till')"));
     auto document = Till().NewDocument(1, 1, {{1, 1}});
     document->BusinessYear = "2030";
     ASSERT_GT(Manager().Save(document.get(), false, false), 0);
     ASSERT_TRUE(transaction.Commit());
     EXPECT_EQ(document->DocId(), max + 2);
     EXPECT_EQ(Sql().Value("SELECT NOTES FROM doc_headers WHERE BUSINESS_YEAR = '2030' AND "
-                          "DOC_TYPE = 1 AND DOC_ID = " + std::to_string(max + 1)),
+                          "DOC_TYPE = 1 AND DOC_ID = "
+                          + std::to_string(max + 1)),
               "other till")
         << "the other till's document is still there";
     EXPECT_EQ(Count("SELECT COUNT(*) FROM doc_headers WHERE BUSINESS_YEAR = '2030'"), 2);
@@ -158,11 +161,13 @@ TEST_F(TDocumentDALTest, VersionsKeepEarlierItems) {
     ASSERT_TRUE(dal.ClearVersions(id));
     EXPECT_EQ(dal.GetVersion(id), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ver_items i JOIN ver_headers h ON h.ARC_ID = i.ARC_ID "
-                    "WHERE h.ID = " + std::to_string(id)),
+                    "WHERE h.ID = "
+                    + std::to_string(id)),
               0);
 }
 
 TEST_F(TDocumentDALTest, SearchTextIsClassifiedAndBound) {
+    Manager().SetDateLastInventory({}); // an old date is fine here
     auto document = Till().NewDocument(1, 1, {{1, 1}});
     document->BusinessYear = "2022";
     document->NotesEx = "posebna opomba";
@@ -173,9 +178,8 @@ TEST_F(TDocumentDALTest, SearchTextIsClassifiedAndBound) {
     auto& dal = Manager().DocumentDAL();
     const std::vector<std::string> hits{document->DocUniqId(), "12.3.2022", "posebna", "Espresso"};
     for (const auto& text : hits) {
-        auto rows = dal.View(text, {{TDocColumn::BusinessYear, TDocCompare::Equal,
-                                     std::string("2022")}},
-                             true);
+        auto rows = dal.View(
+            text, {{TDocColumn::BusinessYear, TDocCompare::Equal, std::string("2022")}}, true);
         ASSERT_NE(rows, nullptr) << text;
         EXPECT_EQ(rows->RowCount(), 1u) << text;
     }

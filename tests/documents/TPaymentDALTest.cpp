@@ -23,7 +23,8 @@ TEST_F(TPaymentDALTest, ModesComeFromTheCachedList) {
         EXPECT_NE(mode.Id, 4);
     }
     // Later changes in the table are not seen until the list is read again.
-    ASSERT_TRUE(Sql().Exec("INSERT INTO type_payment (ID, DESCRIPTION, PARAMS) VALUES (7, 'x', 'CASH,EUR')"));
+    ASSERT_TRUE(Sql().Exec(
+        "INSERT INTO type_payment (ID, DESCRIPTION, PARAMS) VALUES (7, 'x', 'CASH,EUR')"));
     EXPECT_EQ(payments.Payments().size(), 6u);
     ASSERT_TRUE(Manager().PaymentDAL().Refresh());
     EXPECT_EQ(Manager().PaymentDAL().GetPaymentModeParams(7),
