@@ -242,5 +242,47 @@ TEST_F(TDavBlagSendToFursTest, CancellationRefersToTheRegisteredInvoice) {
     EXPECT_NE(Header(*cancellation).FursId, original->FursId);
 }
 
+TEST_F(TDavBlagSendToFursTest, InvoiceBookRegistration) {
+    TFakeFurs fake(pki);
+    TTaxPosSettings settings = pki.Settings(fake.Url(), "https://localhost:1/none");
+    settings.TaxMode = TTaxMode::tmVkr;
+    settings.LastSalesBook = {"41", "2", "ABCD-0001234"};
+    TDavBlag davBlag(settings);
+    davBlag.AttachDatabase(connection, *documents, *tables);
+    std::vector<std::pair<TSalesBook, bool>> shown;
+    bool cancel = true;
+    davBlag.SetSalesBookDialog(
+        [&](const TSalesBook& proposed, bool canCancel) -> std::optional<TSalesBook> {
+            shown.emplace_back(proposed, canCancel);
+            if (cancel)
+                return std::nullopt;
+            return proposed;
+        });
+
+    // Cancelled: nothing sent, nothing stored.
+    auto document = SavedReceipt();
+    EXPECT_FALSE(davBlag.SendToFurs(*document, nullptr, 0, false));
+    EXPECT_TRUE(fake.Requests().empty());
+    EXPECT_EQ(Header(*document).FursId, "");
+
+    cancel = false;
+    EXPECT_TRUE(davBlag.SendToFurs(*document, nullptr, 0, false));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].first, (TSalesBook{"42", "2", "ABCD-0001234"}));
+    EXPECT_FALSE(shown[1].second) << "numbers from the settings cannot be cancelled";
+    ASSERT_EQ(fake.Requests().size(), 1u);
+    EXPECT_TRUE(fake.Requests()[0].Problems.empty())
+        << ::testing::PrintToString(fake.Requests()[0].Problems);
+    EXPECT_THAT(fake.Requests()[0].Body, HasSubstr("<fu:SalesBookInvoice>"));
+    const THeader header = Header(*document);
+    EXPECT_EQ(header.FursId, "VKR:42-2-ABCD-0001234");
+    EXPECT_EQ(header.Eor, "-");
+    EXPECT_EQ(Param(*document, "FURS_VKR_ID"), "42,2,ABCD-0001234");
+    EXPECT_EQ(davBlag.Settings().LastSalesBook, (TSalesBook{"42", "2", "ABCD-0001234"}));
+    EXPECT_EQ(LogRows("Dokument " + document->DocUniqId()
+                      + " je poslan na FURS v % ms. Poslan kot VKR: 42,2,ABCD-0001234"),
+              1);
+}
+
 } // namespace
 } // namespace vesk
