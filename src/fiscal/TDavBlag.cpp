@@ -491,6 +491,14 @@ bool TDavBlag::SendToFurs(TDocument& document, const TFursParties& parties, int 
     (void)version; // every caller registers the current version
     LogMessage(1, "(SendToFurs) Starting...");
     LogMessage(2, "TaxMode: " + std::to_string(static_cast<int>(settings_.TaxMode)));
+    // An answer that cannot be stored would be an EOR lost for good.
+    if (!dal_ || document.Uniq < 1) {
+        LogMessage(4, "(SendToFurs) Document " + document.DocUniqId() + " is not stored, not sent");
+        document.Warnings.push_back("Dokument " + document.DocUniqId()
+                                    + " ni shranjen in ni poslan na FURS.");
+        LogMessage(1, "(SendToFurs) Ending");
+        return true;
+    }
     if (RefuseRegistered(document)) {
         LogMessage(1, "(SendToFurs) Ending");
         return true;

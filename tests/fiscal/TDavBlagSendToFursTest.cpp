@@ -201,6 +201,12 @@ TEST_F(TDavBlagSendToFursTest, FailedAttemptsLeaveTheDocumentForALaterOne) {
 
 TEST_F(TDavBlagSendToFursTest, FailedCheckSendsAndStoresNothing) {
     TFakeFurs fake(pki);
+    // Not saved yet: an EOR could not be kept, so nothing goes out.
+    auto unsaved = documents->New(1, 0);
+    EXPECT_TRUE(Client(fake.Url())->SendToFurs(*unsaved, nullptr, 0, false));
+    EXPECT_TRUE(fake.Requests().empty());
+    EXPECT_FALSE(unsaved->Warnings.empty());
+
     auto document = SavedReceipt("pregled");
     EXPECT_TRUE(Client(fake.Url())->SendToFurs(*document, nullptr, 0, false));
     EXPECT_TRUE(fake.Requests().empty());
