@@ -582,8 +582,8 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry) {
     }
     // The business log line commits with the document: one commit per save, and no line
     // for a document that was not stored.
-    environment_->Log("Uporabnik je shranil dokument " + document.DocUniqId(),
-                      document.UserOwnerId, 3, 1);
+    environment_->Log("Uporabnik je shranil dokument " + document.DocUniqId(), document.UserOwnerId,
+                      3, 1);
     if (!transaction.Commit()) {
         return fail("Commit failed: " + connection_->LastError());
     }
@@ -649,6 +649,19 @@ int TDocManager::SaveHeader(TDocument& document) {
 bool TDocManager::Lock(int headerId) {
     LogMessage(2, "Locking document ID=" + std::to_string(headerId));
     return documentDal_->Lock(headerId);
+}
+
+bool TDocManager::LockPayment(int paymentId) {
+    LogMessage(2, "Locking document UNIQ=" + std::to_string(paymentId));
+    return documentDal_->LockPayment(paymentId);
+}
+
+void TDocManager::UpdatePrintCount(const TDocument& document) {
+    documentDal_->UpdatePrintCount(document);
+    const std::string copy = std::to_string(document.PrintCount - 1)
+                             + (document.PrintCount == 1 ? " (original izpis)" : "");
+    environment_->Log("Izpis kopije št. " + copy + " računa " + document.DocUniqId(),
+                      environment_->CurrentUser(), 7, 1);
 }
 
 bool TDocManager::CopyPayments(int fromHeaderId, const TDocument& target, bool negate,

@@ -66,6 +66,10 @@ public:
     [[nodiscard]] int SaveHeader(TDocument& document);
     [[nodiscard]] int SaveVersion(TDocument& document);
     [[nodiscard]] bool Lock(int headerId);
+    [[nodiscard]] bool Lock(const TDocument& document) { return Lock(document.Uniq); }
+    [[nodiscard]] bool LockPayment(int paymentId);
+    /// Stores `PrintCount` and notes the print in the business log.
+    void UpdatePrintCount(const TDocument& document);
     /// The header id of the cancellation document; 0 when nothing was cancelled.
     [[nodiscard]] int Storno(int headerId);
     [[nodiscard]] bool Delete(bool ownTransaction, bool recalcStocks, bool deleteVersions,

@@ -328,7 +328,9 @@ int TDocumentDAL::SaveHeader(TDocument& document, bool skipParams) {
     const int year = std::atoi(document.BusinessYear.c_str());
     int candidate = 0;
     bool written = false;
-    for (int attempt = 0; attempt < kMaxNumberAttempts && !written; ++attempt) {
+    int attempts = 0;
+    while (attempts < kMaxNumberAttempts && !written) {
+        ++attempts;
         if (drawNumber) {
             // The number is "largest + 1" without a lock. The header is inserted, never
             // replaced, so a number another till took meanwhile fails on the unique key and
@@ -348,6 +350,10 @@ int TDocumentDAL::SaveHeader(TDocument& document, bool skipParams) {
         if (!written && !(drawNumber && lastWriteError_ == TDbErrorKind::DuplicateKey)) {
             break;
         }
+    }
+    if (!written && attempts == kMaxNumberAttempts) {
+        lastWriteMessage_ = "No free number after " + std::to_string(attempts) + " tries, last "
+                            + std::to_string(candidate) + ": " + lastWriteMessage_;
     }
     if (!written) {
         document.Errors.push_back("Interna napaka - Shranjevanje dokumenta ni uspelo!");

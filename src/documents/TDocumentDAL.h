@@ -82,6 +82,9 @@ public:
     /// True when another header of the document's type has the same link.
     [[nodiscard]] bool HasLinkDuplicate(const TDocument& document);
 
+    /// The server's message for the last failed write (for the log and diagnostics).
+    [[nodiscard]] const std::string& LastWriteError() const { return lastWriteMessage_; }
+
     [[nodiscard]] bool IsLargeList() const { return isLargeList_; }
     void SetLargeList(bool large) { isLargeList_ = large; }
     [[nodiscard]] bool RebuildMode() const { return rebuildMode_; }

@@ -263,6 +263,26 @@ TEST_F(TDocManagerTest, BusinessYearAndArchive) {
     ASSERT_TRUE(Sql().Exec("RENAME TABLE arc_headers_away TO arc_headers"));
 }
 
+TEST_F(TDocManagerTest, PrintsAndLocksAreStored) {
+    auto document = Till().NewDocument(1, 1, {{1, 1}});
+    const int id = Manager().Save(document.get(), false, false);
+    ASSERT_GT(id, 0);
+    document->PrintCount = 1;
+    Manager().UpdatePrintCount(*document);
+    document->PrintCount = 3;
+    Manager().UpdatePrintCount(*document);
+    EXPECT_EQ(Sql().Value("SELECT PRINT_COUNT FROM doc_headers WHERE ID = " + std::to_string(id)),
+              "3");
+    const auto number = document->DocUniqId();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM log WHERE EVENT_TYPE = 7 AND NOTES IN ('Izpis kopije "
+                    "št. 0 (original izpis) računa "
+                    + number + "', 'Izpis kopije št. 2 računa " + number + "')"),
+              2);
+    ASSERT_TRUE(Manager().Lock(*document));
+    EXPECT_EQ(Sql().Rows("SELECT STATUS, LOCKED FROM doc_headers WHERE ID = " + std::to_string(id)),
+              (std::vector<TestSql::Row>{{"5", "1"}}));
+}
+
 TEST_F(TDocManagerTest, PaymentReminderListsUnpaidDocuments) {
     auto bill = Till().NewDocument(1, 2, {{1, 3}});
     bill->DateExpire = bill->DateDocument();
@@ -326,6 +346,14 @@ TEST_F(TDocManagerTest, AFailedResaveKeepsTheStoredDocument) {
     auto stored = Manager().Load(id);
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->Item(0).Qty, 1);
+
+    // Rewritten for real, it keeps its row id and number.
+    ASSERT_EQ(Manager().Save(document.get(), true, false), id);
+    stored = Manager().Load(id);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Item(0).Qty, 7);
+    EXPECT_EQ(stored->DocId(), number);
+    EXPECT_EQ(RowsOf("doc_items", "HEADER_ID", id), 1);
 }
 
 TEST_F(TDocManagerTest, AFailureAfterTheCommitIsAWarning) {
@@ -427,8 +455,8 @@ TEST_F(TDocManagerTest, FourTillsNumberTheirDocumentsWithoutCollisions) {
                 if (result <= 0) {
                     ++failures[static_cast<std::size_t>(t)];
                     reasons[static_cast<std::size_t>(t)] =
-                        std::to_string(result) + " " + till.Connection.LastError() + " "
-                        + (document->Errors.empty() ? "" : document->Errors.front());
+                        std::to_string(result) + " " + till.Manager->DocumentDAL().LastWriteError()
+                        + " " + (document->Errors.empty() ? "" : document->Errors.front());
                 }
             }
         });
