@@ -1,5 +1,8 @@
 #include "fiscal/TDavBlag.h"
 
+#include "data/TTableManager.h"
+#include "documents/TDocManager.h"
+#include "fiscal/TFursDocumentDAL.h"
 #include "fiscal/TFursFormat.h"
 #include "fiscal/TFursMessageBuilder.h"
 #include "log/Log.h"
@@ -10,6 +13,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace vesk {
@@ -73,6 +77,20 @@ std::string Elapsed(std::chrono::steady_clock::time_point start, std::int64_t& m
 TDavBlag::TDavBlag(TTaxPosSettings settings)
     : settings_(std::move(settings))
     , signManager_(std::make_unique<TSignManager>(settings_)) {}
+
+TDavBlag::~TDavBlag() = default;
+TDavBlag::TDavBlag(TDavBlag&&) noexcept = default;
+TDavBlag& TDavBlag::operator=(TDavBlag&&) noexcept = default;
+
+void TDavBlag::AttachDatabase(TDbConnection& connection, TDocManager& documents,
+                              TTableManager& tables) {
+    documents_ = &documents;
+    tables_ = &tables;
+    dal_ = std::make_unique<TFursDocumentDAL>(connection);
+    taxCounter_ = [&tables](const std::string& premises, const std::string& device) {
+        return tables.GetNextTaxCounter(premises, device);
+    };
+}
 
 void TDavBlag::SetSettings(const TTaxPosSettings& settings) {
     settings_ = settings;
@@ -258,8 +276,6 @@ TFursResult TDavBlag::SendDavBlagRacun(TFursInvoice& invoice, bool subsequentSub
                           + ") je poslan na FURS v " + ms + " ms");
         result.SentTime = TFursFormat::DateTime(Clock());
     }
-    LogMessage(1, "(SendDavBlagRacun) Assigning ZOI to document...");
-    LogMessage(1, "(SendDavBlagRacun) Ending");
     return result;
 }
 
@@ -366,6 +382,250 @@ std::string TDavBlag::ReceiptCode(const std::string& zoi, const std::string& tax
         if (std::isdigit(static_cast<unsigned char>(c)))
             sum += c - '0';
     return code + std::to_string(sum % 10);
+}
+
+// --- saved documents -------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> SplitComma(const std::string& text) {
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    while (true) {
+        const auto comma = text.find(',', start);
+        parts.push_back(text.substr(start, comma == std::string::npos ? comma : comma - start));
+        if (comma == std::string::npos)
+            return parts;
+        start = comma + 1;
+    }
+}
+
+} // namespace
+
+TFursParties TDavBlag::ResolveParties(const TDocument& document, const TDocPartner* company) {
+    TFursParties parties;
+    if (company != nullptr) {
+        parties.CompanyTaxNumber = company->TaxId;
+        parties.CompanyCountry = company->Country;
+    } else if (dal_ && tables_) {
+        const std::string owner = tables_->GetVariable("OWNER_ID", true);
+        const auto found = dal_->PartnerTaxNumber(std::atoll(owner.c_str()));
+        if (found) {
+            parties.CompanyTaxNumber = found->first;
+            parties.CompanyCountry = found->second;
+        } else {
+            LogMessage(4, "(SendToFurs) No company partner for OWNER_ID \"" + owner + "\"");
+        }
+    }
+    if (dal_ && !document.UserOwnerId.empty())
+        parties.OperatorTaxNumber = dal_->UserTaxNumber(document.UserOwnerId);
+    return parties;
+}
+
+TFursInvoice TDavBlag::MapDocument(const TDocument& document, const TFursParties& parties) {
+    TFursInvoice invoice = TFursDocumentMapper::Map(document, parties, nullptr);
+    const bool refers = TFursMessageBuilder::RefersToInvoice(invoice);
+    if (refers && documents_ != nullptr && !document.Link.empty()) {
+        const auto linked = documents_->LoadHeaderLink(document.Link);
+        if (linked)
+            invoice = TFursDocumentMapper::Map(document, parties, linked.get());
+    }
+    return invoice;
+}
+
+bool TDavBlag::RefuseRegistered(TDocument& document) {
+    std::string eor = document.EOR;
+    if (eor.empty() && dal_ && document.Uniq > 0)
+        eor = dal_->StoredEor(document.Uniq).value_or(std::string());
+    if (eor.empty())
+        return false;
+    LogMessage(3, "(SendToFurs) Document " + document.DocUniqId() + " already has EOR " + eor
+                      + ", not sent again");
+    document.Warnings.push_back("Dokument " + document.DocUniqId() + " je že potrjen na FURS (EOR "
+                                + eor + ").");
+    return true;
+}
+
+void TDavBlag::TableLog(const TDocument& document, int level, const std::string& text, int kind) {
+    if (tables_ != nullptr)
+        tables_->Log(document.UserOwnerId, level, text, "Vesk", kind);
+}
+
+void TDavBlag::ShowError(const std::string& title, const std::string& text) const {
+    if (errorDialog_)
+        errorDialog_(title, text);
+}
+
+void TDavBlag::StoreMarks(TDocument& document, const char* operation,
+                          const std::vector<std::pair<std::string, std::string>>& params) {
+    const std::string prefix = std::string("(") + operation + ") Post DLL error: ";
+    if (!dal_ || document.Uniq < 1) {
+        LogMessage(4, prefix + "document " + document.DocUniqId() + " is not stored");
+        return;
+    }
+    const TFursHeaderMarks marks{document.FursId, document.ZOI, document.EOR, params};
+    switch (dal_->Store(document.Uniq, marks)) {
+    case TFursStoreResult::Stored:
+        return;
+    case TFursStoreResult::AlreadyRegistered:
+        LogMessage(4, prefix + "document " + document.DocUniqId()
+                          + " was registered meanwhile; this attempt is not stored");
+        return;
+    case TFursStoreResult::Missing:
+        LogMessage(4, prefix + "document " + document.DocUniqId() + " is no longer stored");
+        return;
+    case TFursStoreResult::Failed:
+        LogMessage(4,
+                   prefix + "the fiscal marks of " + document.DocUniqId() + " could not be stored");
+        return;
+    }
+}
+
+bool TDavBlag::SendToFurs(TDocument& document, const TDocPartner* company, int version,
+                          bool subsequentSubmit) {
+    return SendToFurs(document, ResolveParties(document, company), version, subsequentSubmit);
+}
+
+bool TDavBlag::SendToFurs(TDocument& document, const TFursParties& parties, int version,
+                          bool subsequentSubmit) {
+    (void)version; // every caller registers the current version
+    LogMessage(1, "(SendToFurs) Starting...");
+    LogMessage(2, "TaxMode: " + std::to_string(static_cast<int>(settings_.TaxMode)));
+    // An answer that cannot be stored would be an EOR lost for good.
+    if (!dal_ || document.Uniq < 1) {
+        LogMessage(4, "(SendToFurs) Document " + document.DocUniqId() + " is not stored, not sent");
+        document.Warnings.push_back("Dokument " + document.DocUniqId()
+                                    + " ni shranjen in ni poslan na FURS.");
+        LogMessage(1, "(SendToFurs) Ending");
+        return true;
+    }
+    if (RefuseRegistered(document)) {
+        LogMessage(1, "(SendToFurs) Ending");
+        return true;
+    }
+    const std::string vkrId = document.GetParam("FURS_VKR_ID");
+    if (settings_.TaxMode == TTaxMode::tmNormal && vkrId.empty()) {
+        SendDavBlagRacun(document, parties, subsequentSubmit);
+        LogMessage(1, "(SendToFurs) Ending");
+        return true;
+    }
+    LogMessage(1, "(SendToFurs) Creating VKR: " + document.DocUniqId());
+    TSalesBook book;
+    const bool fromDocument = !vkrId.empty();
+    if (fromDocument) {
+        LogMessage(1, "(SendToFurs) Setting VKR form variables from document");
+        const auto parts = SplitComma(vkrId);
+        book.InvoiceNumber = parts.size() > 0 ? parts[0] : std::string();
+        book.SetNumber = parts.size() > 1 ? parts[1] : std::string();
+        book.SerialNumber = parts.size() > 2 ? parts[2] : std::string();
+    } else {
+        LogMessage(1, "(SendToFurs) Setting VKR variables from settings");
+        book = settings_.LastSalesBook;
+        book.InvoiceNumber = std::to_string(std::atoll(book.InvoiceNumber.c_str()) + 1);
+    }
+    if (salesBookDialog_) {
+        LogMessage(1, "(SendToFurs) Showing VKR form");
+        const auto chosen = salesBookDialog_(book, fromDocument);
+        if (!chosen) {
+            LogMessage(1, "(SendToFurs) Ending");
+            return false;
+        }
+        book = *chosen;
+    }
+    LogMessage(1, "(SendToFurs) Processing VKR...");
+    LogMessage(1, "(SendToFurs) Sending VKR...");
+    if (SendDavBlagVkr(document, parties, subsequentSubmit, book)) {
+        LogMessage(1, "(SendToFurs) Saving last VKR data to settings...");
+        settings_.LastSalesBook = book;
+    }
+    LogMessage(1, "(SendToFurs) Ending");
+    return true;
+}
+
+void TDavBlag::SendDavBlagRacun(TDocument& document, const TFursParties& parties,
+                                bool subsequentSubmit) {
+    TFursInvoice invoice = MapDocument(document, parties);
+    const TFursResult result = SendDavBlagRacun(invoice, subsequentSubmit);
+    const std::string number = document.DocUniqId();
+    if (!result.Attempted) {
+        document.Warnings.insert(document.Warnings.end(), result.Warnings.begin(),
+                                 result.Warnings.end());
+        ShowError("Napake", "Napaka pri kontroli podatkov\r\rRačuna ni moč poslati, ker je "
+                            "nekaj napak:\r\r"
+                                + JoinLines(result.Warnings));
+        LogMessage(1, "(SendDavBlagRacun) Ending");
+        return;
+    }
+    document.FursId = result.FursId;
+    std::vector<std::pair<std::string, std::string>> params;
+    if (!result.Errors.empty()) {
+        document.Warnings.push_back(result.Errors);
+        TableLog(document, 3, "Napaka pri pošiljanju dokumenta " + number + " na FURS!");
+        TableLog(document, 3, "Napake: " + result.Errors);
+        ShowError("Napaka pri pošiljanju v sistem davčnih blagajn",
+                  "Napaka pri pošiljanju\rPo potrebi preveri nastavitve\rŠe vedno lahko račune "
+                  "pošlješ ročno\rCURS je odgovoril sledeče:\r\r"
+                      + result.Errors);
+    } else {
+        if (!result.Eor.empty())
+            document.EOR = result.Eor;
+        TableLog(document, 1,
+                 "Dokument " + number + " (" + document.FursId + ") je poslan na FURS v "
+                     + std::to_string(result.ElapsedMs) + " ms");
+        params = {{"FURS_TIME_MS", std::to_string(result.ElapsedMs)},
+                  {"FURS_SENT_TIME", result.SentTime}};
+    }
+    LogMessage(1, "(SendDavBlagRacun) Assigning ZOI to document...");
+    // A failed signature brings no mark back; the one of an earlier attempt stays.
+    if (!result.Zoi.empty())
+        document.ZOI = result.Zoi;
+    for (const auto& [name, value] : params)
+        document.AddParam(name, value, {}, 0, true);
+    LogMessage(1, "(SendDavBlagRacun) Saving document...");
+    StoreMarks(document, "SendDavBlagRacun", params);
+    LogMessage(1, "(SendDavBlagRacun) Ending");
+}
+
+bool TDavBlag::SendDavBlagVkr(TDocument& document, const TFursParties& parties,
+                              bool subsequentSubmit, const TSalesBook& book) {
+    TFursInvoice invoice = MapDocument(document, parties);
+    const TFursResult result = SendDavBlagVkr(invoice, book, subsequentSubmit);
+    const std::string number = document.DocUniqId();
+    if (!result.Attempted) {
+        document.Warnings.insert(document.Warnings.end(), result.Warnings.begin(),
+                                 result.Warnings.end());
+        ShowError("Napake", "Napaka pri kontroli podatkov\r\rRačuna ni moč poslati, ker je "
+                            "nekaj napak:\r\r"
+                                + JoinLines(result.Warnings));
+        return false;
+    }
+    const std::string vkrId = book.InvoiceNumber + "," + book.SetNumber + "," + book.SerialNumber;
+    // The paper invoice carries these numbers for good: a resend must use them again.
+    std::vector<std::pair<std::string, std::string>> params = {{"FURS_VKR_ID", vkrId}};
+    if (!result.Errors.empty()) {
+        document.Warnings.push_back(result.Errors);
+        TableLog(document, 3, "Napaka pri pošiljanju VKR dokumenta " + number + " na FURS!");
+        TableLog(document, 3, "Napake: " + result.Errors);
+        ShowError("Napaka pri pošiljanju VKR v sistem davčnih blagajn",
+                  "Napaka pri pošiljanju\rPo potrebi preveri nastavitve\rCURS je odgovoril "
+                  "sledeče:\r\r"
+                      + result.Errors);
+    } else {
+        TableLog(document, 1,
+                 "Dokument " + number + " je poslan na FURS v " + std::to_string(result.ElapsedMs)
+                     + " ms. Poslan kot VKR: " + vkrId,
+                 8);
+        params.emplace_back("FURS_TIME_MS", std::to_string(result.ElapsedMs));
+        params.emplace_back("FURS_SENT_TIME", result.SentTime);
+    }
+    document.FursId = result.FursId;
+    if (!result.Zoi.empty())
+        document.ZOI = result.Zoi;
+    document.EOR = result.Eor;
+    for (const auto& [name, value] : params)
+        document.AddParam(name, value, {}, 0, true);
+    StoreMarks(document, "SendDavBlagVkr", params);
+    return result.Registered;
 }
 
 } // namespace vesk

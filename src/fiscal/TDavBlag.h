@@ -2,10 +2,11 @@
 
 // The till's client of the tax authority's fiscal verification service: checks the data the
 // service requires, numbers the invoice in the authority's scheme, builds the requests and
-// hands them to the signing gateway. Works on plain values; mapping a document onto
-// TFursInvoice and storing the result back belong to the document side.
+// hands them to the signing gateway. The value-level operations work on TFursInvoice alone;
+// SendToFurs takes a saved document, registers it and stores the outcome on its header.
 
 #include "config/TTaxPosSettings.h"
+#include "fiscal/TFursDocumentMapper.h"
 #include "fiscal/TFursInvoice.h"
 #include "fiscal/TSignManager.h"
 
@@ -14,9 +15,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vesk {
+
+class TDbConnection;
+class TDocManager;
+class TFursDocumentDAL;
+class TTableManager;
+struct TDocPartner;
 
 class TDavBlag {
 public:
@@ -24,7 +32,24 @@ public:
     using TTaxCounter =
         std::function<std::int64_t(const std::string& premises, const std::string& device)>;
 
+    /// Shows the operator an error: title and text (the screens plug a dialog in here).
+    using TErrorDialog = std::function<void(const std::string& title, const std::string& text)>;
+    /// The invoice-book dialog: the numbers to use, nullopt when the operator cancelled.
+    /// `canCancel` is false when the numbers did not come from the document.
+    using TSalesBookDialog =
+        std::function<std::optional<TSalesBook>(const TSalesBook& proposed, bool canCancel)>;
+
     explicit TDavBlag(TTaxPosSettings settings);
+    ~TDavBlag();
+    TDavBlag(TDavBlag&&) noexcept;
+    TDavBlag& operator=(TDavBlag&&) noexcept;
+
+    /// The database SendToFurs works on: header marks through its own small data access,
+    /// linked documents through `documents`, the event log and the internal fiscal counter
+    /// through `tables`. None is owned; all must outlive this object.
+    void AttachDatabase(TDbConnection& connection, TDocManager& documents, TTableManager& tables);
+    void SetErrorDialog(TErrorDialog dialog) { errorDialog_ = std::move(dialog); }
+    void SetSalesBookDialog(TSalesBookDialog dialog) { salesBookDialog_ = std::move(dialog); }
 
     /// New fiscal settings (e.g. received from the back office); the gateway gets them too.
     void SetSettings(const TTaxPosSettings& settings);
@@ -61,6 +86,25 @@ public:
     /// the service confirmed it.
     [[nodiscard]] TFursResult SendDavBlagVkr(TFursInvoice& invoice, const TSalesBook& book,
                                              bool subsequentSubmit);
+    /// Registers a saved document (`Uniq` set) and stores FursId, ZOI, EOR and the fiscal
+    /// parameters on it and on its header. `company` is the issuing company; null takes the
+    /// partner of OWNER_ID. False only when the operator cancelled the invoice-book dialog;
+    /// otherwise the outcome is on the document (EOR empty: to be sent again, warnings say
+    /// why). A document that already has an EOR is refused with a warning.
+    [[nodiscard]] bool SendToFurs(TDocument& document, const TDocPartner* company, int version,
+                                  bool subsequentSubmit);
+    /// As above with the tax numbers already known.
+    [[nodiscard]] bool SendToFurs(TDocument& document, const TFursParties& parties, int version,
+                                  bool subsequentSubmit);
+    /// The company's and the document operator's tax numbers from the database.
+    [[nodiscard]] TFursParties ResolveParties(const TDocument& document,
+                                              const TDocPartner* company);
+    /// Online registration of a saved document; the outcome is stored on it.
+    void SendDavBlagRacun(TDocument& document, const TFursParties& parties, bool subsequentSubmit);
+    /// Registration of a saved document written in the invoice book; true on success.
+    [[nodiscard]] bool SendDavBlagVkr(TDocument& document, const TFursParties& parties,
+                                      bool subsequentSubmit, const TSalesBook& book);
+
     /// The service's echo; "OK" in `result` means it is reachable. False when it is not.
     [[nodiscard]] bool SendDavBlagEcho(std::string& result);
     /// The signing certificate's end of validity (UTC); nullopt when it cannot be read.
@@ -74,6 +118,12 @@ public:
 
 private:
     void PrepareGateway(bool withTimeout);
+    [[nodiscard]] TFursInvoice MapDocument(const TDocument& document, const TFursParties& parties);
+    [[nodiscard]] bool RefuseRegistered(TDocument& document);
+    void StoreMarks(TDocument& document, const char* operation,
+                    const std::vector<std::pair<std::string, std::string>>& params);
+    void TableLog(const TDocument& document, int level, const std::string& text, int kind = 0);
+    void ShowError(const std::string& title, const std::string& text) const;
     [[nodiscard]] TFursDateTime Clock() const { return clock_ ? clock_() : Now(); }
     [[nodiscard]] std::string MessageId() const {
         return messageIds_ ? messageIds_() : CreateMsgId();
@@ -85,6 +135,11 @@ private:
     std::function<TFursDateTime()> clock_;
     std::function<std::string()> messageIds_;
     TTaxCounter taxCounter_;
+    TErrorDialog errorDialog_;
+    TSalesBookDialog salesBookDialog_;
+    TDocManager* documents_ = nullptr;
+    TTableManager* tables_ = nullptr;
+    std::unique_ptr<TFursDocumentDAL> dal_;
 };
 
 } // namespace vesk

@@ -62,7 +62,7 @@ struct TFursInvoice {
     TFursAmount PaymentAmount = 0; ///< amount paid
     TFursAmount ValueWithoutVat = 0;
     TFursAmount VatAmount = 0;
-    /// The document's lower and higher rate (other rates are not sent), in any order.
+    /// Every taxed rate of the document (0 % is ExemptBase), in any order.
     std::vector<TFursVatLine> VatLines;
     TFursAmount ExemptBase = 0; ///< base at the 0 % rate
     bool ReverseCharge = false; ///< the document carries TAX_76A

@@ -3,7 +3,10 @@
 #include "veskctl/commands/TCheckCommand.h"
 #include "veskctl/commands/TDbGenerateCommand.h"
 #include "veskctl/commands/TDbInitCommand.h"
+#include "veskctl/commands/TDocSaveCommand.h"
+#include "veskctl/commands/TDocShowCommand.h"
 #include "veskctl/commands/TFiscalEchoCommand.h"
+#include "veskctl/commands/TFiscalRegisterCommand.h"
 #include "veskctl/commands/TScramblePasswordCommand.h"
 #include "veskctl/commands/TVarGetCommand.h"
 #include "veskctl/commands/TVarSetCommand.h"
@@ -16,9 +19,12 @@ std::vector<std::unique_ptr<TAdminCommand>> CreateAllCommands() {
     commands.push_back(std::make_unique<TCheckCommand>());
     commands.push_back(std::make_unique<TScramblePasswordCommand>());
     commands.push_back(std::make_unique<TFiscalEchoCommand>());
+    commands.push_back(std::make_unique<TFiscalRegisterCommand>());
     commands.push_back(std::make_unique<TDbGenerateCommand>());
     commands.push_back(std::make_unique<TVarGetCommand>());
     commands.push_back(std::make_unique<TVarSetCommand>());
+    commands.push_back(std::make_unique<TDocSaveCommand>());
+    commands.push_back(std::make_unique<TDocShowCommand>());
     return commands;
 }
 

@@ -1,0 +1,116 @@
+// Saving a 20-item receipt through the document manager (checks, one transaction, number
+// drawn with its retry, header, items, parameters, taxes, statistics, business log) against
+// the floor: the same rows written with plain statements in one transaction over the bare
+// client library.
+#include "data/TDbConnection.h"
+#include "documents/TDbDocEnvironment.h"
+#include "documents/TDocManager.h"
+#include "support/TestDatabase.h"
+
+#include <benchmark/benchmark.h>
+#include <mysql.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kItems = 20;
+
+vesk::test::TestDatabase& BenchDatabase() {
+    static vesk::test::TestDatabase database("DocSaveBench", true);
+    return database;
+}
+
+void BM_DocSaveManager(benchmark::State& state) {
+    vesk::TDbConnection connection(BenchDatabase().Params());
+    if (!connection.Connect()) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    vesk::TDbDocEnvironment environment(&connection, "admin");
+    vesk::TDocManager manager(&connection, &environment);
+    std::vector<std::optional<vesk::TDocItemProduct>> products;
+    for (int i = 0; i < kItems; ++i) {
+        products.push_back(environment.LoadProduct(1 + i));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = manager.New(1, 1);
+        for (int i = 0; i < kItems; ++i) {
+            document->AddSpecification(std::make_unique<vesk::TDocItem>(
+                document.get(), products[static_cast<std::size_t>(i)], 1 + i % 3, 1.0, 0.0));
+        }
+        document->AddParam("TABLE", "4");
+        state.ResumeTiming();
+        if (manager.Save(document.get(), false, false) <= 0) {
+            state.SkipWithError("save failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_DocSaveManager)->Unit(benchmark::kMillisecond);
+
+bool Run(MYSQL* handle, const std::string& sql) {
+    if (mysql_real_query(handle, sql.data(), sql.size()) != 0) {
+        return false;
+    }
+    if (MYSQL_RES* result = mysql_store_result(handle)) {
+        mysql_free_result(result);
+    }
+    return true;
+}
+
+void BM_DocSaveRawClient(benchmark::State& state) {
+    const auto& params = BenchDatabase().Params();
+    MYSQL* handle = mysql_init(nullptr);
+    mysql_options(handle, MYSQL_SET_CHARSET_NAME, "cp1250");
+    if (!mysql_real_connect(handle, params.Host.c_str(), params.User.c_str(),
+                            params.Password.c_str(), params.Database.c_str(), params.Port, nullptr,
+                            0)) {
+        state.SkipWithError(mysql_error(handle));
+        mysql_close(handle);
+        return;
+    }
+    std::string items;
+    for (int i = 0; i < kItems; ++i) {
+        items += std::string(i ? "," : "") + "(@h, " + std::to_string(i + 1) + ", "
+                 + std::to_string(i + 1)
+                 + ", 'Izdelek', 0.5902, 0.5902, 0.5902, 22, 0.72, 0.72, 1.311475, 22, "
+                 + std::to_string(1 + i % 3) + ", 1, 0, 0, '', NOW(), NOW(), 0, 0, 0)";
+    }
+    for (auto _ : state) {
+        bool ok = Run(handle, "START TRANSACTION")
+                  && Run(handle, "SELECT @n := COALESCE(MAX(DOC_ID), 0) + 1 FROM doc_headers "
+                                 "WHERE BUSINESS_YEAR = '2040' AND DOC_TYPE = 1")
+                  && Run(handle,
+                         "INSERT INTO doc_headers (BUSINESS_YEAR, DOC_TYPE, DOC_ID, DOC_TIME, "
+                         "PARTNER_ID, STATUS, BANK_CALL, DATE_ENTRY, DATE_SENT, DATE_EXPIRE, "
+                         "USER_ENTRY, SUM_PURCHASE_NOTAX, SUM_PURCHASE, SUM_RETAIL, SUM_TAX, "
+                         "SUM_RETAILTAX) VALUES ('2040', 1, @n, NOW(), 1, 1, 'SI00', NOW(), "
+                         "NOW(), NOW(), 'admin', 23.6, 28.8, 52.45, 11.54, 63.99)")
+                  && Run(handle, "SET @h = LAST_INSERT_ID()")
+                  && Run(handle,
+                         "INSERT INTO doc_items (HEADER_ID, IDX, PRODUCT_ID, DESCRIPTION, "
+                         "PRICE_PURCHASE_NOTAX, PRICE_PURCHASE_NOTAX_REBATE, "
+                         "PRICE_PURCHASE_NOTAX_REBATECOST, TAX_IN, PRICE_PURCHASE, "
+                         "PRICE_PURCHASE_ORIGINAL, PRICE_RETAIL, TAX, QTY, FACTOR, DISCOUNT, "
+                         "REBATE, SERIAL_NUMBER, LOT_DATE1, LOT_DATE2, REBATE1, REBATE2, "
+                         "REBATE3) VALUES "
+                             + items)
+                  && Run(handle, "INSERT INTO doc_params (HEADER_ID, PARAM, IDX, `VALUE`, "
+                                 "EXTRA, IS_VISIBLE) VALUES (@h, 'TABLE', 0, '4', '', '1')")
+                  && Run(handle, "INSERT INTO doc_tax VALUES (@h, 9.5, 22, 0, 10, 42.45, 0.95, "
+                                 "9.34)")
+                  && Run(handle, "INSERT INTO doc_stats VALUES (@h, 23.6, 0, 52.45, 11.54)")
+                  && Run(handle, "COMMIT");
+        if (!ok) {
+            state.SkipWithError(mysql_error(handle));
+            break;
+        }
+    }
+    mysql_close(handle);
+}
+BENCHMARK(BM_DocSaveRawClient)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "documents/IDocProcessing.h"
+#include "documents/TDocTypeDAL.h"
+#include "documents/TDocTypes.h"
+#include "documents/TDocument.h"
+#include "documents/TDocumentDAL.h"
+#include "documents/TPaymentDAL.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vesk {
+
+class IDocEnvironment;
+class TDbConnection;
+
+enum class TComapareResult { crDifferent, crEqual };
+enum class TNumMode { nmAll, nmAny };
+
+/// The business rules over documents: creating them with their defaults, loading, checking,
+/// saving inside one transaction around the processing stages, numbering, cancelling,
+/// transferring into other types, reminders and business years. Owns the document, type
+/// and payment-mode data access. Used from one thread.
+class TDocManager {
+public:
+    /// `environment` and `processing` are not owned; without `processing` the stages do
+    /// nothing.
+    TDocManager(TDbConnection* connection, IDocEnvironment* environment,
+                IDocProcessing* processing = nullptr);
+
+    [[nodiscard]] TDocumentDAL& DocumentDAL() { return *documentDal_; }
+    [[nodiscard]] TDocTypeDAL& DocTypeDAL() { return *docTypeDal_; }
+    [[nodiscard]] TPaymentDAL& PaymentDAL() { return *paymentDal_; }
+    [[nodiscard]] const TDocTypes& Documents() const { return documents_; }
+    void SetProcessing(IDocProcessing* processing);
+
+    [[nodiscard]] int DefaultPartnerId() const { return defaultPartnerId_; }
+    void SetDefaultPartnerId(int partnerId);
+    [[nodiscard]] bool RebuildMode() const { return documentDal_->RebuildMode(); }
+    void SetRebuildMode(bool rebuild) { documentDal_->SetRebuildMode(rebuild); }
+    [[nodiscard]] TDateTime DateLastInventory() const { return dateLastInventory_; }
+    void SetDateLastInventory(TDateTime date) { dateLastInventory_ = date; }
+
+    // --- creation and loading --------------------------------------------------------------
+    [[nodiscard]] std::unique_ptr<TDocument> New(int typeId, int partnerId);
+    [[nodiscard]] std::unique_ptr<TDocument> Load(int headerId);
+    [[nodiscard]] std::unique_ptr<TDocument> Load(int year, int type, int number);
+    [[nodiscard]] std::unique_ptr<TDocument> Load(const std::string& documentNumber);
+    [[nodiscard]] std::unique_ptr<TDocument> Load(int type, const std::string& link);
+    [[nodiscard]] std::unique_ptr<TDocument> LoadFromCall(const std::string& reference);
+    [[nodiscard]] std::unique_ptr<TDocument> LoadFromCallEx(const std::string& documentNumber);
+    [[nodiscard]] std::unique_ptr<TDocument> LoadHeader(int headerId, bool withParams = true);
+    [[nodiscard]] std::unique_ptr<TDocument> LoadHeader(int year, int type, int number);
+    [[nodiscard]] std::unique_ptr<TDocument> LoadHeaderLink(const std::string& documentNumber);
+    [[nodiscard]] std::unique_ptr<TDocument> LoadInternal(int headerId);
+    [[nodiscard]] std::unique_ptr<TDocument> LoadVersion(int headerId, int version);
+    void CompleteDocument(TDocument* document);
+    void AddObjectsToDoc(TDocument& document);
+
+    // --- saving and changing ---------------------------------------------------------------
+    /// The header id on success, 0 when the save failed after the checks (nothing stored),
+    /// -1 when the checks failed or there is no document.
+    [[nodiscard]] int Save(TDocument* document, bool rewrite, bool checkStock);
+    [[nodiscard]] int SaveHeader(TDocument& document);
+    [[nodiscard]] int SaveVersion(TDocument& document);
+    [[nodiscard]] bool Lock(int headerId);
+    [[nodiscard]] bool Lock(const TDocument& document) { return Lock(document.Uniq); }
+    [[nodiscard]] bool LockPayment(int paymentId);
+    /// Stores `PrintCount` and notes the print in the business log.
+    void UpdatePrintCount(const TDocument& document);
+    /// The header id of the cancellation document; 0 when nothing was cancelled.
+    [[nodiscard]] int Storno(int headerId);
+    [[nodiscard]] bool Delete(bool ownTransaction, bool recalcStocks, bool deleteVersions,
+                              TDocument& document);
+    [[nodiscard]] bool Delete(int headerId);
+    [[nodiscard]] std::unique_ptr<TDocument> UseAsType(int headerId, int newType, bool linkToSource,
+                                                       bool skipLock);
+    [[nodiscard]] std::unique_ptr<TDocument> UseAsTypeTrack(int headerId, int newType,
+                                                            bool linkToSource, bool skipLock);
+    [[nodiscard]] bool DocTotallyUsed(const TDocument& document, int newType);
+    void ClearEmptySpecifications(TDocument& document);
+    void ApplyPricesToDoc(TDocument& document);
+    void SetStatusOnPayment(TDocument& document);
+    [[nodiscard]] bool CheckDoc(TDocument& document);
+    [[nodiscard]] bool Check(TDocument& document);
+    [[nodiscard]] bool CheckDocHasDuplicates(const TDocument& document);
+    void OfferProformasToBill(TDocument& bill);
+    [[nodiscard]] std::unique_ptr<TDocument> CreateDocWarning(bool save, int partnerId,
+                                                              int headerId, bool onlyExpired,
+                                                              Money extraCost, int type);
+    [[nodiscard]] bool CheckLastWarning(const TDocument& newWarning, const TDocument& previous,
+                                        TNumMode mode);
+    [[nodiscard]] TComapareResult CompareDocuments(int headerId1, int headerId2);
+    [[nodiscard]] std::unique_ptr<TDocument> CreateDiffDocument(const TDocument& document1,
+                                                                const TDocument& document2);
+    [[nodiscard]] std::unique_ptr<TDocument> NewDiff(int partnerId);
+
+    // --- types, years ---------------------------------------------------------------------
+    [[nodiscard]] std::unique_ptr<TDocType> LoadDocType(int id);
+    [[nodiscard]] int SaveDocType(TDocType& type);
+    void SetDocType(TDocument& document, int typeId);
+    [[nodiscard]] std::unique_ptr<TDocType> GetDocType(const std::string& token);
+    [[nodiscard]] int GetBusinessYear();
+    void SetBusinessYear(int year);
+    /// True when the routine ran; false (logged) when it failed.
+    [[nodiscard]] bool ArchiveYear(int year);
+    [[nodiscard]] bool DearchiveYear(int year);
+    [[nodiscard]] bool GetIsArchivedYear(int year);
+
+private:
+    [[nodiscard]] std::unique_ptr<TDocument> UseAsTypeUntracked(int headerId, int newType,
+                                                                bool linkToSource, bool skipLock);
+    [[nodiscard]] int VariableInt(const std::string& name, int defaultValue);
+    [[nodiscard]] int SaveOnce(TDocument& document, bool rewrite, bool& retry);
+    [[nodiscard]] bool CopyPayments(int fromHeaderId, const TDocument& target, bool negate,
+                                    TDateTime paymentDate, const std::string& owner);
+    [[nodiscard]] bool RunRoutine(const std::string& sql, int year);
+    void CheckItem(TDocument& document, const TDocItem& item);
+
+    TDbConnection* connection_;
+    IDocEnvironment* environment_;
+    IDocProcessing defaultProcessing_;
+    IDocProcessing* processing_;
+    std::unique_ptr<TDocTypeDAL> docTypeDal_;
+    std::unique_ptr<TDocumentDAL> documentDal_;
+    std::unique_ptr<TPaymentDAL> paymentDal_;
+    TDocTypes documents_;
+    int defaultPartnerId_ = 1;
+    TDateTime dateLastInventory_;
+};
+
+} // namespace vesk

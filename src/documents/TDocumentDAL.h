@@ -1,0 +1,121 @@
+#pragma once
+
+#include "data/TQuery.h"
+#include "documents/TDocCondition.h"
+#include "documents/TDocument.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vesk {
+
+class IDocEnvironment;
+class TDbConnection;
+class TDocTypeDAL;
+
+/// Maps documents to the document tables (`doc_headers`, `doc_items`, `doc_params`,
+/// `doc_tax`, `doc_stats`, the version tables) and answers the header lists over them.
+/// It opens no transaction of its own: the document manager wraps every save in one.
+class TDocumentDAL {
+public:
+    TDocumentDAL(TDbConnection* connection, IDocEnvironment* environment, TDocTypeDAL* docTypes);
+
+    // --- writing -------------------------------------------------------------------------
+    /// Header, parameters, items, taxes and statistics; the header row id or 0 on failure.
+    [[nodiscard]] int SaveDocument(TDocument& document);
+    /// The header and, unless skipped (and the row is old), the parameters; taxes and
+    /// statistics when the document has items. The row id or 0 on failure.
+    [[nodiscard]] int SaveHeader(TDocument& document, bool skipParams);
+    void SaveTaxes(const TDocument& document);
+    void SaveStats(const TDocument& document);
+    /// Stores a numbered copy of the stored header and items; the number goes into the
+    /// document's "VERSION" parameter. False when the copy failed.
+    [[nodiscard]] bool SaveVersion(TDocument& document);
+    [[nodiscard]] int GetVersion(int headerId);
+    [[nodiscard]] bool ClearVersions(int headerId);
+    void UpdatePrintCount(const TDocument& document);
+    [[nodiscard]] bool UpdateCategory(const TDocument& document);
+    [[nodiscard]] bool Lock(int headerId);
+    [[nodiscard]] bool LockPayment(int paymentId);
+    [[nodiscard]] bool SetStatus(int headerId, int status);
+    [[nodiscard]] bool DeleteDocument(const TDocument& document);
+    [[nodiscard]] bool DeleteArchive(const TDocument& document);
+
+    // --- reading -------------------------------------------------------------------------
+    [[nodiscard]] std::unique_ptr<TDocument> LoadDocument(int year, int type, int number);
+    [[nodiscard]] std::unique_ptr<TDocument> LoadDocument(int headerId);
+    [[nodiscard]] std::unique_ptr<TDocument> LoadDocumentInternal(int headerId);
+    /// By the document number text ("2024-01-00042").
+    [[nodiscard]] std::unique_ptr<TDocument> LoadDocument(const std::string& documentNumber);
+    /// The first header of the type linked to `link`.
+    [[nodiscard]] std::unique_ptr<TDocument> LoadDocument(int type, const std::string& link);
+    [[nodiscard]] std::unique_ptr<TDocument> LoadDocumentCall(const std::string& reference);
+    [[nodiscard]] std::unique_ptr<TDocument> LoadDocumentHeaderCall(const std::string& reference);
+    [[nodiscard]] std::unique_ptr<TDocument> LoadHeader(int headerId, bool withParams);
+    [[nodiscard]] std::unique_ptr<TDocument> LoadHeader(int year, int type, int number,
+                                                        bool withParams);
+    [[nodiscard]] std::unique_ptr<TDocument> LoadVersion(int headerId, int version);
+
+    // --- numbers and years ---------------------------------------------------------------
+    /// Highest stored number of the year and type, 0 when none; -1 when it could not be read.
+    [[nodiscard]] int GetDocMax(int year, int type);
+    [[nodiscard]] std::vector<std::string> GetBusinessYears();
+    [[nodiscard]] std::vector<std::string> GetBusinessYearsArc();
+    [[nodiscard]] bool IsArchivedYear(int year);
+    [[nodiscard]] TDateTime GetLastDocDate(int type);
+
+    // --- lists ---------------------------------------------------------------------------
+    /// Headers meeting all conditions, newest first; none when the query failed.
+    [[nodiscard]] std::unique_ptr<TQuery> View(const TDocConditions& conditions, bool limit,
+                                               int page = 0);
+    /// Headers found by a search text (date, document number, number or any text),
+    /// together with the conditions.
+    [[nodiscard]] std::unique_ptr<TQuery>
+    View(const std::string& searchText, const TDocConditions& conditions, bool limit, int page = 0);
+    /// Number of headers meeting all conditions; -1 when the query failed.
+    [[nodiscard]] std::int64_t GetDocumentCount(const TDocConditions& conditions);
+    /// Unpaid documents of payment types (status 1) with `SUM_UNPAYED`; partner and header
+    /// when above 0; only those past due when asked.
+    [[nodiscard]] std::unique_ptr<TQuery> ViewExpiredDocuments(int partnerId, int headerId,
+                                                               bool onlyExpired);
+    /// True when another header of the document's type has the same link.
+    [[nodiscard]] bool HasLinkDuplicate(const TDocument& document);
+
+    /// The server's message for the last failed write (for the log and diagnostics).
+    [[nodiscard]] const std::string& LastWriteError() const { return lastWriteMessage_; }
+
+    [[nodiscard]] bool IsLargeList() const { return isLargeList_; }
+    void SetLargeList(bool large) { isLargeList_ = large; }
+    [[nodiscard]] bool RebuildMode() const { return rebuildMode_; }
+    void SetRebuildMode(bool rebuild) { rebuildMode_ = rebuild; }
+    /// Partner given to loaded documents whose partner no longer exists.
+    void SetDefaultPartnerId(int partnerId) { defaultPartnerId_ = partnerId; }
+
+private:
+    [[nodiscard]] std::unique_ptr<TDocument> LoadHeaderNumber(int year, int type, int number,
+                                                              bool items, bool params);
+    [[nodiscard]] std::unique_ptr<TDocument> LoadById(int headerId, bool items, bool params);
+    [[nodiscard]] std::unique_ptr<TDocument>
+    LoadWhere(const std::string& where, TQuery& headerQuery, bool items, bool params);
+    [[nodiscard]] std::unique_ptr<TDocument> MapHeader(const TQuery& header);
+    void MapItems(TDocument& document, TQuery& items);
+    void MapParams(TDocument& document, TQuery& params);
+    [[nodiscard]] bool WriteHeaderRow(TDocument& document, bool insert);
+    [[nodiscard]] bool SaveParams(const TDocument& document);
+    [[nodiscard]] bool SaveItems(TDocument& document, bool freshHeader);
+    [[nodiscard]] std::string HeaderSource() const;
+    void LogSaveError(const TDocument& document, const std::string& message);
+
+    TDbConnection* connection_;
+    IDocEnvironment* environment_;
+    TDocTypeDAL* docTypes_;
+    bool isLargeList_ = false;
+    bool rebuildMode_ = false;
+    int defaultPartnerId_ = 1;
+    bool freshHeader_ = false;
+    TDbErrorKind lastWriteError_ = TDbErrorKind::None;
+    std::string lastWriteMessage_;
+};
+
+} // namespace vesk

@@ -1,0 +1,81 @@
+#include "fiscal/TFursDocumentDAL.h"
+
+#include "data/ExecQuery.h"
+#include "data/TDbConnection.h"
+#include "data/TQuery.h"
+#include "data/TTransaction.h"
+#include "log/Log.h"
+
+namespace vesk {
+
+TFursDocumentDAL::TFursDocumentDAL(TDbConnection& connection)
+    : connection_(connection) {}
+
+TFursStoreResult TFursDocumentDAL::Store(std::int64_t headerId, const TFursHeaderMarks& marks) {
+    TTransaction transaction(connection_);
+    if (!transaction.Active())
+        return TFursStoreResult::Failed;
+    // The row lock keeps a second till from storing its own attempt over a registration.
+    auto current = NewQuery("StoreFursMarks", &connection_,
+                            "SELECT EOR FROM doc_headers WHERE ID = :ID FOR UPDATE");
+    current->SetParam("ID", headerId);
+    if (!ExecQueryParam(current.get()))
+        return TFursStoreResult::Failed;
+    if (current->RowCount() == 0)
+        return TFursStoreResult::Missing;
+    if (!current->AsText("EOR").empty())
+        return TFursStoreResult::AlreadyRegistered;
+
+    auto header = NewQuery("StoreFursMarks", &connection_,
+                           "UPDATE doc_headers SET ZOI = :ZOI, EOR = :EOR, FURS_ID = :FURS_ID "
+                           "WHERE ID = :ID");
+    header->SetParam("ZOI", marks.Zoi);
+    header->SetParam("EOR", marks.Eor);
+    header->SetParam("FURS_ID", marks.FursId);
+    header->SetParam("ID", headerId);
+    if (!ExecQueryParam(header.get()))
+        return TFursStoreResult::Failed;
+
+    for (const auto& [name, value] : marks.Params) {
+        auto param = NewQuery("StoreFursMarks", &connection_,
+                              "INSERT INTO doc_params (HEADER_ID, PARAM, IDX, `VALUE`, EXTRA, "
+                              "IS_VISIBLE) VALUES (:H, :NAME, 0, :VALUE, \"\", \"1\") "
+                              "ON DUPLICATE KEY UPDATE `VALUE` = VALUES(`VALUE`)");
+        param->SetParam("H", headerId);
+        param->SetParam("NAME", name);
+        param->SetParam("VALUE", value);
+        if (!ExecQueryParam(param.get()))
+            return TFursStoreResult::Failed;
+    }
+    return transaction.Commit() ? TFursStoreResult::Stored : TFursStoreResult::Failed;
+}
+
+std::optional<std::string> TFursDocumentDAL::StoredEor(std::int64_t headerId) {
+    auto query = NewQuery("StoredEor", &connection_, "SELECT EOR FROM doc_headers WHERE ID = :ID");
+    query->SetParam("ID", headerId);
+    if (!ExecQueryParam(query.get()) || query->RowCount() == 0)
+        return std::nullopt;
+    return query->AsText("EOR");
+}
+
+std::optional<std::string> TFursDocumentDAL::UserTaxNumber(const std::string& login) {
+    auto query =
+        NewQuery("UserTaxNumber", &connection_, "SELECT TAX_ID FROM users WHERE LOGIN = :LOGIN");
+    query->SetParam("LOGIN", login);
+    if (!ExecQueryParam(query.get()) || query->RowCount() == 0)
+        return std::nullopt;
+    return query->AsText("TAX_ID");
+}
+
+std::optional<std::pair<std::string, std::string>>
+TFursDocumentDAL::PartnerTaxNumber(std::int64_t partnerId) {
+    auto query = NewQuery("PartnerTaxNumber", &connection_,
+                          "SELECT p.TAX_ID, z.COUNTRY FROM partners p "
+                          "LEFT JOIN zip_codes z ON z.ID = p.ZIP WHERE p.ID = :ID");
+    query->SetParam("ID", partnerId);
+    if (!ExecQueryParam(query.get()) || query->RowCount() == 0)
+        return std::nullopt;
+    return std::make_pair(query->AsText("TAX_ID"), query->AsText("COUNTRY"));
+}
+
+} // namespace vesk

@@ -1,0 +1,160 @@
+#include "veskctl/commands/TDocSaveCommand.h"
+
+#include "data/TDbConnection.h"
+#include "data/TMoneyFormatter.h"
+#include "documents/DocSqlValues.h"
+#include "documents/TDbDocEnvironment.h"
+#include "documents/TDocManager.h"
+#include "veskctl/commands/TServerOptions.h"
+
+#include <charconv>
+#include <ostream>
+
+namespace vesk::admin {
+namespace {
+
+struct TItemArg {
+    int ProductId = 0;
+    double Qty = 0;
+    std::optional<Money> Price; // with VAT, before the discount
+    double Discount = 0;
+};
+
+bool ParseNumber(const std::string& text, double& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+std::optional<TItemArg> ParseItem(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const auto colon = text.find(':', start);
+        parts.push_back(text.substr(start, colon - start));
+        if (colon == std::string::npos) {
+            break;
+        }
+        start = colon + 1;
+    }
+    if (parts.size() < 2 || parts.size() > 4) {
+        return std::nullopt;
+    }
+    TItemArg item;
+    double id = 0;
+    if (!ParseNumber(parts[0], id) || id < 1 || id != static_cast<int>(id)
+        || !ParseNumber(parts[1], item.Qty)) {
+        return std::nullopt;
+    }
+    item.ProductId = static_cast<int>(id);
+    if (parts.size() >= 3 && !parts[2].empty()) {
+        item.Price = ParseMoneyText(parts[2]);
+        if (!item.Price) {
+            return std::nullopt;
+        }
+    }
+    if (parts.size() == 4
+        && (!ParseNumber(parts[3], item.Discount) || item.Discount < 0 || item.Discount > 100)) {
+        return std::nullopt;
+    }
+    return item;
+}
+
+std::optional<int> IntOption(const TAdminArgs& args, const std::string& name) {
+    const auto text = args.Option(name);
+    if (!text) {
+        return std::nullopt;
+    }
+    int value = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (error != std::errc() || end != text->data() + text->size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+std::set<std::string> TDocSaveCommand::ValueOptions() const {
+    auto names = TServerOptions::Names();
+    names.insert({"database", "type", "partner", "user"});
+    return names;
+}
+
+int TDocSaveCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
+    std::string error;
+    auto params = TServerOptions::Resolve(args, error);
+    if (!params) {
+        *context.Err << "veskctl doc save: " << error << "\n";
+        return 2;
+    }
+    params->Database = args.Option("database").value_or("");
+    const auto type = IntOption(args, "type");
+    const auto partner = args.Option("partner") ? IntOption(args, "partner") : std::optional(0);
+    if (!type || *type < 1 || !partner) {
+        *context.Err << "veskctl doc save: --type needs a type id, --partner a partner id\n";
+        return 2;
+    }
+    std::vector<TItemArg> items;
+    for (const auto& word : args.Positional()) {
+        const auto item = ParseItem(word);
+        if (!item) {
+            *context.Err << "veskctl doc save: item '" << word
+                         << "' is not PRODUCT:QTY[:PRICE[:DISCOUNT]]\n";
+            return 2;
+        }
+        items.push_back(*item);
+    }
+    if (items.empty()) {
+        *context.Err << "veskctl doc save: no items\n";
+        return 2;
+    }
+    TDbConnection connection(*params);
+    if (!connection.Connect()) {
+        *context.Err << "veskctl doc save: cannot connect: " << connection.LastError() << "\n";
+        return 1;
+    }
+    TDbDocEnvironment environment(&connection, args.Option("user").value_or("veskctl"));
+    TDocManager manager(&connection, &environment);
+    auto document = manager.New(*type, *partner);
+    if (document->DocTypeId() != *type) {
+        *context.Err << "veskctl doc save: there is no document type " << *type << "\n";
+        return 1;
+    }
+    for (const auto& arg : items) {
+        auto product = environment.LoadProduct(arg.ProductId);
+        if (!product) {
+            *context.Err << "veskctl doc save: there is no product " << arg.ProductId << "\n";
+            return 1;
+        }
+        if (arg.Price) {
+            product->PriceRetailWithTax = *arg.Price;
+            product->PriceRetail =
+                Money::FromDouble(arg.Price->ToDouble() / (1 + product->Tax / 100));
+        }
+        document->AddSpecification(
+            std::make_unique<TDocItem>(document.get(), product, arg.Qty, 1.0, arg.Discount));
+    }
+    const int id = manager.Save(document.get(), false, false);
+    if (id <= 0) {
+        *context.Err << "veskctl doc save: the document was not saved\n";
+        for (const auto& message : document->Errors) {
+            *context.Err << "  " << message << "\n";
+        }
+        return 1;
+    }
+    *context.Out << "document: " << document->DocUniqId() << "\n"
+                 << "id: " << id << "\n"
+                 << "net: " << MoneyText(document->ValueRetail.Round(2, RoundingMode::TiesToEven))
+                 << "\n"
+                 << "tax: " << MoneyText(document->ValueTax.Round(2, RoundingMode::TiesToEven))
+                 << "\n"
+                 << "total: "
+                 << MoneyText(document->ValueRetailWithTax.Round(2, RoundingMode::TiesToEven))
+                 << "\n";
+    for (const auto& warning : document->Warnings) {
+        *context.Err << "warning: " << warning << "\n";
+    }
+    return 0;
+}
+
+} // namespace vesk::admin
