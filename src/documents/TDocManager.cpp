@@ -111,6 +111,22 @@ void TDocManager::SetProcessing(IDocProcessing* processing) {
     processing_ = processing ? processing : &defaultProcessing_;
 }
 
+void TDocManager::UseReadCommitted() {
+    // Numbers are drawn as "largest + 1" and drawn again when another till took one. Under
+    // the server's default isolation every read of a transaction sees the table as it was at
+    // its first read, so a till that fell behind would try one stale number after another;
+    // with read-committed each draw sees what the other tills have stored by then. Only an
+    // outermost transaction can choose; a nested save lives in its owner's.
+    if (connection_->TransactionDepth() > 0) {
+        return;
+    }
+    auto query =
+        NewQuery("UseReadCommitted", connection_, "SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    if (!ExecQueryParam(query.get())) {
+        LogMessage(3, "(Save) isolation level not set: " + query->LastError());
+    }
+}
+
 int TDocManager::VariableInt(const std::string& name, int defaultValue) {
     int value = defaultValue;
     return ParseInt(Trim(environment_->GetVariable(name)), value) ? value : defaultValue;
@@ -526,6 +542,7 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry) {
     const int savedDocId = document.DocId();
     const auto savedBankCall = document.BankCall;
     const bool wasNew = savedUniq <= 0;
+    UseReadCommitted();
     TTransaction transaction(*connection_);
     auto fail = [&](const std::string& message) {
         LogMessage(4, message);
@@ -696,6 +713,7 @@ int TDocManager::Storno(int headerId) {
     AddObjectsToDoc(*original);
     // The cancellation, the cancelled status and the negated payments are one unit: when
     // the cancellation document cannot be stored, the original stays as it was.
+    UseReadCommitted();
     TTransaction transaction(*connection_);
     if (!transaction.Active()) {
         return 0;

@@ -112,6 +112,7 @@ public:
 private:
     [[nodiscard]] std::unique_ptr<TDocument> UseAsTypeUntracked(int headerId, int newType,
                                                                 bool linkToSource, bool skipLock);
+    void UseReadCommitted();
     [[nodiscard]] int VariableInt(const std::string& name, int defaultValue);
     [[nodiscard]] int SaveOnce(TDocument& document, bool rewrite, bool& retry);
     [[nodiscard]] bool CopyPayments(int fromHeaderId, const TDocument& target, bool negate,
