@@ -80,30 +80,29 @@ void BM_DocSaveRawClient(benchmark::State& state) {
                  + std::to_string(1 + i % 3) + ", 1, 0, 0, '', NOW(), NOW(), 0, 0, 0)";
     }
     for (auto _ : state) {
-        bool ok = Run(handle, "START TRANSACTION")
-                  && Run(handle, "SELECT @n := COALESCE(MAX(DOC_ID), 0) + 1 FROM doc_headers "
-                                 "WHERE BUSINESS_YEAR = '2040' AND DOC_TYPE = 1")
-                  && Run(handle,
-                         "INSERT INTO doc_headers (BUSINESS_YEAR, DOC_TYPE, DOC_ID, DOC_TIME, "
-                         "PARTNER_ID, STATUS, BANK_CALL, DATE_ENTRY, DATE_SENT, DATE_EXPIRE, "
-                         "USER_ENTRY, SUM_PURCHASE_NOTAX, SUM_PURCHASE, SUM_RETAIL, SUM_TAX, "
-                         "SUM_RETAILTAX) VALUES ('2040', 1, @n, NOW(), 1, 1, 'SI00', NOW(), "
-                         "NOW(), NOW(), 'admin', 23.6, 28.8, 52.45, 11.54, 63.99)")
-                  && Run(handle, "SET @h = LAST_INSERT_ID()")
-                  && Run(handle,
-                         "INSERT INTO doc_items (HEADER_ID, IDX, PRODUCT_ID, DESCRIPTION, "
-                         "PRICE_PURCHASE_NOTAX, PRICE_PURCHASE_NOTAX_REBATE, "
-                         "PRICE_PURCHASE_NOTAX_REBATECOST, TAX_IN, PRICE_PURCHASE, "
-                         "PRICE_PURCHASE_ORIGINAL, PRICE_RETAIL, TAX, QTY, FACTOR, DISCOUNT, "
-                         "REBATE, SERIAL_NUMBER, LOT_DATE1, LOT_DATE2, REBATE1, REBATE2, "
-                         "REBATE3) VALUES "
-                             + items)
-                  && Run(handle, "INSERT INTO doc_params (HEADER_ID, PARAM, IDX, `VALUE`, "
-                                 "EXTRA, IS_VISIBLE) VALUES (@h, 'TABLE', 0, '4', '', '1')")
-                  && Run(handle, "INSERT INTO doc_tax VALUES (@h, 9.5, 22, 0, 10, 42.45, 0.95, "
-                                 "9.34)")
-                  && Run(handle, "INSERT INTO doc_stats VALUES (@h, 23.6, 0, 52.45, 11.54)")
-                  && Run(handle, "COMMIT");
+        bool ok =
+            Run(handle, "START TRANSACTION")
+            && Run(handle, "SELECT @n := COALESCE(MAX(DOC_ID), 0) + 1 FROM doc_headers "
+                           "WHERE BUSINESS_YEAR = '2040' AND DOC_TYPE = 1")
+            && Run(handle, "INSERT INTO doc_headers (BUSINESS_YEAR, DOC_TYPE, DOC_ID, DOC_TIME, "
+                           "PARTNER_ID, STATUS, BANK_CALL, DATE_ENTRY, DATE_SENT, DATE_EXPIRE, "
+                           "USER_ENTRY, SUM_PURCHASE_NOTAX, SUM_PURCHASE, SUM_RETAIL, SUM_TAX, "
+                           "SUM_RETAILTAX) VALUES ('2040', 1, @n, NOW(), 1, 1, 'SI00', NOW(), "
+                           "NOW(), NOW(), 'admin', 23.6, 28.8, 52.45, 11.54, 63.99)")
+            && Run(handle, "SET @h = LAST_INSERT_ID()")
+            && Run(handle, "INSERT INTO doc_items (HEADER_ID, IDX, PRODUCT_ID, DESCRIPTION, "
+                           "PRICE_PURCHASE_NOTAX, PRICE_PURCHASE_NOTAX_REBATE, "
+                           "PRICE_PURCHASE_NOTAX_REBATECOST, TAX_IN, PRICE_PURCHASE, "
+                           "PRICE_PURCHASE_ORIGINAL, PRICE_RETAIL, TAX, QTY, FACTOR, DISCOUNT, "
+                           "REBATE, SERIAL_NUMBER, LOT_DATE1, LOT_DATE2, REBATE1, REBATE2, "
+                           "REBATE3) VALUES "
+                               + items)
+            && Run(handle, "INSERT INTO doc_params (HEADER_ID, PARAM, IDX, `VALUE`, "
+                           "EXTRA, IS_VISIBLE) VALUES (@h, 'TABLE', 0, '4', '', '1')")
+            && Run(handle, "INSERT INTO doc_tax VALUES (@h, 9.5, 22, 0, 10, 42.45, 0.95, "
+                           "9.34)")
+            && Run(handle, "INSERT INTO doc_stats VALUES (@h, 23.6, 0, 52.45, 11.54)")
+            && Run(handle, "COMMIT");
         if (!ok) {
             state.SkipWithError(mysql_error(handle));
             break;

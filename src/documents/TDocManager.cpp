@@ -111,6 +111,22 @@ void TDocManager::SetProcessing(IDocProcessing* processing) {
     processing_ = processing ? processing : &defaultProcessing_;
 }
 
+void TDocManager::UseReadCommitted() {
+    // Numbers are drawn as "largest + 1" and drawn again when another till took one. Under
+    // the server's default isolation every read of a transaction sees the table as it was at
+    // its first read, so a till that fell behind would try one stale number after another;
+    // with read-committed each draw sees what the other tills have stored by then. Only an
+    // outermost transaction can choose; a nested save lives in its owner's.
+    if (connection_->TransactionDepth() > 0) {
+        return;
+    }
+    auto query =
+        NewQuery("UseReadCommitted", connection_, "SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    if (!ExecQueryParam(query.get())) {
+        LogMessage(3, "(Save) isolation level not set: " + query->LastError());
+    }
+}
+
 int TDocManager::VariableInt(const std::string& name, int defaultValue) {
     int value = defaultValue;
     return ParseInt(Trim(environment_->GetVariable(name)), value) ? value : defaultValue;
@@ -526,6 +542,7 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry) {
     const int savedDocId = document.DocId();
     const auto savedBankCall = document.BankCall;
     const bool wasNew = savedUniq <= 0;
+    UseReadCommitted();
     TTransaction transaction(*connection_);
     auto fail = [&](const std::string& message) {
         LogMessage(4, message);
@@ -696,6 +713,7 @@ int TDocManager::Storno(int headerId) {
     AddObjectsToDoc(*original);
     // The cancellation, the cancelled status and the negated payments are one unit: when
     // the cancellation document cannot be stored, the original stays as it was.
+    UseReadCommitted();
     TTransaction transaction(*connection_);
     if (!transaction.Active()) {
         return 0;
@@ -1139,6 +1157,96 @@ std::unique_ptr<TDocType> TDocManager::GetDocType(const std::string& token) {
         return nullptr;
     }
     return LoadDocType(id);
+}
+
+std::vector<std::unique_ptr<TDocType>> TDocManager::GetDocumentTransfers(int typeId) {
+    std::vector<std::unique_ptr<TDocType>> types;
+    for (const auto& id : GetDocumentTransfersIds(typeId)) {
+        auto type = LoadDocType(std::atoi(id.c_str()));
+        if (type->Id > 0 && type->Active) {
+            types.push_back(std::move(type));
+        }
+    }
+    return types;
+}
+
+std::vector<std::string> TDocManager::GetDocumentTransfersIds(int typeId) {
+    return LoadDocType(typeId)->TransferrableTo;
+}
+
+std::unique_ptr<TDocType> TDocManager::GetFirstDocumentType(const std::string& group) {
+    auto types = docTypeDal_->GetDocumentTypes(group, TDocumentType::dtAll, 5);
+    if (types.empty()) {
+        LogMessage(4, "(GetFirstDocumentType) No templates for group \"" + group + "\"");
+        return nullptr;
+    }
+    return std::move(types.front());
+}
+
+bool TDocManager::HasDocTypeKonsig() {
+    for (const auto& type : docTypeDal_->GetDocumentTypes("MPO", -1, false)) {
+        if (type->StoredProperties().find("KONSIG") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TDocManager::HasDocTypeProduction() {
+    for (const auto& type : docTypeDal_->GetDocumentTypes("MPO", -1, false)) {
+        if (type->StoredProperties().find("BILL_OF_MATERIALS") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+double TDocManager::GetDefaultTax() {
+    const auto text = Trim(environment_->GetVariable("DEFAULT_DOCUMENT_TAX"));
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    return text.empty() || *end != '\0' ? 0.0 : static_cast<float>(value);
+}
+
+std::unique_ptr<TQuery> TDocManager::ViewByLink(int type, const std::string& link,
+                                                const std::string& token) {
+    TDocConditions conditions{{TDocColumn::Link, TDocCompare::Equal, link}};
+    if (type > 0) {
+        conditions.push_back({TDocColumn::DocType, TDocCompare::Equal, std::int64_t{type}});
+    }
+    if (!token.empty()) {
+        conditions.push_back({TDocColumn::Properties, TDocCompare::Contains, token});
+    }
+    return documentDal_->View(conditions, false);
+}
+
+std::unique_ptr<TDocument> TDocManager::LoadLatest(int type, const std::string& link, int status) {
+    auto rows = documentDal_->View({{TDocColumn::DocType, TDocCompare::Equal, std::int64_t{type}},
+                                    {TDocColumn::Status, TDocCompare::Equal, std::int64_t{status}},
+                                    {TDocColumn::Link, TDocCompare::Equal, link}},
+                                   false);
+    if (!rows || rows->RowCount() == 0) {
+        return nullptr;
+    }
+    rows->First();
+    return Load(static_cast<int>(rows->AsInt64("ID")));
+}
+
+std::vector<std::unique_ptr<TDocument>> TDocManager::DsToList(TQuery* rows) {
+    std::vector<std::unique_ptr<TDocument>> documents;
+    if (!rows || !rows->Active()) {
+        return documents;
+    }
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        if (auto document = Load(static_cast<int>(rows->AsInt64("ID")))) {
+            documents.push_back(std::move(document));
+        }
+    }
+    return documents;
+}
+
+std::unique_ptr<TDocument> TDocManager::NewResult(int partnerId) {
+    return New(docTypeDal_->GetDocTypeFromProperty("INVENTORY_RESULT"), partnerId);
 }
 
 int TDocManager::GetBusinessYear() {

@@ -102,6 +102,25 @@ public:
     [[nodiscard]] int SaveDocType(TDocType& type);
     void SetDocType(TDocument& document, int typeId);
     [[nodiscard]] std::unique_ptr<TDocType> GetDocType(const std::string& token);
+    /// The active types listed as transfer targets of the type, in list order.
+    [[nodiscard]] std::vector<std::unique_ptr<TDocType>> GetDocumentTransfers(int typeId);
+    [[nodiscard]] std::vector<std::string> GetDocumentTransfersIds(int typeId);
+    /// First active type of the group for user level 5; none (logged) when there is none.
+    [[nodiscard]] std::unique_ptr<TDocType> GetFirstDocumentType(const std::string& group);
+    [[nodiscard]] bool HasDocTypeKonsig();
+    [[nodiscard]] bool HasDocTypeProduction();
+    /// Database variable "DEFAULT_DOCUMENT_TAX"; 0 when it is not a number.
+    [[nodiscard]] double GetDefaultTax();
+    /// Headers linked to `link`, of the type when above 0, whose properties contain the
+    /// token when given.
+    [[nodiscard]] std::unique_ptr<TQuery> ViewByLink(int type, const std::string& link,
+                                                     const std::string& token);
+    /// The newest document of the type, status and link, loaded in full; none when none.
+    [[nodiscard]] std::unique_ptr<TDocument> LoadLatest(int type, const std::string& link,
+                                                        int status);
+    /// The documents of every row's `ID`, in row order.
+    [[nodiscard]] std::vector<std::unique_ptr<TDocument>> DsToList(TQuery* rows);
+    [[nodiscard]] std::unique_ptr<TDocument> NewResult(int partnerId);
     [[nodiscard]] int GetBusinessYear();
     void SetBusinessYear(int year);
     /// True when the routine ran; false (logged) when it failed.
@@ -112,6 +131,7 @@ public:
 private:
     [[nodiscard]] std::unique_ptr<TDocument> UseAsTypeUntracked(int headerId, int newType,
                                                                 bool linkToSource, bool skipLock);
+    void UseReadCommitted();
     [[nodiscard]] int VariableInt(const std::string& name, int defaultValue);
     [[nodiscard]] int SaveOnce(TDocument& document, bool rewrite, bool& retry);
     [[nodiscard]] bool CopyPayments(int fromHeaderId, const TDocument& target, bool negate,

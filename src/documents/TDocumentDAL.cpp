@@ -763,9 +763,7 @@ void TDocumentDAL::MapParams(TDocument& document, TQuery& params) {
     }
 }
 
-std::unique_ptr<TDocument> TDocumentDAL::LoadWhere(const std::string& where, TQuery& headerQuery,
-                                                   bool items, bool params) {
-    (void)where;
+std::unique_ptr<TDocument> TDocumentDAL::LoadWhere(TQuery& headerQuery, bool items, bool params) {
     if (!ExecQueryParam(&headerQuery) || headerQuery.RowCount() == 0) {
         return nullptr;
     }
@@ -814,13 +812,13 @@ std::unique_ptr<TDocument> TDocumentDAL::LoadHeaderNumber(int year, int type, in
     query->SetParam("Y", std::to_string(year));
     query->SetParam("T", type);
     query->SetParam("N", number);
-    return LoadWhere({}, *query, items, params);
+    return LoadWhere(*query, items, params);
 }
 
 std::unique_ptr<TDocument> TDocumentDAL::LoadById(int headerId, bool items, bool params) {
     auto query = NewQuery("LoadDocument", connection_, "SELECT * FROM doc_headers WHERE ID = :ID");
     query->SetParam("ID", headerId);
-    return LoadWhere({}, *query, items, params);
+    return LoadWhere(*query, items, params);
 }
 
 std::unique_ptr<TDocument> TDocumentDAL::LoadDocument(int headerId) {
@@ -838,7 +836,7 @@ std::unique_ptr<TDocument> TDocumentDAL::LoadDocument(const std::string& documen
                  "GREATEST(2, CHAR_LENGTH(DOC_TYPE)), \"0\"), \"-\", LPAD(DOC_ID, GREATEST(5, "
                  "CHAR_LENGTH(DOC_ID)), \"0\")) = :NUMBER");
     query->SetParam("NUMBER", documentNumber);
-    return LoadWhere({}, *query, true, true);
+    return LoadWhere(*query, true, true);
 }
 
 std::unique_ptr<TDocument> TDocumentDAL::LoadDocument(int type, const std::string& link) {
@@ -847,21 +845,21 @@ std::unique_ptr<TDocument> TDocumentDAL::LoadDocument(int type, const std::strin
                           "ORDER BY ID LIMIT 1");
     query->SetParam("T", type);
     query->SetParam("LINK", link);
-    return LoadWhere({}, *query, true, true);
+    return LoadWhere(*query, true, true);
 }
 
 std::unique_ptr<TDocument> TDocumentDAL::LoadDocumentCall(const std::string& reference) {
     auto query = NewQuery("LoadDocumentCall", connection_,
                           "SELECT * FROM doc_headers WHERE BANK_CALL = :REF ORDER BY ID LIMIT 1");
     query->SetParam("REF", reference);
-    return LoadWhere({}, *query, true, true);
+    return LoadWhere(*query, true, true);
 }
 
 std::unique_ptr<TDocument> TDocumentDAL::LoadDocumentHeaderCall(const std::string& reference) {
     auto query = NewQuery("LoadDocumentCall", connection_,
                           "SELECT * FROM doc_headers WHERE BANK_CALL = :REF ORDER BY ID LIMIT 1");
     query->SetParam("REF", reference);
-    return LoadWhere({}, *query, false, true);
+    return LoadWhere(*query, false, true);
 }
 
 std::unique_ptr<TDocument> TDocumentDAL::LoadHeader(int headerId, bool withParams) {

@@ -96,8 +96,8 @@ private:
     [[nodiscard]] std::unique_ptr<TDocument> LoadHeaderNumber(int year, int type, int number,
                                                               bool items, bool params);
     [[nodiscard]] std::unique_ptr<TDocument> LoadById(int headerId, bool items, bool params);
-    [[nodiscard]] std::unique_ptr<TDocument>
-    LoadWhere(const std::string& where, TQuery& headerQuery, bool items, bool params);
+    [[nodiscard]] std::unique_ptr<TDocument> LoadWhere(TQuery& headerQuery, bool items,
+                                                       bool params);
     [[nodiscard]] std::unique_ptr<TDocument> MapHeader(const TQuery& header);
     void MapItems(TDocument& document, TQuery& items);
     void MapParams(TDocument& document, TQuery& params);

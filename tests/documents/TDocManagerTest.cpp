@@ -263,6 +263,41 @@ TEST_F(TDocManagerTest, BusinessYearAndArchive) {
     ASSERT_TRUE(Sql().Exec("RENAME TABLE arc_headers_away TO arc_headers"));
 }
 
+TEST_F(TDocManagerTest, TypeQuestions) {
+    const auto transfers = Manager().GetDocumentTransfersIds(2);
+    EXPECT_EQ(transfers, std::vector<std::string>{"1"});
+    const auto types = Manager().GetDocumentTransfers(2);
+    ASSERT_EQ(types.size(), 1u);
+    EXPECT_EQ(types[0]->Id, 1);
+    auto first = Manager().GetFirstDocumentType("MPO");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Id, 1);
+    EXPECT_EQ(Manager().GetFirstDocumentType("Nobena"), nullptr);
+    EXPECT_FALSE(Manager().HasDocTypeKonsig()) << "consignment types of the demo are not MPO";
+    EXPECT_EQ(Manager().GetDocType("INVENTORY_RESULT")->Id, 92);
+    EXPECT_EQ(Manager().GetDocType("NONE_SUCH"), nullptr);
+}
+
+TEST_F(TDocManagerTest, LatestLinkedDocument) {
+    auto first = Till().NewDocument(4, 1, {{1, 1}});
+    first->Link = "LINK-77";
+    ASSERT_GT(Manager().Save(first.get(), false, false), 0);
+    auto second = Till().NewDocument(4, 1, {{2, 1}});
+    second->Link = "LINK-77";
+    second->SetDateDocument(TDateTime(second->DateDocument().Days() + 1));
+    second->DateExpire = second->DateDocument();
+    ASSERT_GT(Manager().Save(second.get(), false, false), 0);
+    auto latest = Manager().LoadLatest(4, "LINK-77", kDocStatusOpen);
+    ASSERT_NE(latest, nullptr);
+    EXPECT_EQ(latest->Uniq, second->Uniq);
+    auto linked = Manager().ViewByLink(0, "LINK-77", "CLOSE_ON_USE");
+    ASSERT_NE(linked, nullptr);
+    const auto documents = Manager().DsToList(linked.get());
+    ASSERT_EQ(documents.size(), 2u);
+    EXPECT_EQ(documents[0]->Uniq, second->Uniq) << "newest first";
+    EXPECT_EQ(Manager().ViewByLink(0, "LINK-77", "NO_SUCH_TOKEN")->RowCount(), 0u);
+}
+
 TEST_F(TDocManagerTest, PrintsAndLocksAreStored) {
     auto document = Till().NewDocument(1, 1, {{1, 1}});
     const int id = Manager().Save(document.get(), false, false);
