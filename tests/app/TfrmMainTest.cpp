@@ -7,9 +7,13 @@
 #include "data/DbTestHelpers.h"
 #include "documents/TDocManager.h"
 #include "fiscal/TDavBlag.h"
+#include "pos/TTouchTile.h"
+#include "pos/TfrmVpisVkr.h"
 #include "stock/TStockManager.h"
 #include "support/TestDatabase.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -65,6 +69,7 @@ protected:
     void TearDown() override {
         // The demo database lives for the whole suite: put back what a test changed.
         test::RawConnection raw(Database().Params());
+        raw.Exec("DELETE FROM doc_params WHERE HEADER_ID BETWEEN 900 AND 909");
         raw.Exec("DELETE FROM doc_headers WHERE ID BETWEEN 900 AND 909");
         raw.Exec("UPDATE vars SET `VALUE` = \"\" WHERE `VAR` = \"BUSINESS_YEAR\"");
         raw.Exec("UPDATE vars SET `VALUE` = \"0\" WHERE `VAR` = \"STOCK_MODE\"");
@@ -322,6 +327,45 @@ TEST_F(TfrmMainTest, InventoryModeEndsTheProgramWithTheNotice) {
               QStringLiteral("Med izvajanjem inventure prodaja ni možna.\rProsim, preveri stanje "
                              "inventure in poskusi ponovno po izvedenem zaključku inventure."));
     EXPECT_EQ(readyShown, 0);
+}
+
+// The fiscal client of the running till asks for invoice-book numbers with "Vpis VKR":
+// numbers already on the document are proposed and may be given up, which sends nothing.
+TEST_F(TfrmMainTest, FiscalClientAsksForInvoiceBookNumbersWithTheDialog) {
+    test::RawConnection raw(Database().Params());
+    raw.Exec("INSERT INTO doc_headers (ID, BUSINESS_YEAR, DOC_TYPE, DOC_ID, DOC_TIME, PARTNER_ID, "
+             "STATUS, DATE_ENTRY, USER_ENTRY, EOR) VALUES (903, YEAR(CURDATE()), 1, 903, NOW(), "
+             "1, 4, CURDATE(), \"blagajna\", \"\")");
+    raw.Exec("INSERT INTO doc_params (HEADER_ID, PARAM, IDX, `VALUE`, EXTRA, IS_VISIBLE) VALUES "
+             "(903, \"FURS_VKR_ID\", 0, \"57,3,AB12-0012345\", \"\", \"1\")");
+    pins_ = {"1111"};
+    TfrmMain form(options_);
+    ASSERT_TRUE(form.FormCreate(ini_.string())) << Log();
+    auto& context = form.Context();
+    auto document = context.Documents->Load(903);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->GetParam("FURS_VKR_ID"), "57,3,AB12-0012345");
+
+    std::optional<TSalesBook> shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfrmVpisVkr*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "the invoice-book dialog is not showing";
+            if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        shown = dialog->SalesBook();
+        auto* cancel = dialog->findChild<TTouchTile*>(QStringLiteral("btnCancel"));
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(context.DavBlag->SendToFurs(*document, TFursParties{}, 0, false));
+    EXPECT_EQ(shown, (TSalesBook{"57", "3", "AB12-0012345"}));
+    EXPECT_EQ(raw.One("SELECT IFNULL(FURS_ID, \"\") FROM doc_headers WHERE ID = 903"), "")
+        << "a cancelled book dialog stores nothing";
+    EXPECT_EQ(context.DavBlag->CountUnsent(), 1);
+    form.FormClose();
 }
 
 } // namespace
