@@ -1,7 +1,7 @@
 // Saving a 20-item receipt through the document manager (checks, one transaction, number
 // drawn with its retry, header, items, parameters, taxes, statistics, business log) against
-// the floor: the same rows written with plain statements in one transaction over the bare
-// client library.
+// the floor: the same rows (header, items, parameter, tax, statistics and log row) written
+// with plain statements in one transaction over the bare client library.
 #include "data/TDbConnection.h"
 #include "documents/TDbDocEnvironment.h"
 #include "documents/TDocManager.h"

@@ -115,14 +115,21 @@ void TDocManager::UseReadCommitted() {
     // Numbers are drawn as "largest + 1" and drawn again when another till took one. Under
     // the server's default isolation every read of a transaction sees the table as it was at
     // its first read, so a till that fell behind would try one stale number after another;
-    // with read-committed each draw sees what the other tills have stored by then. Only an
-    // outermost transaction can choose; a nested save lives in its owner's.
-    if (connection_->TransactionDepth() > 0) {
+    // with read-committed each draw sees what the other tills have stored by then. It is set
+    // for the session, once per server connection (a reconnect gets a new one), so a save
+    // costs no extra round trip; the connection's other transactions read committed too.
+    if (connection_->TransactionDepth() > 0 || !connection_->Connected()) {
         return;
     }
-    auto query =
-        NewQuery("UseReadCommitted", connection_, "SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
-    if (!ExecQueryParam(query.get())) {
+    const auto connectionId = connection_->ConnectionId();
+    if (connectionId == readCommittedConnection_) {
+        return;
+    }
+    auto query = NewQuery("UseReadCommitted", connection_,
+                          "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    if (ExecQueryParam(query.get())) {
+        readCommittedConnection_ = connectionId;
+    } else {
         LogMessage(3, "(Save) isolation level not set: " + query->LastError());
     }
 }

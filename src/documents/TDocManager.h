@@ -7,6 +7,7 @@
 #include "documents/TDocumentDAL.h"
 #include "documents/TPaymentDAL.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,6 +150,7 @@ private:
     TDocTypes documents_;
     int defaultPartnerId_ = 1;
     TDateTime dateLastInventory_;
+    std::uint64_t readCommittedConnection_ = 0; // server connection set to read-committed
 };
 
 } // namespace vesk
