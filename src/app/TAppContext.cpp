@@ -3,6 +3,9 @@
 #include "app/TUser.h"
 #include "app/TUserManager.h"
 #include "data/TTableManager.h"
+#include "documents/IDocEnvironment.h"
+#include "documents/TDocManager.h"
+#include "fiscal/TDavBlag.h"
 #include "log/Log.h"
 #include "messaging/TMqttManager.h"
 #include "partners/TPartnerManager.h"
@@ -30,9 +33,13 @@ void TAppContext::DisconnectManagers() {
         if (Mqtt)
             Mqtt->Stop();
         Mqtt.reset();
+        // The fiscal client reaches the document and table managers: it goes before them.
+        DavBlag.reset();
+        Partners.reset();
+        Documents.reset();
+        DocEnvironment.reset();
         Stock.reset();
         StockTables.reset();
-        Partners.reset();
         Tables.reset();
         Users.reset();
         Layouts.reset();

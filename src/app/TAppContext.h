@@ -14,7 +14,10 @@
 
 namespace vesk {
 
+class IDocEnvironment;
 class ILayoutStore;
+class TDavBlag;
+class TDocManager;
 class TMqttManager;
 class TPartnerManager;
 class TStockManager;
@@ -43,8 +46,11 @@ public:
     std::unique_ptr<TUserManager> Users;
     std::unique_ptr<TTableManager> Tables;
     std::unique_ptr<TPartnerManager> Partners;
+    std::unique_ptr<IDocEnvironment> DocEnvironment; ///< what the document rules read
+    std::unique_ptr<TDocManager> Documents;
     std::unique_ptr<TTableManagerStockTables> StockTables; ///< the stock manager's view of Tables
     std::unique_ptr<TStockManager> Stock;
+    std::unique_ptr<TDavBlag> DavBlag; ///< owns the single signing gateway
     std::unique_ptr<TMqttManager> Mqtt;
     bool DiagnosticMode = false;
 

@@ -5,6 +5,7 @@
 #include "app/TVerifiedDownload.h"
 #include "config/RegistrySettings.h"
 #include "data/TTableManager.h"
+#include "fiscal/TDavBlag.h"
 #include "log/Log.h"
 #include "platform/TKeyStore.h"
 #include "pos/TfrmMessage.h"
@@ -68,6 +69,9 @@ void TMainCommandTarget::FlushCache(const std::string& codeList) {
 void TMainCommandTarget::UpdateFiscalSettings(const std::string& settingsText) {
     auto& tax = context_.Settings->Session.TaxSettings;
     tax.SetProperties(settingsText);
+    // The running fiscal client keeps its own copy: the next registration uses the new ones.
+    if (context_.DavBlag)
+        context_.DavBlag->SetSettings(tax);
     TKeyStore store(TKeyStore::DefaultRoot());
     if (!WriteTaxSettingsToRegistry(store, tax.ToBlock(), kBackOfficeKeyPath))
         LogMessage(4, "(UpdateFiscalSettings) The fiscal settings could not be stored");

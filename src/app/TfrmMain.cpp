@@ -1,6 +1,8 @@
 #include "app/TfrmMain.h"
 
+#include "app/TAppDocEnvironment.h"
 #include "app/TCrashHandler.h"
+#include "app/TFiscalDialogs.h"
 #include "app/TMainCommandTarget.h"
 #include "app/TQtUiDispatcher.h"
 #include "app/TShellActions.h"
@@ -15,22 +17,25 @@
 #include "config/TBuildConfig.h"
 #include "data/SqlText.h"
 #include "data/TTableManager.h"
+#include "documents/TDocManager.h"
 #include "fiscal/TDavBlag.h"
 #include "log/Log.h"
 #include "messaging/TMqttCommandHandler.h"
 #include "messaging/TMqttManager.h"
+#include "partners/TPartnerManager.h"
 #include "platform/TIniFile.h"
 #include "platform/TKeyStore.h"
-#include "partners/TPartnerManager.h"
 #include "pos/TIniLayoutStore.h"
 #include "pos/TLoginLoop.h"
 #include "pos/TPosEnvironment.h"
 #include "pos/TThemeManager.h"
-#include "stock/TStockManager.h"
-#include "stock/TTableManagerStockTables.h"
+#include "pos/TTouchTile.h"
 #include "pos/TfrmLogin.h"
 #include "pos/TfrmMessage.h"
+#include "pos/TfrmPosConfirm.h"
 #include "pos/Tr.h"
+#include "stock/TStockManager.h"
+#include "stock/TTableManagerStockTables.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -362,14 +367,29 @@ void TfrmMain::ConnectManagers() {
                                           context_.Settings->Db.CreatePass);
         if (context_.Users)
             context_.Users->SetTableManager(context_.Tables.get());
-        context_.Partners = std::make_unique<TPartnerManager>(context_.Connection,
-                                                              *context_.Tables, context_.Clock);
+        context_.Partners = std::make_unique<TPartnerManager>(context_.Connection, *context_.Tables,
+                                                              context_.Clock);
         context_.Partners->SetCurrentUser(context_.Settings->LastUser);
+        context_.DocEnvironment =
+            std::make_unique<TAppDocEnvironment>(&context_.Connection, [this] {
+                const TUser* user = context_.CurrentUser();
+                return user ? user->Username : std::string();
+            });
+        context_.Documents =
+            std::make_unique<TDocManager>(&context_.Connection, context_.DocEnvironment.get());
+        if (context_.Tables->GetVariable("BUSINESS_YEAR", false).empty())
+            context_.Documents->SetBusinessYear(
+                static_cast<int>(TDateTime::FromLocalSeconds(context_.Clock.Now()).Year()));
         context_.StockTables = std::make_unique<TTableManagerStockTables>(*context_.Tables);
-        context_.Stock = std::make_unique<TStockManager>(&context_.Connection,
-                                                         context_.StockTables.get());
+        context_.Stock =
+            std::make_unique<TStockManager>(&context_.Connection, context_.StockTables.get());
         context_.Stock->SetSchemaAccount(context_.Settings->Db.CreateUsr,
                                          context_.Settings->Db.CreatePass);
+        context_.DavBlag = std::make_unique<TDavBlag>(context_.Settings->Session.TaxSettings);
+        context_.DavBlag->AttachDatabase(context_.Connection, *context_.Documents,
+                                         *context_.Tables);
+        context_.DavBlag->SetTempFolder(context_.Paths.Temp);
+        TFiscalDialogs::Install(*context_.DavBlag, this);
     } catch (const std::exception& error) {
         LogMessage(4, std::string("(ConnectManagers)") + error.what());
     }
@@ -407,14 +427,13 @@ void TfrmMain::LoadDefaultTheme() {
 void TfrmMain::StartLoginProcedure(bool showDialog) {
     SetUser({});
     TAppSettings& settings = *context_.Settings;
-    if (context_.Tables) {
-        const auto year = context_.Tables->GetVariable("BUSINESS_YEAR", false);
-        int value = 0;
-        if (std::from_chars(year.data(), year.data() + year.size(), value).ec == std::errc{}
-            && value > 0)
-            settings.Session.BusinessYear = static_cast<std::uint32_t>(value);
-        settings.Server.Mqtt.LoadDb(*context_.Tables);
+    if (context_.Documents) {
+        const int year = context_.Documents->GetBusinessYear();
+        if (year > 0)
+            settings.Session.BusinessYear = static_cast<std::uint32_t>(year);
     }
+    if (context_.Tables)
+        settings.Server.Mqtt.LoadDb(*context_.Tables);
     if (settings.Session.MqttClientName.empty()) {
         settings.Session.MqttClientName =
             QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
@@ -505,8 +524,9 @@ void TfrmMain::CheckCertificateExpiry() {
     if (!tax.Active)
         return;
     try {
-        TDavBlag davBlag(tax);
-        const auto expiry = davBlag.CheckExpire();
+        if (!context_.DavBlag)
+            throw std::runtime_error("the fiscal client is not running");
+        const auto expiry = context_.DavBlag->CheckExpire();
         if (!expiry)
             throw std::runtime_error("the certificate cannot be read");
         const auto today = std::chrono::floor<std::chrono::days>(context_.Clock.UtcNow());
@@ -558,19 +578,39 @@ void TfrmMain::StartupTimerFired() {
             login, 6,
             "VeskPOS version: " + context_.Settings->Session.Versions.GetApplicationVersionString(),
             kAppTitle, 1);
-        // The document manager keeps the business year in BUSINESS_YEAR.
+    }
+    if (context_.DavBlag) {
+        const auto unsent = context_.DavBlag->CountUnsent();
+        if (unsent < 0)
+            LogMessage(3, "(StartupTimer) The unsent fiscal invoices could not be counted");
+        else if (context_.Settings->Session.TaxSettings.Active && unsent > 0)
+            ShowModalMessage(QString::number(unsent)
+                                 + Tr(" računov še ni bilo poslanih na FURS. Račune pošlješ s "
+                                      "klikom na gumb \"Pošlji na FURS\", poskrbi, da se vsi "
+                                      "računi pravočasno pošljejo!"),
+                             400);
+    }
+    const bool inventoryMode =
+        context_.Stock && context_.Stock->GetMode() == TStockManagerMode::smmInventory;
+    if (context_.Documents) {
         const auto today = std::chrono::year_month_day{
             std::chrono::floor<std::chrono::days>(context_.Clock.Now())};
-        const int businessYear = static_cast<int>(context_.Settings->Session.BusinessYear);
-        if (businessYear > 0
-            && TStartupChecks::BusinessYearNotOpened(today, businessYear, user && user->IsReadOnly,
-                                                     false)) {
+        if (TStartupChecks::BusinessYearNotOpened(today, context_.Documents->GetBusinessYear(),
+                                                  user && user->IsReadOnly, inventoryMode)) {
             ShowModalMessage(Tr(" Poslovno leto še ni bilo odprto. Odpri Vesk in sledi navodilom "
                                 "za otvoritev novega poslovnega leta. VeskPOS se bo sedaj zaprl"),
                              400);
             close();
             return;
         }
+    }
+    if (inventoryMode) {
+        // The counting screen is not part of this till yet: selling stays closed either way.
+        ShowInventoryNotice(Tr("Med izvajanjem inventure prodaja ni možna.\rProsim, preveri "
+                               "stanje inventure in poskusi ponovno po izvedenem zaključku "
+                               "inventure."));
+        close();
+        return;
     }
     hide();
     for (;;) {
@@ -686,6 +726,19 @@ void TfrmMain::ShowModalMessage(const QString& text, int height) {
     }
     TfrmMessage message(this, 0, true, height, 0, text);
     message.exec();
+}
+
+void TfrmMain::ShowInventoryNotice(const QString& text) {
+    if (options_.ShowMessage) {
+        options_.ShowMessage(text, 350);
+        return;
+    }
+    TfrmPosConfirm notice(this, 350, 600, text);
+    if (auto* no = notice.findChild<TTouchTile*>(QStringLiteral("btnNo")))
+        no->hide();
+    if (auto* yes = notice.findChild<TTouchTile*>(QStringLiteral("btnYes")))
+        yes->setText(Tr("Ok!"));
+    notice.exec();
 }
 
 std::optional<std::string> TfrmMain::ShowLoginPad(const QString& cancelCaption) {

@@ -3,9 +3,9 @@
 // through the application context, keeps the database alive and closes everything down.
 
 #include "app/TAppContext.h"
-#include "data/TApplicationDirectory.h"
 #include "app/TShellSettings.h"
 #include "config/TPaths.h"
+#include "data/TApplicationDirectory.h"
 
 #include <QWidget>
 
@@ -86,6 +86,8 @@ private:
     void CheckDefaultPrinters();
     void LoadDefaultTheme();
     void ShowModalMessage(const QString& text, int height);
+    /// The inventory notice: the question dialog with only its "Ok!" tile.
+    void ShowInventoryNotice(const QString& text);
     [[nodiscard]] std::optional<std::string> ShowLoginPad(const QString& cancelCaption);
     [[nodiscard]] bool ShowReadyWindow();
 

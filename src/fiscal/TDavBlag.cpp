@@ -92,6 +92,10 @@ void TDavBlag::AttachDatabase(TDbConnection& connection, TDocManager& documents,
     };
 }
 
+std::int64_t TDavBlag::CountUnsent() {
+    return dal_ ? dal_->CountUnregistered() : -1;
+}
+
 void TDavBlag::SetSettings(const TTaxPosSettings& settings) {
     settings_ = settings;
     signManager_->SetSettings(settings);

@@ -107,6 +107,9 @@ public:
 
     /// The service's echo; "OK" in `result` means it is reachable. False when it is not.
     [[nodiscard]] bool SendDavBlagEcho(std::string& result);
+    /// Saved documents still waiting for their EOR; -1 when they cannot be counted (also
+    /// before AttachDatabase).
+    [[nodiscard]] std::int64_t CountUnsent();
     /// The signing certificate's end of validity (UTC); nullopt when it cannot be read.
     [[nodiscard]] std::optional<TFursDateTime> CheckExpire();
 

@@ -78,4 +78,15 @@ TFursDocumentDAL::PartnerTaxNumber(std::int64_t partnerId) {
     return std::make_pair(query->AsText("TAX_ID"), query->AsText("COUNTRY"));
 }
 
+std::int64_t TFursDocumentDAL::CountUnregistered() {
+    // A header the back office wrote may hold NULL instead of an empty EOR.
+    auto query = NewQuery("GetDocumentCountEx", &connection_,
+                          "SELECT COUNT(*) AS C FROM view_headers WHERE IFNULL(EOR, \"\") = \"\" "
+                          "AND PROPERTIES LIKE \"%TAX_REPORT%\" "
+                          "AND DOC_DATE_ENTRY > \"2016-01-01\"");
+    if (!ExecQueryParam(query.get()) || query->RowCount() == 0)
+        return -1;
+    return query->AsInt64("C");
+}
+
 } // namespace vesk

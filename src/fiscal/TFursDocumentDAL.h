@@ -41,6 +41,9 @@ public:
     /// Tax number and country of a partner; nullopt when missing.
     [[nodiscard]] std::optional<std::pair<std::string, std::string>>
     PartnerTaxNumber(std::int64_t partnerId);
+    /// Documents of types that are registered (TAX_REPORT) without an EOR, dated after the
+    /// start of fiscal verification; -1 when the count failed.
+    [[nodiscard]] std::int64_t CountUnregistered();
 
 private:
     TDbConnection& connection_;

@@ -5,14 +5,22 @@
 #include "config/PasswordScrambling.h"
 #include "config/TTempFolder.h"
 #include "data/DbTestHelpers.h"
+#include "documents/TDocManager.h"
+#include "fiscal/TDavBlag.h"
+#include "pos/TTouchTile.h"
+#include "pos/TfrmVpisVkr.h"
+#include "stock/TStockManager.h"
 #include "support/TestDatabase.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <sstream>
 
 namespace vesk {
@@ -58,7 +66,15 @@ protected:
         options_.ShowMessage = [this](const QString& text, int) { messages_.push_back(text); };
         options_.ShowReady = [] { return false; };
     }
-    void TearDown() override { temp_.reset(); }
+    void TearDown() override {
+        // The demo database lives for the whole suite: put back what a test changed.
+        test::RawConnection raw(Database().Params());
+        raw.Exec("DELETE FROM doc_params WHERE HEADER_ID BETWEEN 900 AND 909");
+        raw.Exec("DELETE FROM doc_headers WHERE ID BETWEEN 900 AND 909");
+        raw.Exec("UPDATE vars SET `VALUE` = \"\" WHERE `VAR` = \"BUSINESS_YEAR\"");
+        raw.Exec("UPDATE vars SET `VALUE` = \"0\" WHERE `VAR` = \"STOCK_MODE\"");
+        temp_.reset();
+    }
 
     /// The log without the client id line, whose random GUID could hold any digits.
     std::string LogWithoutClientId() const {
@@ -208,6 +224,148 @@ TEST_F(TfrmMainTest, UnreachableServerQuitsAfterTheConnectLine) {
     const auto log = Log();
     EXPECT_NE(log.find("Error connecting to database: "), std::string::npos) << log;
     EXPECT_NE(log.find("Connection failed, quitting."), std::string::npos);
+}
+
+// The document manager and the fiscal client join the start-up; the business year the
+// session works in is the document manager's, read at login.
+TEST_F(TfrmMainTest, DocumentAndFiscalManagersStartAndTheBusinessYearIsSetAtLogin) {
+    test::RawConnection(Database().Params())
+        .Exec("UPDATE vars SET `VALUE` = \"2031\" WHERE `VAR` = \"BUSINESS_YEAR\"");
+    pins_ = {"1111"};
+    TfrmMain form(options_);
+    ASSERT_TRUE(form.FormCreate(ini_.string())) << Log();
+    auto& context = form.Context();
+    ASSERT_NE(context.Documents, nullptr);
+    ASSERT_NE(context.DavBlag, nullptr);
+    ASSERT_NE(context.Stock, nullptr);
+    EXPECT_EQ(context.Documents->GetBusinessYear(), 2031);
+    EXPECT_EQ(context.Settings->Session.BusinessYear, 2031u);
+    EXPECT_EQ(context.Settings->GetAppVar("CURRENT_BUSINESS_YEAR"), "2031");
+    EXPECT_EQ(context.DavBlag->CountUnsent(), 0) << "every demo receipt has its EOR";
+    form.FormClose();
+    EXPECT_EQ(context.DavBlag, nullptr);
+    EXPECT_EQ(context.Documents, nullptr);
+}
+
+// Without a business year in the database the document manager starts the calendar year.
+TEST_F(TfrmMainTest, EmptyBusinessYearBecomesTheCalendarYear) {
+    test::RawConnection raw(Database().Params());
+    raw.Exec("UPDATE vars SET `VALUE` = \"\" WHERE `VAR` = \"BUSINESS_YEAR\"");
+    pins_ = {"1111"};
+    TfrmMain form(options_);
+    ASSERT_TRUE(form.FormCreate(ini_.string())) << Log();
+    const auto year = raw.One("SELECT YEAR(CURDATE())").value_or("?");
+    EXPECT_EQ(raw.One("SELECT `VALUE` FROM vars WHERE `VAR` = \"BUSINESS_YEAR\""), year);
+    EXPECT_EQ(std::to_string(form.Context().Settings->Session.BusinessYear), year);
+    form.FormClose();
+}
+
+// A receipt still without its EOR is counted and, with fiscal verification on, the operator
+// is told how many wait; the start-up then goes on to the sale window.
+TEST_F(TfrmMainTest, UnsentInvoicesAreWarnedAboutWhenFiscalVerificationIsOn) {
+    test::RawConnection raw(Database().Params());
+    // One receipt of today as a till leaves it when the service could not be reached, one
+    // with NULL as the back office may write it, and one of a type that is not registered.
+    raw.Exec("INSERT INTO doc_headers (ID, BUSINESS_YEAR, DOC_TYPE, DOC_ID, DOC_TIME, PARTNER_ID, "
+             "STATUS, DATE_ENTRY, USER_ENTRY, EOR) VALUES (900, YEAR(CURDATE()), 1, 900, NOW(), "
+             "1, 4, CURDATE(), \"blagajna\", \"\"), (901, YEAR(CURDATE()), 1, 901, NOW(), 1, 4, "
+             "CURDATE(), \"blagajna\", NULL), (902, YEAR(CURDATE()), 99, 902, NOW(), 1, 1, "
+             "CURDATE(), \"blagajna\", \"\")");
+    std::ofstream(ini_, std::ios::app) << "[TaxSettings]\nActive=1\n";
+    pins_ = {"1111"};
+    int readyShown = 0;
+    options_.ShowReady = [&] {
+        ++readyShown;
+        return false;
+    };
+    TfrmMain form(options_);
+    ASSERT_TRUE(form.FormCreate(ini_.string())) << Log();
+    ASSERT_TRUE(form.Context().Settings->Session.TaxSettings.Active);
+    EXPECT_EQ(form.Context().DavBlag->CountUnsent(), 2);
+    messages_.clear();
+    form.StartupTimerFired();
+    ASSERT_EQ(messages_.size(), 1) << messages_.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(messages_.front(),
+              QStringLiteral("2 računov še ni bilo poslanih na FURS. Račune pošlješ s klikom na "
+                             "gumb \"Pošlji na FURS\", poskrbi, da se vsi računi pravočasno "
+                             "pošljejo!"));
+    EXPECT_EQ(readyShown, 1);
+}
+
+// With fiscal verification off the same receipt is not mentioned.
+TEST_F(TfrmMainTest, UnsentInvoicesAreNotMentionedWithFiscalVerificationOff) {
+    test::RawConnection(Database().Params())
+        .Exec("INSERT INTO doc_headers (ID, BUSINESS_YEAR, DOC_TYPE, DOC_ID, DOC_TIME, "
+              "PARTNER_ID, STATUS, DATE_ENTRY, USER_ENTRY, EOR) VALUES (900, YEAR(CURDATE()), 1, "
+              "900, NOW(), 1, 4, CURDATE(), \"blagajna\", \"\")");
+    pins_ = {"1111"};
+    TfrmMain form(options_);
+    ASSERT_TRUE(form.FormCreate(ini_.string())) << Log();
+    EXPECT_EQ(form.Context().DavBlag->CountUnsent(), 1);
+    messages_.clear();
+    form.StartupTimerFired();
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join(QStringLiteral(" | ")).toStdString();
+}
+
+// While the stock is being counted the till does not sell: the notice, then the end.
+TEST_F(TfrmMainTest, InventoryModeEndsTheProgramWithTheNotice) {
+    test::RawConnection(Database().Params())
+        .Exec("UPDATE vars SET `VALUE` = \"1\" WHERE `VAR` = \"STOCK_MODE\"");
+    pins_ = {"1111"};
+    int readyShown = 0;
+    options_.ShowReady = [&] {
+        ++readyShown;
+        return false;
+    };
+    TfrmMain form(options_);
+    ASSERT_TRUE(form.FormCreate(ini_.string())) << Log();
+    ASSERT_EQ(form.Context().Stock->GetMode(), TStockManagerMode::smmInventory);
+    messages_.clear();
+    form.StartupTimerFired();
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_EQ(messages_.front(),
+              QStringLiteral("Med izvajanjem inventure prodaja ni možna.\rProsim, preveri stanje "
+                             "inventure in poskusi ponovno po izvedenem zaključku inventure."));
+    EXPECT_EQ(readyShown, 0);
+}
+
+// The fiscal client of the running till asks for invoice-book numbers with "Vpis VKR":
+// numbers already on the document are proposed and may be given up, which sends nothing.
+TEST_F(TfrmMainTest, FiscalClientAsksForInvoiceBookNumbersWithTheDialog) {
+    test::RawConnection raw(Database().Params());
+    raw.Exec("INSERT INTO doc_headers (ID, BUSINESS_YEAR, DOC_TYPE, DOC_ID, DOC_TIME, PARTNER_ID, "
+             "STATUS, DATE_ENTRY, USER_ENTRY, EOR) VALUES (903, YEAR(CURDATE()), 1, 903, NOW(), "
+             "1, 4, CURDATE(), \"blagajna\", \"\")");
+    raw.Exec("INSERT INTO doc_params (HEADER_ID, PARAM, IDX, `VALUE`, EXTRA, IS_VISIBLE) VALUES "
+             "(903, \"FURS_VKR_ID\", 0, \"57,3,AB12-0012345\", \"\", \"1\")");
+    pins_ = {"1111"};
+    TfrmMain form(options_);
+    ASSERT_TRUE(form.FormCreate(ini_.string())) << Log();
+    auto& context = form.Context();
+    auto document = context.Documents->Load(903);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->GetParam("FURS_VKR_ID"), "57,3,AB12-0012345");
+
+    std::optional<TSalesBook> shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfrmVpisVkr*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "the invoice-book dialog is not showing";
+            if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        shown = dialog->SalesBook();
+        auto* cancel = dialog->findChild<TTouchTile*>(QStringLiteral("btnCancel"));
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(context.DavBlag->SendToFurs(*document, TFursParties{}, 0, false));
+    EXPECT_EQ(shown, (TSalesBook{"57", "3", "AB12-0012345"}));
+    EXPECT_EQ(raw.One("SELECT IFNULL(FURS_ID, \"\") FROM doc_headers WHERE ID = 903"), "")
+        << "a cancelled book dialog stores nothing";
+    EXPECT_EQ(context.DavBlag->CountUnsent(), 1);
+    form.FormClose();
 }
 
 } // namespace
