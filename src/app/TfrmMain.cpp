@@ -1,6 +1,5 @@
 #include "app/TfrmMain.h"
 
-#include "app/TAppDocEnvironment.h"
 #include "app/TCrashHandler.h"
 #include "app/TFiscalDialogs.h"
 #include "app/TMainCommandTarget.h"
@@ -17,6 +16,7 @@
 #include "config/TBuildConfig.h"
 #include "data/SqlText.h"
 #include "data/TTableManager.h"
+#include "documents/TDbDocEnvironment.h"
 #include "documents/TDocManager.h"
 #include "fiscal/TDavBlag.h"
 #include "log/Log.h"
@@ -370,11 +370,10 @@ void TfrmMain::ConnectManagers() {
         context_.Partners = std::make_unique<TPartnerManager>(context_.Connection, *context_.Tables,
                                                               context_.Clock);
         context_.Partners->SetCurrentUser(context_.Settings->LastUser);
-        context_.DocEnvironment =
-            std::make_unique<TAppDocEnvironment>(&context_.Connection, [this] {
-                const TUser* user = context_.CurrentUser();
-                return user ? user->Username : std::string();
-            });
+        context_.DocEnvironment = std::make_unique<TDbDocEnvironment>(&context_.Connection, [this] {
+            const TUser* user = context_.CurrentUser();
+            return user ? user->Username : std::string();
+        });
         context_.Documents =
             std::make_unique<TDocManager>(&context_.Connection, context_.DocEnvironment.get());
         if (context_.Tables->GetVariable("BUSINESS_YEAR", false).empty())

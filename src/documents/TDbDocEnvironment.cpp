@@ -16,6 +16,10 @@ constexpr int kMaxIdAttempts = 50;
 
 TDbDocEnvironment::TDbDocEnvironment(TDbConnection* connection, std::string currentUser)
     : connection_(connection)
+    , currentUser_([user = std::move(currentUser)] { return user; }) {}
+
+TDbDocEnvironment::TDbDocEnvironment(TDbConnection* connection, TCurrentUser currentUser)
+    : connection_(connection)
     , currentUser_(std::move(currentUser)) {}
 
 std::string TDbDocEnvironment::GetVariable(const std::string& name) {

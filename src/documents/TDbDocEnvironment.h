@@ -2,6 +2,7 @@
 
 #include "documents/IDocEnvironment.h"
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -11,11 +12,14 @@ class TDbConnection;
 
 /// The document rules' environment read straight from the shared database: `vars`, `log`,
 /// `taxes`, `partners`, `products` with their prices and stock, `users` and `payments`.
-/// Used where the till's managers are not running (veskctl, tests, benchmarks); the
-/// current user is fixed at construction.
+/// The current user is fixed at construction (veskctl, tests, benchmarks) or asked of the
+/// till whenever a rule needs it (whoever is logged in at that moment).
 class TDbDocEnvironment final : public IDocEnvironment {
 public:
+    using TCurrentUser = std::function<std::string()>;
+
     TDbDocEnvironment(TDbConnection* connection, std::string currentUser);
+    TDbDocEnvironment(TDbConnection* connection, TCurrentUser currentUser);
 
     [[nodiscard]] std::string GetVariable(const std::string& name) override;
     [[nodiscard]] bool SetVariable(const std::string& name, const std::string& value) override;
@@ -25,7 +29,9 @@ public:
     [[nodiscard]] int PartnerParentId(int partnerId) override;
     [[nodiscard]] std::optional<TDocItemProduct> LoadProduct(int productId) override;
     [[nodiscard]] double ProductStock(int productId) override;
-    [[nodiscard]] std::string CurrentUser() override { return currentUser_; }
+    [[nodiscard]] std::string CurrentUser() override {
+        return currentUser_ ? currentUser_() : std::string();
+    }
     [[nodiscard]] std::optional<std::string> UserRealName(const std::string& login) override;
     [[nodiscard]] std::vector<TDocPaymentRecord> DocPayments(int headerId) override;
     [[nodiscard]] bool SavePayment(TDocPaymentRecord& payment) override;
@@ -34,7 +40,7 @@ public:
 
 private:
     TDbConnection* connection_;
-    std::string currentUser_;
+    TCurrentUser currentUser_;
     std::map<std::string, TTaxRates> taxRatesByDay_;
 };
 
