@@ -77,17 +77,7 @@ void TfrmPosCalc::KeypadTapped(const QString& caption) {
 }
 
 bool TfrmPosCalc::HandleKey(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        accept();
-        return true;
-    case Qt::Key_Escape:
-        reject();
-        return true;
-    default:
-        return false;
-    }
+    return AcceptOrRejectOnKey(event);
 }
 
 } // namespace vesk

@@ -59,17 +59,7 @@ void TfrmPosInput::changeEvent(QEvent* event) {
 }
 
 bool TfrmPosInput::HandleKey(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        accept();
-        return true;
-    case Qt::Key_Escape:
-        reject();
-        return true;
-    default:
-        return false;
-    }
+    return AcceptOrRejectOnKey(event);
 }
 
 } // namespace vesk

@@ -146,6 +146,20 @@ bool TfrmPosTemplate::HandleKey(QKeyEvent*) {
     return false;
 }
 
+bool TfrmPosTemplate::AcceptOrRejectOnKey(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        accept();
+        return true;
+    case Qt::Key_Escape:
+        reject();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TfrmPosTemplate::ApplyTheme() {
     TThemePainter::ApplyBackground(this, backgroundPicture_, Theme());
     TThemePainter::RepaintTiles(this, Theme(), TPaintScope::Dialog);

@@ -60,6 +60,8 @@ protected:
     /// Keys reach this before the focused control; return true to take the key. Declining
     /// must have no side effects: an ignored key may be offered again by a parent.
     virtual bool HandleKey(QKeyEvent* event);
+    /// Enter accepts and Escape rejects the dialog; true when the key was one of them.
+    bool AcceptOrRejectOnKey(QKeyEvent* event);
     /// Repaints tiles and edit fields; dialogs with their own colour rules extend it.
     virtual void ApplyTheme();
 

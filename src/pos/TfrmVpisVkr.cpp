@@ -183,17 +183,7 @@ void TfrmVpisVkr::KeypadTapped(const QString& caption) {
 }
 
 bool TfrmVpisVkr::HandleKey(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        accept();
-        return true;
-    case Qt::Key_Escape:
-        reject();
-        return true;
-    default:
-        return false;
-    }
+    return AcceptOrRejectOnKey(event);
 }
 
 } // namespace vesk
