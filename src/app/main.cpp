@@ -1,6 +1,8 @@
 // The till's entry point: the application object, its title, the main form, the event loop.
 
 #include "app/TfrmMain.h"
+#include "config/TPaths.h"
+#include "pos/Tr.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -14,6 +16,13 @@ int main(int argc, char* argv[]) {
 
     vesk::TfrmMain::TOptions options;
     options.Environment = vesk::TPathsEnvironment::FromProcess("VeskPOS");
+    // QApplication has set the process locale from the environment; the catalogue comes from
+    // the installed Locale folder, else from the build tree (bin/../locale). Without either
+    // the texts stay Slovenian.
+    const auto& program = options.Environment.ProgramFile;
+    (void)vesk::BindCatalogue({vesk::TPaths::Build(options.Environment).Languages,
+                               program.empty() ? std::filesystem::path()
+                                               : program.parent_path().parent_path() / "locale"});
     options.Restart = [] { QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); };
 
     const QStringList arguments = QApplication::arguments();
