@@ -4,6 +4,7 @@
 #include "config/TPaths.h"
 #include "config/TVariableRules.h"
 #include "log/Log.h"
+#include "platform/AsciiText.h"
 #include "platform/TIniFile.h"
 
 #include <algorithm>
@@ -18,12 +19,6 @@ constexpr std::string_view kSsl = "SSL";
 
 // Run-time variable names are compared as the reports compare parameter names: without
 // regard to case.
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; };
-               return upper(x) == upper(y);
-           });
-}
 
 std::uint32_t TemplateChoice(TVariableRules& vars, std::string_view name) {
     const int value = vars.Int(name, 1);
@@ -123,14 +118,14 @@ bool TAppSettings::SaveSettings(const std::filesystem::path& fileName, const TSc
 
 std::string TAppSettings::GetAppVar(std::string_view name) const {
     const auto found = std::find_if(Volatile.begin(), Volatile.end(), [name](const auto& entry) {
-        return SameName(entry.first, name);
+        return SameNameIgnoringCase(entry.first, name);
     });
     return found == Volatile.end() ? std::string() : found->second;
 }
 
 void TAppSettings::SetAppVar(std::string_view name, std::string_view value) {
     const auto found = std::find_if(Volatile.begin(), Volatile.end(), [name](const auto& entry) {
-        return SameName(entry.first, name);
+        return SameNameIgnoringCase(entry.first, name);
     });
     if (value.empty()) {
         if (found != Volatile.end())

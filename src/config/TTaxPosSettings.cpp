@@ -1,6 +1,7 @@
 #include "config/TTaxPosSettings.h"
 
 #include "config/TTaxSettingsBlock.h"
+#include "platform/AsciiText.h"
 
 #include <array>
 #include <utility>
@@ -8,19 +9,6 @@
 
 namespace vesk {
 namespace {
-
-char Upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Upper(a[i]) != Upper(b[i]))
-            return false;
-    return true;
-}
 
 // The name=value lines of `text`, in order; the first line of a name wins, as the senders'
 // string lists read them.
@@ -44,13 +32,13 @@ std::vector<std::pair<std::string, std::string>> ParseLines(std::string_view tex
 std::string ValueOf(const std::vector<std::pair<std::string, std::string>>& lines,
                     std::string_view name) {
     for (const auto& [lineName, value] : lines)
-        if (SameName(lineName, name))
+        if (SameNameIgnoringCase(lineName, name))
             return value;
     return {};
 }
 
 std::string WithCountryPrefix(const std::string& taxNumber) {
-    if (taxNumber.empty() || SameName(std::string_view(taxNumber).substr(0, 2), "SI"))
+    if (taxNumber.empty() || SameNameIgnoringCase(std::string_view(taxNumber).substr(0, 2), "SI"))
         return taxNumber;
     return "SI" + taxNumber;
 }

@@ -4,6 +4,7 @@
 #include "data/SqlText.h"
 #include "data/TDbConnection.h"
 #include "data/TTransaction.h"
+#include "data/TUtf8Text.h"
 #include "log/Log.h"
 
 #include <algorithm>
@@ -96,19 +97,6 @@ TDateTime DateTimeFromText(const std::string& text) {
 
 std::string SqlDateTimeOf(TDateTime value) {
     return SqlDateTime(value.ToLocalSeconds());
-}
-
-/// The first `count` characters of UTF-8 `text`, never splitting a character.
-std::string FirstCharacters(const std::string& text, std::size_t count) {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (characters == count)
-                return text.substr(0, i);
-            ++characters;
-        }
-    }
-    return text;
 }
 
 } // namespace
@@ -258,7 +246,7 @@ bool TTableDAL::InsertLog(const std::string& user, int eventId, int eventType,
     query->SetParam("EVENT_TYPE", eventType);
     query->SetParam("USER", user);
     query->SetParam("APP_NAME", appName);
-    query->SetParam("NOTES", FirstCharacters(notes, kLogNotesLength));
+    query->SetParam("NOTES", TUtf8Text::Left(notes, kLogNotesLength));
     return ExecQueryParam(query.get());
 }
 

@@ -1,8 +1,9 @@
 #include "data/TTableManager.h"
 
-#include "data/TDbConnection.h"
 #include "config/IVariableStore.h"
 #include "config/TLocaleFormat.h"
+#include "data/TDbConnection.h"
+#include "data/TUtf8Text.h"
 #include "log/Log.h"
 #include "platform/IClock.h"
 #include "platform/SafeFileName.h"
@@ -42,19 +43,6 @@ bool EqualIgnoringCase(const std::string& left, const std::string& right) {
 std::string CacheKey(const std::string& name, const std::string& filter,
                      const std::string& sortField) {
     return name + "#" + filter + "#" + sortField;
-}
-
-/// The first `count` characters of UTF-8 `text`.
-std::string FirstCharacters(const std::string& text, std::size_t count) {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (characters == count)
-                return text.substr(0, i);
-            ++characters;
-        }
-    }
-    return text;
 }
 
 /// The row of the cached vars list whose VAR is `name` in any letter case.
@@ -273,7 +261,7 @@ void TTableManager::Log(const std::string& userLogin, int eventId, const std::st
     const std::string user = userLogin.empty() ? "-" : userLogin;
     const std::string app = appName.empty() ? applicationTitle_ : appName;
     const std::string notes =
-        text.empty() ? std::string("(brez informacij)") : FirstCharacters(text, kLogTextLength);
+        text.empty() ? std::string("(brez informacij)") : TUtf8Text::Left(text, kLogTextLength);
     // The event log never reports its own failures.
     (void)dal_->InsertLog(user, eventId, eventType, app, notes);
 }

@@ -1,5 +1,6 @@
 #include "platform/TIniFile.h"
 
+#include "platform/AsciiText.h"
 #include "platform/Cp1250.h"
 
 #include <fcntl.h>
@@ -24,17 +25,6 @@ std::string_view Trim(std::string_view text) {
         return {};
     const auto last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
 }
 
 std::string OneLine(std::string_view text) {
@@ -128,7 +118,7 @@ void TIniFile::Parse(const std::string& content) {
 
 const TIniFile::TSection* TIniFile::FindSection(std::string_view section) const {
     for (const auto& candidate : sections_) {
-        if (candidate.HasHeader && SameName(candidate.Name, section))
+        if (candidate.HasHeader && SameNameIgnoringCase(candidate.Name, section))
             return &candidate;
     }
     return nullptr;
@@ -143,7 +133,7 @@ const TIniFile::TLine* TIniFile::FindKey(std::string_view section, std::string_v
     if (!found)
         return nullptr;
     for (const auto& line : found->Lines) {
-        if (!line.Key.empty() && SameName(line.Key, key))
+        if (!line.Key.empty() && SameNameIgnoringCase(line.Key, key))
             return &line;
     }
     return nullptr;
@@ -198,7 +188,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
         target = &sections_.back();
     }
     for (auto& line : target->Lines) {
-        if (!line.Key.empty() && SameName(line.Key, keyName)) {
+        if (!line.Key.empty() && SameNameIgnoringCase(line.Key, keyName)) {
             line.Value = text;
             line.Text = line.Key + "=" + text;
             return;
@@ -224,13 +214,14 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
     auto* found = FindSection(section);
     if (!found)
         return;
-    std::erase_if(found->Lines,
-                  [&](const TLine& line) { return !line.Key.empty() && SameName(line.Key, key); });
+    std::erase_if(found->Lines, [&](const TLine& line) {
+        return !line.Key.empty() && SameNameIgnoringCase(line.Key, key);
+    });
 }
 
 void TIniFile::EraseSection(std::string_view section) {
     std::erase_if(sections_, [&](const TSection& candidate) {
-        return candidate.HasHeader && SameName(candidate.Name, section);
+        return candidate.HasHeader && SameNameIgnoringCase(candidate.Name, section);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "platform/TKeyStore.h"
 
+#include "platform/AsciiText.h"
 #include "platform/TIniFile.h"
 #include "platform/UserFolders.h"
 
@@ -13,17 +14,6 @@ namespace vesk {
 namespace {
 
 constexpr std::string_view kFileExtension = ".ini";
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 std::optional<std::vector<std::string>> SplitKeyPath(std::string_view keyPath) {
     std::vector<std::string> parts;
@@ -47,7 +37,7 @@ std::filesystem::path Child(const std::filesystem::path& folder, const std::stri
     if (std::filesystem::exists(folder / name, error))
         return folder / name;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (SameName(entry.path().filename().string(), name))
+        if (SameNameIgnoringCase(entry.path().filename().string(), name))
             return entry.path();
     }
     return folder / name;

@@ -1,7 +1,8 @@
 #include "stock/TStockCondition.h"
 
+#include "platform/AsciiText.h"
+
 #include <array>
-#include <cctype>
 #include <utility>
 
 namespace vesk {
@@ -43,17 +44,6 @@ constexpr std::array<std::pair<TStockColumn, std::string_view>, 33> kColumns{{
     {TStockColumn::IsPublic, "IS_PUBLIC"},
 }};
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i]))
-            != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::string_view StockColumnName(TStockColumn column) {
@@ -66,7 +56,7 @@ std::string_view StockColumnName(TStockColumn column) {
 
 std::optional<TStockColumn> StockColumnByName(std::string_view name) {
     for (const auto& [value, columnName] : kColumns) {
-        if (SameName(columnName, name))
+        if (SameNameIgnoringCase(columnName, name))
             return value;
     }
     return std::nullopt;
