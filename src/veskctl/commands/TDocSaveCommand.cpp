@@ -81,13 +81,6 @@ std::set<std::string> TDocSaveCommand::ValueOptions() const {
 }
 
 int TDocSaveCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
-    std::string error;
-    auto params = TServerOptions::Resolve(args, error);
-    if (!params) {
-        *context.Err << "veskctl doc save: " << error << "\n";
-        return 2;
-    }
-    params->Database = args.Option("database").value_or("");
     const auto type = IntOption(args, "type");
     const auto partner = args.Option("partner") ? IntOption(args, "partner") : std::optional(0);
     if (!type || *type < 1 || !partner) {
@@ -108,11 +101,11 @@ int TDocSaveCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
         *context.Err << "veskctl doc save: no items\n";
         return 2;
     }
-    TDbConnection connection(*params);
-    if (!connection.Connect()) {
-        *context.Err << "veskctl doc save: cannot connect: " << connection.LastError() << "\n";
-        return 1;
-    }
+    int exitCode = 0;
+    const auto database = TServerOptions::OpenDatabase(args, context, "doc save", exitCode);
+    if (!database)
+        return exitCode;
+    TDbConnection& connection = *database;
     TDbDocEnvironment environment(&connection, args.Option("user").value_or("veskctl"));
     TDocManager manager(&connection, &environment);
     auto document = manager.New(*type, *partner);

@@ -87,23 +87,16 @@ std::set<std::string> TDocShowCommand::ValueOptions() const {
 }
 
 int TDocShowCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
-    std::string error;
-    auto params = TServerOptions::Resolve(args, error);
-    if (!params) {
-        *context.Err << "veskctl doc show: " << error << "\n";
-        return 2;
-    }
-    params->Database = args.Option("database").value_or("");
     if (args.Positional().size() != 1) {
         *context.Err << "veskctl doc show: give one document number\n";
         return 2;
     }
     const auto& number = args.Positional().front();
-    TDbConnection connection(*params);
-    if (!connection.Connect()) {
-        *context.Err << "veskctl doc show: cannot connect: " << connection.LastError() << "\n";
-        return 1;
-    }
+    int exitCode = 0;
+    const auto database = TServerOptions::OpenDatabase(args, context, "doc show", exitCode);
+    if (!database)
+        return exitCode;
+    TDbConnection& connection = *database;
     TDbDocEnvironment environment(&connection, "veskctl");
     TDocManager manager(&connection, &environment);
     std::unique_ptr<TDocument> document;

@@ -146,23 +146,11 @@ int TFiscalRegisterCommand::Run(const TAdminArgs& args, const TAdminContext& con
         *context.Err << Prefix << error << "\n";
         return 2;
     }
-    auto params = TServerOptions::Resolve(args, context, error);
-    if (!params) {
-        *context.Err << Prefix << error << "\n";
-        return 2;
-    }
-    if (const auto database = args.Option("database"))
-        params->Database = *database;
-    if (params->Database.empty()) {
-        *context.Err << Prefix << "--database DB is required\n";
-        return 2;
-    }
-
-    TDbConnection connection(*params);
-    if (!connection.Connect()) {
-        *context.Err << Prefix << "cannot connect: " << connection.LastError() << "\n";
-        return 1;
-    }
+    int exitCode = 0;
+    const auto database = TServerOptions::OpenDatabase(args, context, "fiscal register", exitCode);
+    if (!database)
+        return exitCode;
+    TDbConnection& connection = *database;
     TSystemClock clock;
     TTableManager tables(connection, clock);
     TDbDocEnvironment environment(&connection, "veskctl");

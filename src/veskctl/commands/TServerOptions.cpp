@@ -3,11 +3,13 @@
 #include "config/TDbSettings.h"
 #include "config/TScrambleKey.h"
 #include "data/TApplicationDirectory.h"
+#include "data/TDbConnection.h"
 #include "platform/TIniFile.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 namespace vesk::admin {
 namespace {
@@ -89,6 +91,32 @@ std::optional<TConnectionParams> TServerOptions::FromIni(const std::string& iniF
     params.Database = db.Db;
     params.Compression = db.Compression;
     return params;
+}
+
+std::unique_ptr<TDbConnection> TServerOptions::OpenDatabase(const TAdminArgs& args,
+                                                            const TAdminContext& context,
+                                                            std::string_view command,
+                                                            int& exitCode) {
+    const std::string prefix = "veskctl " + std::string(command) + ": ";
+    std::string error;
+    const auto params = Resolve(args, context, error);
+    exitCode = 2;
+    if (!params) {
+        *context.Err << prefix << error << "\n";
+        return nullptr;
+    }
+    if (params->Database.empty()) {
+        *context.Err << prefix << "--database DB is required\n";
+        return nullptr;
+    }
+    auto connection = std::make_unique<TDbConnection>(*params);
+    if (!connection->Connect()) {
+        *context.Err << prefix << "cannot connect: " << connection->LastError() << "\n";
+        exitCode = 1;
+        return nullptr;
+    }
+    exitCode = 0;
+    return connection;
 }
 
 } // namespace vesk::admin

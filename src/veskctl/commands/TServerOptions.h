@@ -4,9 +4,14 @@
 #include "veskctl/TAdminArgs.h"
 #include "veskctl/TAdminCommand.h"
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+
+namespace vesk {
+class TDbConnection;
+}
 
 namespace vesk::admin {
 
@@ -29,6 +34,13 @@ public:
     /// given, chooses the database either way.
     [[nodiscard]] static std::optional<TConnectionParams>
     Resolve(const TAdminArgs& args, const TAdminContext& context, std::string& error);
+    /// The connected database a command works on: Resolve with the context, a database
+    /// required, then connect. Null when that failed: the reason is on `context.Err` after
+    /// "veskctl <command>: " and `exitCode` is 2 (wrong usage) or 1 (no connection).
+    [[nodiscard]] static std::unique_ptr<TDbConnection> OpenDatabase(const TAdminArgs& args,
+                                                                     const TAdminContext& context,
+                                                                     std::string_view command,
+                                                                     int& exitCode);
     /// The till's connection from section "Server" of `iniFile`.
     [[nodiscard]] static std::optional<TConnectionParams> FromIni(const std::string& iniFile,
                                                                   std::string& error);

@@ -20,23 +20,12 @@ int TVarGetCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
         *context.Err << "usage: veskctl " << Usage() << "\n";
         return 2;
     }
-    std::string error;
-    auto params = TServerOptions::Resolve(args, context, error);
-    if (!params) {
-        *context.Err << "veskctl var get: " << error << "\n";
-        return 2;
-    }
-    if (params->Database.empty()) {
-        *context.Err << "veskctl var get: --database DB is required\n";
-        return 2;
-    }
-    TDbConnection connection(*params);
-    if (!connection.Connect()) {
-        *context.Err << "veskctl var get: cannot connect: " << connection.LastError() << "\n";
-        return 1;
-    }
+    int exitCode = 0;
+    const auto connection = TServerOptions::OpenDatabase(args, context, "var get", exitCode);
+    if (!connection)
+        return exitCode;
     TSystemClock clock;
-    TTableManager tables(connection, clock);
+    TTableManager tables(*connection, clock);
     const std::string& name = args.Positional()[0];
     const auto value = tables.FindVariable(name);
     if (!value) {

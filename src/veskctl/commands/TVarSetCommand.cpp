@@ -31,23 +31,12 @@ int TVarSetCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
         if (!value.empty() && value.back() == '\r')
             value.pop_back();
     }
-    std::string error;
-    auto params = TServerOptions::Resolve(args, context, error);
-    if (!params) {
-        *context.Err << "veskctl var set: " << error << "\n";
-        return 2;
-    }
-    if (params->Database.empty()) {
-        *context.Err << "veskctl var set: --database DB is required\n";
-        return 2;
-    }
-    TDbConnection connection(*params);
-    if (!connection.Connect()) {
-        *context.Err << "veskctl var set: cannot connect: " << connection.LastError() << "\n";
-        return 1;
-    }
+    int exitCode = 0;
+    const auto connection = TServerOptions::OpenDatabase(args, context, "var set", exitCode);
+    if (!connection)
+        return exitCode;
     TSystemClock clock;
-    TTableManager tables(connection, clock);
+    TTableManager tables(*connection, clock);
     if (!tables.SetVariable(name, value, true)) {
         *context.Err << "veskctl var set: variable " << name << " was not stored\n";
         return 1;
