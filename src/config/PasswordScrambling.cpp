@@ -2,6 +2,7 @@
 
 #include "config/TScrambleKey.h"
 #include "log/Log.h"
+#include "platform/AsciiText.h"
 #include "platform/Cp1250.h"
 
 #include <openssl/evp.h>
@@ -110,13 +111,6 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
     return data;
 }
 
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 } // namespace
 
 std::optional<std::string> ScramblePassword(std::string_view password, const TScrambleKey& key) {
@@ -132,7 +126,7 @@ std::optional<std::string> ScramblePassword(std::string_view password, const TSc
 }
 
 std::optional<std::string> UnscramblePassword(std::string_view scrambled, const TScrambleKey& key) {
-    scrambled = Trim(scrambled);
+    scrambled = TrimBlanks(scrambled);
     if (scrambled.empty())
         return std::string();
     const auto encrypted = DecodeBase64(scrambled);

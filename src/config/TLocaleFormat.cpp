@@ -1,5 +1,7 @@
 #include "config/TLocaleFormat.h"
 
+#include "platform/AsciiText.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -11,15 +13,6 @@ namespace vesk {
 namespace {
 
 using namespace std::chrono;
-
-std::string_view Trim(std::string_view text) {
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -110,7 +103,7 @@ std::string GroupThousands(const std::string& integerPart) {
 }
 
 std::optional<int> SmallNumber(std::string_view text, std::size_t maxDigits) {
-    text = Trim(text);
+    text = TrimBlanks(text);
     if (!AllDigits(text) || text.size() > maxDigits)
         return std::nullopt;
     int value = 0;
@@ -178,7 +171,7 @@ std::string TLocaleFormat::FormatNumber(double value, int decimals, TRounding ro
 }
 
 std::optional<double> TLocaleFormat::ParseNumber(std::string_view text, bool allowThousands) {
-    text = Trim(text);
+    text = TrimBlanks(text);
     std::string normal;
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
@@ -243,7 +236,7 @@ std::string TLocaleFormat::FormatDate(year_month_day date) {
 }
 
 std::optional<year_month_day> TLocaleFormat::ParseDate(std::string_view text) {
-    text = Trim(text);
+    text = TrimBlanks(text);
     const auto first = text.find(DateSeparator);
     const auto second =
         first == std::string_view::npos ? first : text.find(DateSeparator, first + 1);
@@ -251,7 +244,7 @@ std::optional<year_month_day> TLocaleFormat::ParseDate(std::string_view text) {
         return std::nullopt;
     const auto day = SmallNumber(text.substr(0, first), 2);
     const auto month = SmallNumber(text.substr(first + 1, second - first - 1), 2);
-    const auto yearText = Trim(text.substr(second + 1));
+    const auto yearText = TrimBlanks(text.substr(second + 1));
     const auto year = yearText.size() == 4 ? SmallNumber(yearText, 4) : std::nullopt;
     if (!day || !month || !year)
         return std::nullopt;
@@ -274,7 +267,7 @@ std::string TLocaleFormat::FormatTime(seconds timeOfDay) {
 }
 
 std::optional<seconds> TLocaleFormat::ParseTime(std::string_view text) {
-    text = Trim(text);
+    text = TrimBlanks(text);
     const auto first = text.find(TimeSeparator);
     if (first == std::string_view::npos)
         return std::nullopt;
@@ -299,7 +292,7 @@ std::string TLocaleFormat::FormatDateTime(local_seconds value) {
 }
 
 std::optional<local_seconds> TLocaleFormat::ParseDateTime(std::string_view text) {
-    text = Trim(text);
+    text = TrimBlanks(text);
     // The date ends where a blank is followed by the time's digits and colon.
     const auto colon = text.find(TimeSeparator);
     auto dateText = text;

@@ -1,5 +1,6 @@
 #include "config/TScrambleKey.h"
 
+#include "platform/AsciiText.h"
 #include "platform/UserFolders.h"
 
 #include <fcntl.h>
@@ -16,17 +17,10 @@ namespace {
 constexpr std::size_t kMinimumLength = 4; // Blowfish takes keys of 32 to 448 bits
 constexpr std::size_t kMaximumLength = 56;
 
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 } // namespace
 
 std::optional<TScrambleKey> TScrambleKey::FromText(std::string_view text, std::string& error) {
-    const auto key = Trim(text);
+    const auto key = TrimBlanks(text);
     if (key.size() < kMinimumLength || key.size() > kMaximumLength) {
         error = "the password scrambling key must have 4 to 56 characters";
         return std::nullopt;

@@ -1,16 +1,14 @@
 #include "partners/TPartner.h"
 
+#include "platform/AsciiText.h"
+
 #include <algorithm>
 
 namespace vesk {
 namespace {
 
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
+std::string Trimmed(std::string_view text) {
+    return std::string(TrimBlanks(text));
 }
 
 } // namespace

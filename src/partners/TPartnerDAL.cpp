@@ -5,6 +5,7 @@
 #include "data/TDbConnection.h"
 #include "data/TQuery.h"
 #include "log/Log.h"
+#include "platform/AsciiText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -89,12 +90,8 @@ bool IsNumericColumn(std::string_view column) {
     return std::find(numeric.begin(), numeric.end(), column) != numeric.end();
 }
 
-std::string Trimmed(std::string text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
+std::string Trimmed(std::string_view text) {
+    return std::string(TrimBlanks(text));
 }
 
 std::string IdList(const std::vector<int>& ids) {

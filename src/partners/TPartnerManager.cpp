@@ -9,6 +9,7 @@
 #include "partners/IPartnerSatelliteCopier.h"
 #include "partners/ISupportNotifier.h"
 #include "partners/TBankList.h"
+#include "platform/AsciiText.h"
 #include "platform/IClock.h"
 
 #include <algorithm>
@@ -47,11 +48,7 @@ CREATE TRIGGER CustomDelPartners BEFORE DELETE ON partners FOR EACH ROW
 )";
 
 std::string Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
+    return std::string(TrimBlanks(text));
 }
 
 std::optional<int> ParseId(std::string_view text) {

@@ -1,7 +1,6 @@
 #pragma once
 
-// Comparisons of names the way the back office and Windows compare them: ASCII letters
-// without regard to case, every other byte as it is.
+// Small text helpers for names and values read from files, settings and the database.
 
 #include <string_view>
 
@@ -19,6 +18,14 @@ namespace vesk {
             return false;
     }
     return true;
+}
+
+/// `text` without blanks, tabs and line breaks at both ends.
+[[nodiscard]] constexpr std::string_view TrimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 } // namespace vesk
