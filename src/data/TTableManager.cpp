@@ -125,11 +125,12 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
 
 } // namespace
 
-TTableManager::TTableManager(TDbConnection& connection, const IClock& clock)
+TTableManager::TTableManager(TDbConnection& connection, const IClock& clock, bool holdVariables)
     : connection_(connection)
     , clock_(clock)
     , dal_(std::make_unique<TTableDAL>(connection))
-    , routines_(connection) {
+    , routines_(connection)
+    , holdVariables_(holdVariables) {
     if (connection_.Connected() && EnsureTaxes()) {
         const TDateTime now = Now();
         taxHi_ = GetTax("TAX_HI", now);
@@ -158,9 +159,46 @@ void TTableManager::SendCommand(const std::string& command, const std::string& p
 
 // --- variables -----------------------------------------------------------------------------
 
+void TTableManager::HoldVariables() {
+    holdVariables_ = true;
+}
+
+void TTableManager::ReleaseVariables() {
+    holdVariables_ = false;
+    heldVariables_.reset();
+}
+
+std::shared_ptr<TDataset> TTableManager::HeldVariables() {
+    if (!holdVariables_ || !connection_.Connected())
+        return nullptr;
+    if (!heldVariables_) {
+        heldVariables_ = dal_->SelectList(kVarsList, "", "");
+        if (heldVariables_)
+            LogMessage(1, "VARS held: " + std::to_string(heldVariables_->RowCount()) + " rows");
+    }
+    return heldVariables_;
+}
+
+std::optional<std::string> TTableManager::HeldVariable(const std::string& name) {
+    const auto list = HeldVariables();
+    if (!list)
+        return std::nullopt;
+    const auto row = FindVarRow(*list, name);
+    const auto valueColumn = list->FindColumn("VALUE");
+    if (!row || !valueColumn)
+        return std::nullopt;
+    return list->At(*row, *valueColumn).AsText();
+}
+
 std::string TTableManager::GetVariable(const std::string& name, bool cached) {
     if (!connection_.Connected())
         return {};
+    if (HeldVariables()) {
+        auto value = HeldVariable(name);
+        if (!value)
+            LogMessage(1, "Parameter \"" + name + "\" is missing.");
+        return value.value_or(std::string());
+    }
     if (!cached) {
         auto value = dal_->SelectVariable(name);
         if (!value) {
@@ -192,6 +230,8 @@ std::string TTableManager::GetVariable(const std::string& name, bool cached) {
 std::optional<std::string> TTableManager::FindVariable(const std::string& name) {
     if (!connection_.Connected())
         return std::nullopt;
+    if (HeldVariables())
+        return HeldVariable(name);
     return dal_->SelectVariable(name);
 }
 
@@ -202,6 +242,13 @@ bool TTableManager::StoreVariable(const std::string& name, const std::string& va
     if (!dal_->ReplaceVariable(name, value, secret, error)) {
         LogMessage(4, "VAR=" + name + ", error: " + error);
         return false;
+    }
+    if (heldVariables_) {
+        const auto row = FindVarRow(*heldVariables_, name);
+        // A new variable is not in the copy: the next read takes the table again.
+        if (!row || !heldVariables_->MoveTo(*row)
+            || !heldVariables_->SetField("VALUE", TFieldValue(value)))
+            heldVariables_.reset();
     }
     if (!cacheEnabled_)
         return true;

@@ -1,6 +1,5 @@
 #include "documents/TDocManager.h"
 
-#include "data/ExecQuery.h"
 #include "data/TDbConnection.h"
 #include "data/TTransaction.h"
 #include "documents/DocManagerText.h"
@@ -90,12 +89,11 @@ void TDocManager::UseReadCommitted() {
     if (connectionId == readCommittedConnection_) {
         return;
     }
-    auto query = NewQuery("UseReadCommitted", connection_,
-                          "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
-    if (ExecQueryParam(query.get())) {
+    std::string error;
+    if (documentDal_->SetReadCommitted(error)) {
         readCommittedConnection_ = connectionId;
     } else {
-        LogMessage(3, "(Save) isolation level not set: " + query->LastError());
+        LogMessage(3, "(Save) isolation level not set: " + error);
     }
 }
 
@@ -316,6 +314,7 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry) {
         retry = connection_->TransactionLost()
                 && ClassifyDbError(connection_->TransactionLostError()) == TDbErrorKind::Deadlock;
         transaction.Rollback();
+        documentDal_->WriteDeferredSaveErrors();
         // Nothing of this save is stored: the document gets back what it had before.
         document.Uniq = savedUniq;
         document.SetDocId(savedDocId);

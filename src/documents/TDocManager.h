@@ -106,6 +106,10 @@ public:
     /// The active types listed as transfer targets of the type, in list order.
     [[nodiscard]] std::vector<std::unique_ptr<TDocType>> GetDocumentTransfers(int typeId);
     [[nodiscard]] std::vector<std::string> GetDocumentTransfersIds(int typeId);
+    /// Types of the group (every group when empty), of level at most `userLevel` when 0 or
+    /// above, only active ones when asked; ordered by id.
+    [[nodiscard]] std::vector<std::unique_ptr<TDocType>>
+    GetDocumentTypes(const std::string& group, int userLevel, bool onlyActive);
     /// First active type of the group for user level 5; none (logged) when there is none.
     [[nodiscard]] std::unique_ptr<TDocType> GetFirstDocumentType(const std::string& group);
     [[nodiscard]] bool HasDocTypeKonsig();
@@ -137,7 +141,6 @@ private:
     [[nodiscard]] int SaveOnce(TDocument& document, bool rewrite, bool& retry);
     [[nodiscard]] bool CopyPayments(int fromHeaderId, const TDocument& target, bool negate,
                                     TDateTime paymentDate, const std::string& owner);
-    [[nodiscard]] bool RunRoutine(const std::string& sql, int year);
     void CheckItem(TDocument& document, const TDocItem& item);
 
     TDbConnection* connection_;

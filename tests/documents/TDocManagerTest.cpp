@@ -420,6 +420,23 @@ TEST_F(TDocManagerTest, ATriggerThatRefusesARowRollsTheSaveBack) {
     }
 }
 
+// A save that fails inside the data access is rolled back, but its business-log row is not:
+// the failure stays on record.
+TEST_F(TDocManagerTest, ASaveErrorIsRememberedAfterTheRollback) {
+    const auto logged = [&] {
+        return Count("SELECT COUNT(*) FROM log WHERE NOTES = "
+                     "'Napaka pri shranjevanju dokumenta: Document params save error!'");
+    };
+    const int before = logged();
+    ASSERT_TRUE(Sql().Exec("CREATE TRIGGER refuse BEFORE INSERT ON doc_params FOR EACH ROW "
+                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'"));
+    auto document = Till().NewDocument(1, 1, {{1, 1}});
+    document->AddParam("P", "1");
+    EXPECT_EQ(Manager().Save(document.get(), false, false), 0);
+    ASSERT_TRUE(Sql().Exec("DROP TRIGGER refuse"));
+    EXPECT_EQ(logged(), before + 1);
+}
+
 TEST_F(TDocManagerTest, AConnectionKilledMidSaveLeavesNoRows) {
     TScriptedProcessing processing;
     TestSql killer(Database().Params());

@@ -1,5 +1,6 @@
 #include "veskctl/commands/TDocSaveCommand.h"
 
+#include "config/TTempFolder.h"
 #include "support/TestDatabase.h"
 #include "support/TestServer.h"
 #include "veskctl/TAdminCli.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -44,6 +46,31 @@ std::string LineValue(const std::string& text, const std::string& key) {
 }
 
 class TDocSaveCommandTest : public test::DemoDatabaseTest {};
+
+/// Statements in the SQL log: each one run leaves one timing line.
+int LoggedStatements(const std::string& log) {
+    int count = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("ExecQuery (") != std::string::npos
+            || line.find("ExecQueryParam SQL (") != std::string::npos)
+            ++count;
+    return count;
+}
+
+// A save from the command line is a LAN round trip per statement: the variables come from
+// one read of the table, not one read each. It took 31 statements when every variable was
+// read on its own; the aim is 15, and the bound keeps what is reached so far.
+TEST_F(TDocSaveCommandTest, SaveSendsFewStatements) {
+    test::TTempFolder folder("docsave");
+    const auto saved = RunVeskctl({"doc", "save"}, Database().Name(),
+                                  {"--type", "1", "--partner", "2", "1:2", "2:2:2.00:10"});
+    ASSERT_EQ(saved.ExitCode, 0) << saved.Err;
+    const int statements = LoggedStatements(folder.Log());
+    std::cout << "[ statements ] veskctl doc save: " << statements << "\n";
+    EXPECT_GT(statements, 5) << "the log shows the statements\n" << folder.Log();
+    EXPECT_LE(statements, 21) << folder.Log();
+}
 
 TEST_F(TDocSaveCommandTest, SavesADocumentAndShowsItAsJson) {
     // Espresso at its price, two coffees with milk at 2.00 with 10 % off.
