@@ -5,6 +5,7 @@
 #include "data/TTransaction.h"
 #include "documents/DocSqlValues.h"
 #include "documents/IDocEnvironment.h"
+#include "documents/IPartnerRegistryCheck.h"
 #include "log/Log.h"
 
 #include <algorithm>
@@ -372,6 +373,11 @@ bool TDocManager::CheckDoc(TDocument& document) {
         && !document.ValuePurchaseMaterials().IsZero()) {
         errors.push_back("Ne moreš shraniti dokument z datumom pred zaključkom zadnje inventure ("
                          + dateLastInventory_.ToDateText() + ").");
+    }
+    if (partnerCheck_ && document.Has(TDocumentProperty::dpCheckPartner) && document.Partner
+        && !partnerCheck_->CheckPartner(document.Partner->TaxId).empty()) {
+        errors.push_back("Poslovni partner ima težave. Preveri partnerja. Poslovni partner ima "
+                         "blokirane TRR ali je podjetje zaprto.");
     }
     if (type && document.Has(TDocumentProperty::dpRecalcPurchasePrices)
         && type->DocStockType == TDocumentType::dtInput) {
