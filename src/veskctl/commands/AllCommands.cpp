@@ -7,6 +7,7 @@
 #include "veskctl/commands/TDocShowCommand.h"
 #include "veskctl/commands/TFiscalEchoCommand.h"
 #include "veskctl/commands/TFiscalRegisterCommand.h"
+#include "veskctl/commands/TPrintCommand.h"
 #include "veskctl/commands/TScramblePasswordCommand.h"
 #include "veskctl/commands/TVarGetCommand.h"
 #include "veskctl/commands/TVarSetCommand.h"
@@ -25,6 +26,7 @@ std::vector<std::unique_ptr<TAdminCommand>> CreateAllCommands() {
     commands.push_back(std::make_unique<TVarSetCommand>());
     commands.push_back(std::make_unique<TDocSaveCommand>());
     commands.push_back(std::make_unique<TDocShowCommand>());
+    commands.push_back(std::make_unique<TPrintCommand>());
     return commands;
 }
 
