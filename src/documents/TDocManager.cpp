@@ -5,6 +5,7 @@
 #include "data/TTransaction.h"
 #include "documents/DocSqlValues.h"
 #include "documents/IDocEnvironment.h"
+#include "documents/TCommitRecovery.h"
 #include "log/Log.h"
 
 #include <algorithm>
@@ -549,6 +550,7 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry) {
     const int savedDocId = document.DocId();
     const auto savedBankCall = document.BankCall;
     const bool wasNew = savedUniq <= 0;
+    const bool outermost = connection_->TransactionDepth() == 0;
     UseReadCommitted();
     TTransaction transaction(*connection_);
     auto fail = [&](const std::string& message) {
@@ -572,6 +574,10 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry) {
     if (rewrite && savedUniq > 0) {
         LogMessage(1, "Doc rewrite");
         if (auto stored = documentDal_->LoadDocument(savedUniq)) {
+            // Deleting a cancellation reopens what it cancelled; rewriting it must not.
+            if (stored->Status == kDocStatusCancellation) {
+                stored->Status = kDocStatusOpen;
+            }
             if (!Delete(false, true, false, *stored)) {
                 return fail("Rewrite: delete failed");
             }
@@ -582,6 +588,12 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry) {
         return fail("PreProcessing failed " + stageError);
     }
     LogMessage(1, "Doc save core");
+    // Marks the header as this save's own, so a commit whose answer is lost can be looked
+    // up after a reconnect instead of being guessed.
+    const auto token = outermost ? TCommitRecovery::NewToken() : std::string();
+    if (outermost) {
+        document.AddParam(TCommitRecovery::kTokenParam, token, "", 0, false);
+    }
     if (documentDal_->SaveDocument(document) < 1) {
         LogMessage(1, "Saving document");
         document.Errors.push_back(
@@ -608,8 +620,29 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry) {
     // for a document that was not stored.
     environment_->Log("Uporabnik je shranil dokument " + document.DocUniqId(), document.UserOwnerId,
                       3, 1);
+    const auto sessionId = connection_->ConnectionId();
     if (!transaction.Commit()) {
-        return fail("Commit failed: " + connection_->LastError());
+        const auto error = connection_->LastError();
+        if (!outermost || connection_->LastErrorKind() != TDbErrorKind::ConnectionLost) {
+            return fail("Commit failed: " + error);
+        }
+        LogMessage(4, "(Save) Commit of " + document.DocUniqId() + " lost its answer: " + error);
+        switch (TCommitRecovery::FindOut(*connection_, sessionId, document.Uniq, token)) {
+        case TCommitOutcome::Committed:
+            LogMessage(3, "(Save) Doc " + document.DocUniqId() + " was committed");
+            break;
+        case TCommitOutcome::NotCommitted:
+            return fail("Commit failed: " + error);
+        case TCommitOutcome::Unknown:
+            // The document keeps its id and number: saving it again updates the stored one
+            // if there is one, so the sale can never be stored twice.
+            LogMessage(4, "(Save) Doc " + document.DocUniqId() + " may or may not be stored");
+            document.Errors.push_back(
+                "Povezava z bazo je bila prekinjena med shranjevanjem dokumenta "
+                + document.DocUniqId()
+                + ". Ni znano, ali je shranjen; ponovno shranjevanje ga ne podvoji.");
+            return 0;
+        }
     }
     const int result = document.Uniq;
     // Past the commit the document is stored: a later problem is a warning, not a failure.
@@ -659,7 +692,13 @@ int TDocManager::SaveHeader(TDocument& document) {
     if (document.HasParam("SKIP_VERSION") >= 0) {
         (void)document.RemoveParam("SKIP_VERSION");
     }
-    const int result = documentDal_->SaveHeader(document, headerOnly);
+    // Header, parameters, taxes and statistics are stored together or not at all.
+    TTransaction transaction(*connection_);
+    int result = transaction.Active() ? documentDal_->SaveHeader(document, headerOnly) : 0;
+    if (result > 0 && !transaction.Commit()) {
+        LogMessage(4, "(DocManager.SaveHeader) Commit failed: " + connection_->LastError());
+        result = 0;
+    }
     if (skipVersion) {
         document.AddParam("SKIP_VERSION", "1", "", 1, true);
     }
@@ -747,6 +786,16 @@ int TDocManager::Storno(int headerId) {
     copy->ZOI.clear();
     copy->EOR.clear();
     copy->FursId.clear();
+    // The cancellation is a new invoice of its own: it is registered, printed and paid by
+    // reference afresh, by whoever cancels.
+    for (const char* name : {"FURS_VKR_ID", "FURS_SENT_TIME", "FURS_TIME_MS",
+                             "FURS_EOR_UNVERIFIED"}) {
+        (void)copy->RemoveParam(name);
+    }
+    copy->PrintCount = 0;
+    copy->BankCall.clear();
+    copy->UserOwnerId = environment_->CurrentUser();
+    copy->UserOwnerName = environment_->UserRealName(copy->UserOwnerId);
     for (std::size_t i = 0; i < copy->ItemCount(); ++i) {
         copy->Item(i).Qty = -copy->Item(i).Qty;
     }
