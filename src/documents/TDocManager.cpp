@@ -146,7 +146,10 @@ void TDocManager::AddObjectsToDoc(TDocument& document) {
         document.UserAssignedName = environment_->UserRealName(document.UserAssignedId);
     }
     if (document.BusinessYear.empty()) {
-        document.BusinessYear = std::to_string(GetBusinessYear());
+        // Left empty when it cannot be read; a save then refuses the document.
+        if (const auto year = ReadBusinessYear()) {
+            document.BusinessYear = std::to_string(*year);
+        }
     }
     if (!document.UserOwnerName && !document.UserOwnerId.empty()) {
         document.UserOwnerName = environment_->UserRealName(document.UserOwnerId);
@@ -276,6 +279,13 @@ int TDocManager::Save(TDocument* document, bool rewrite, bool checkStock) {
     if (!document->Errors.empty()) {
         LogMessage(4, "Doc check failed!");
         return -1;
+    }
+    if (document->BusinessYear.empty()) {
+        // Its number and year would be guessed; the checks could not even see it.
+        LogMessage(4, "Doc " + document->DocUniqId() + " not saved: no business year");
+        document->Errors.push_back(
+            "Interna napaka - Dokument ni bil shranjen (DocumentDAL.SaveDocument)!");
+        return 0;
     }
     if (document->Uniq > 0 && document->Has(TDocumentProperty::dpVersions) && !RebuildMode()) {
         if (!documentDal_->SaveVersion(*document)) {
@@ -548,8 +558,8 @@ int TDocManager::Storno(int headerId) {
     copy->FursId.clear();
     // The cancellation is a new invoice of its own: it is registered, printed and paid by
     // reference afresh, by whoever cancels.
-    for (const char* name : {"FURS_VKR_ID", "FURS_SENT_TIME", "FURS_TIME_MS",
-                             "FURS_EOR_UNVERIFIED"}) {
+    for (const char* name :
+         {"FURS_VKR_ID", "FURS_SENT_TIME", "FURS_TIME_MS", "FURS_EOR_UNVERIFIED"}) {
         (void)copy->RemoveParam(name);
     }
     copy->PrintCount = 0;

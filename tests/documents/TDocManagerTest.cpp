@@ -467,6 +467,20 @@ TEST_F(TDocManagerTest, UnreadableTaxRatesFailTheSave) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM doc_tax WHERE RATE_HI = 0"), 0);
 }
 
+// A business year that cannot be read is neither guessed nor stored: the save fails.
+TEST_F(TDocManagerTest, UnreadableBusinessYearFailsTheSave) {
+    auto document = Till().NewDocument(1, 1, {{1, 1}});
+    document->BusinessYear.clear();
+    ASSERT_TRUE(Sql().Exec("RENAME TABLE vars TO vars_away"));
+    const int before = AllRows();
+    const int result = Manager().Save(document.get(), false, false);
+    ASSERT_TRUE(Sql().Exec("RENAME TABLE vars_away TO vars"));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(AllRows(), before);
+    EXPECT_EQ(document->Uniq, 0);
+    EXPECT_TRUE(document->BusinessYear.empty());
+}
+
 // The connection drops while COMMIT is on its way: the till asks the server again and reports
 // what really happened, so the sale is neither lost nor stored twice.
 TEST_F(TDocManagerTest, ACommitWhoseAnswerIsLostIsLookedUp) {

@@ -43,11 +43,8 @@ TEST(TDavBlagTest, CreateMsgIdIsAnUpperCaseGuid) {
 // numbers of one-digit types keep their joined form.
 TEST(TDavBlagTest, UniqIdNumbersNeverCollide) {
     const std::vector<std::tuple<int, int, std::int64_t, std::int64_t>> cases{
-        {2025, 3, 57, 2025357},
-        {2025, 1, 15, 2025115},
-        {2025, 11, 5, 202502115},
-        {2025, 12, 3456, 202502123456},
-        {2025, 108, 1, 2025031081},
+        {2025, 3, 57, 2025357},         {2025, 1, 15, 2025115},     {2025, 11, 5, 202502115},
+        {2025, 12, 3456, 202502123456}, {2025, 108, 1, 2025031081},
     };
     for (const auto& [year, type, number, expected] : cases) {
         EXPECT_EQ(TDavBlag::UniqIdNumber(year, type, number), expected)

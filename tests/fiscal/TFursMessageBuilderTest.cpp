@@ -187,8 +187,8 @@ TEST(TFursMessageBuilderTest, InvoiceRequestFromValues) {
          Join(SaleHead,
               {"InvoiceAmount=30.41", "PaymentAmount=30.41", "TaxesPerSeller/VAT/TaxRate=22",
                "TaxesPerSeller/VAT/TaxableAmount=24.93", "TaxesPerSeller/VAT/TaxAmount=5.48",
-               "OperatorTaxNumber=87654321", "ProtectedID=",
-               "ReferenceSalesBook/ReferenceSalesBookIdentifier/InvoiceNumber=42",
+               "OperatorTaxNumber=87654321",
+               "ProtectedID=", "ReferenceSalesBook/ReferenceSalesBookIdentifier/InvoiceNumber=42",
                "ReferenceSalesBook/ReferenceSalesBookIdentifier/SetNumber=02",
                "ReferenceSalesBook/ReferenceSalesBookIdentifier/SerialNumber=ABCD-0001234",
                "ReferenceSalesBook/ReferenceSalesBookIssueDate=2026-12-13"})},
@@ -254,13 +254,12 @@ TEST(TFursMessageBuilderTest, SalesBookRequestIsWhatTheSchemaTakes) {
     // A return is written negative, as in the online request.
     TFursInvoice returned = invoice;
     returned.StockIncrease = true;
-    EXPECT_THAT(
-        Flatten(TFursMessageBuilder::SalesBook(returned, {"41", "2", "ABCD-1234567"}, "PP1",
-                                               "MSG-2", Now),
-                "SalesBookInvoice"),
-        ::testing::IsSupersetOf({"InvoiceAmount=-23.17", "PaymentAmount=-23.17",
-                                 "TaxesPerSeller/VAT/TaxableAmount=-10.02",
-                                 "TaxesPerSeller/VAT/TaxAmount=-0.95"}));
+    EXPECT_THAT(Flatten(TFursMessageBuilder::SalesBook(returned, {"41", "2", "ABCD-1234567"}, "PP1",
+                                                       "MSG-2", Now),
+                        "SalesBookInvoice"),
+                ::testing::IsSupersetOf({"InvoiceAmount=-23.17", "PaymentAmount=-23.17",
+                                         "TaxesPerSeller/VAT/TaxableAmount=-10.02",
+                                         "TaxesPerSeller/VAT/TaxAmount=-0.95"}));
     // One VAT element per rate.
     std::string error;
     TXmlDocPtr doc = TFursXml::Parse(xml, error);

@@ -175,7 +175,8 @@ TEST_F(TDocProcessingTest, ProductionOrderMakesItsSheet) {
     order->Item(0).BillOfMaterials = billId;
     ASSERT_GT(production.Documents->Save(order.get(), false, false), 0);
     const auto sheets = sql->Rows("SELECT ID FROM doc_headers WHERE DOC_TYPE = 90 AND LINK_TO_DOC "
-                                  "= '" + order->DocUniqId() + "'");
+                                  "= '"
+                                  + order->DocUniqId() + "'");
     ASSERT_EQ(sheets.size(), 1u);
     const auto lines = sql->Rows("SELECT PRODUCT_ID, QTY FROM doc_items WHERE HEADER_ID = "
                                  + sheets[0][0].value_or("0") + " ORDER BY IDX");

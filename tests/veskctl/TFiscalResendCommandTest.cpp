@@ -45,11 +45,27 @@ protected:
                 const std::string& url) {
         const auto& params = Database().Params();
         words.insert(words.begin(), {"fiscal", command});
-        words.insert(words.end(),
-                     {"--test", "--url", url, "--cert-file", pki.ClientP12(), "--passphrase-file",
-                      passphraseFile, "--ca-file", pki.CaFile(), "--tax-settings", settingsFile,
-                      "--timeout", "3000", "--database", params.Database, "--host", params.Host,
-                      "--port", std::to_string(params.Port), "--user", params.User});
+        words.insert(words.end(), {"--test",
+                                   "--url",
+                                   url,
+                                   "--cert-file",
+                                   pki.ClientP12(),
+                                   "--passphrase-file",
+                                   passphraseFile,
+                                   "--ca-file",
+                                   pki.CaFile(),
+                                   "--tax-settings",
+                                   settingsFile,
+                                   "--timeout",
+                                   "3000",
+                                   "--database",
+                                   params.Database,
+                                   "--host",
+                                   params.Host,
+                                   "--port",
+                                   std::to_string(params.Port),
+                                   "--user",
+                                   params.User});
         if (const char* file = std::getenv("VESK_TEST_DB_PASSWORD_FILE"))
             words.insert(words.end(), {"--password-file", file});
         std::istringstream in;
