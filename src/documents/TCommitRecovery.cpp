@@ -5,8 +5,6 @@
 #include "log/Log.h"
 
 #include <chrono>
-#include <cstdio>
-#include <random>
 #include <thread>
 
 namespace vesk {
@@ -58,16 +56,21 @@ bool EndOldSession(TDbConnection& connection, std::uint64_t sessionId) {
 
 } // namespace
 
-std::string TCommitRecovery::NewToken() {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    char text[33];
-    std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(generator()),
-                  static_cast<unsigned long long>(generator()));
-    return text;
+std::optional<std::string> TCommitRecovery::Fingerprint(TDbConnection& connection, int headerId) {
+    auto query = NewQuery(
+        "FindLostCommit", &connection,
+        "SELECT CONCAT_WS(\"|\", BUSINESS_YEAR, DOC_TYPE, DOC_ID, DOC_TIME, USER_ENTRY, "
+        "SUM_RETAILTAX, (SELECT COUNT(*) FROM doc_items WHERE HEADER_ID = :H)) FROM doc_headers "
+        "WHERE ID = :H");
+    query->SetParam("H", headerId);
+    if (!ExecQueryParam(query.get())) {
+        return std::nullopt;
+    }
+    return query->RowCount() == 0 ? std::string() : query->AsText(std::size_t{0});
 }
 
 TCommitOutcome TCommitRecovery::FindOut(TDbConnection& connection, std::uint64_t oldConnectionId,
-                                        int headerId, const std::string& token) {
+                                        int headerId, const std::string& written) {
     for (int attempt = 0; attempt < kReconnectAttempts; ++attempt) {
         if (attempt > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250 * attempt));
@@ -79,17 +82,11 @@ TCommitOutcome TCommitRecovery::FindOut(TDbConnection& connection, std::uint64_t
             LogMessage(4, "(Save) the session of the lost commit did not end");
             continue;
         }
-        auto query = NewQuery("FindLostCommit", &connection,
-                              "SELECT COUNT(*) FROM doc_params WHERE HEADER_ID = :H AND PARAM = "
-                              ":P AND `VALUE` = :T");
-        query->SetParam("H", headerId);
-        query->SetParam("P", kTokenParam);
-        query->SetParam("T", token);
-        if (!ExecQueryParam(query.get())) {
+        const auto stored = Fingerprint(connection, headerId);
+        if (!stored) {
             continue;
         }
-        return query->AsInt64(std::size_t{0}) > 0 ? TCommitOutcome::Committed
-                                                  : TCommitOutcome::NotCommitted;
+        return *stored == written ? TCommitOutcome::Committed : TCommitOutcome::NotCommitted;
     }
     return TCommitOutcome::Unknown;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vesk {
@@ -11,25 +12,27 @@ class TDbConnection;
 enum class TCommitOutcome {
     Committed,    ///< the server stored it: the save succeeded
     NotCommitted, ///< the server threw it away: nothing is stored
-    Unknown,      ///< the server could not be asked again
+    Unknown,      ///< the server could not be asked again, or the answer would be a guess
 };
 
-/// Finds out whether a save whose COMMIT lost its answer was stored. The save marks its
-/// header with a value of its own (the hidden parameter "SAVE_ID"); after a reconnect the
-/// old server session is ended (a COMMIT still running there finishes first) and the mark is
-/// looked for. Bounded to a few seconds; used from the saving thread only.
+/// Finds out whether a save whose COMMIT lost its answer was stored. Just before the COMMIT
+/// the save reads its header's fingerprint (number, time written, operator, total and item
+/// count); after a reconnect the old server session is ended (a COMMIT still running there
+/// finishes first) and the stored header is compared with it. A new header's row id is not
+/// handed out twice, so a match is this save. Bounded to a few seconds; used from the saving
+/// thread only.
 class TCommitRecovery {
 public:
-    /// The parameter that carries the save's own value.
-    static constexpr const char* kTokenParam = "SAVE_ID";
+    /// The fingerprint of header `headerId` as this connection sees it; empty text when the
+    /// row does not exist, none when it could not be read.
+    [[nodiscard]] static std::optional<std::string> Fingerprint(TDbConnection& connection,
+                                                                int headerId);
 
-    /// A new value, different for every save (128 random bits in hexadecimal).
-    [[nodiscard]] static std::string NewToken();
-
-    /// `oldConnectionId` is the server session that ran the COMMIT.
+    /// `oldConnectionId` is the server session that ran the COMMIT; `written` the
+    /// fingerprint read before it.
     [[nodiscard]] static TCommitOutcome FindOut(TDbConnection& connection,
                                                 std::uint64_t oldConnectionId, int headerId,
-                                                const std::string& token);
+                                                const std::string& written);
 };
 
 } // namespace vesk

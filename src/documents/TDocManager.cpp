@@ -341,6 +341,12 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry) {
         return fail("Start Transaction failed");
     }
     std::string stageError;
+    // What a stored header looked like before, so a lost commit of a rewrite is not mistaken
+    // for a stored one when both look the same.
+    std::optional<std::string> before;
+    if (outermost && savedUniq > 0) {
+        before = TCommitRecovery::Fingerprint(*connection_, savedUniq);
+    }
     if (rewrite && savedUniq > 0) {
         LogMessage(1, "Doc rewrite");
         if (auto stored = documentDal_->LoadDocument(savedUniq)) {
@@ -358,12 +364,6 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry) {
         return fail("PreProcessing failed " + stageError);
     }
     LogMessage(1, "Doc save core");
-    // Marks the header as this save's own, so a commit whose answer is lost can be looked
-    // up after a reconnect instead of being guessed.
-    const auto token = outermost ? TCommitRecovery::NewToken() : std::string();
-    if (outermost) {
-        document.AddParam(TCommitRecovery::kTokenParam, token, "", 0, false);
-    }
     if (documentDal_->SaveDocument(document) < 1) {
         LogMessage(1, "Saving document");
         document.Errors.push_back(
@@ -390,6 +390,14 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry) {
     // for a document that was not stored.
     environment_->Log("Uporabnik je shranil dokument " + document.DocUniqId(), document.UserOwnerId,
                       3, 1);
+    std::string written;
+    if (outermost) {
+        const auto fingerprint = TCommitRecovery::Fingerprint(*connection_, document.Uniq);
+        if (!fingerprint || fingerprint->empty()) {
+            return fail("Saved header not read back");
+        }
+        written = *fingerprint;
+    }
     const auto sessionId = connection_->ConnectionId();
     if (!transaction.Commit()) {
         const auto error = connection_->LastError();
@@ -397,7 +405,11 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry) {
             return fail("Commit failed: " + error);
         }
         LogMessage(4, "(Save) Commit of " + document.DocUniqId() + " lost its answer: " + error);
-        switch (TCommitRecovery::FindOut(*connection_, sessionId, document.Uniq, token)) {
+        const auto outcome =
+            before && *before == written
+                ? TCommitOutcome::Unknown
+                : TCommitRecovery::FindOut(*connection_, sessionId, document.Uniq, written);
+        switch (outcome) {
         case TCommitOutcome::Committed:
             LogMessage(3, "(Save) Doc " + document.DocUniqId() + " was committed");
             break;
