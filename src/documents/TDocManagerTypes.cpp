@@ -124,8 +124,19 @@ std::unique_ptr<TDocument> TDocManager::NewResult(int partnerId) {
 }
 
 int TDocManager::GetBusinessYear() {
+    return ReadBusinessYear().value_or(environment_->Now().Year());
+}
+
+std::optional<int> TDocManager::ReadBusinessYear() {
     const auto calendarYear = environment_->Now().Year();
-    const auto value = Trim(environment_->GetVariable("BUSINESS_YEAR"));
+    const auto stored = environment_->ReadVariable("BUSINESS_YEAR");
+    if (!stored) {
+        // Unknown is not "not set": storing the calendar year now could move a closing
+        // year's documents into the next one.
+        LogMessage(4, "BUSINESS_YEAR: could not be read");
+        return std::nullopt;
+    }
+    const auto value = Trim(*stored);
     if (value.empty()) {
         LogMessage(3, "BUSINESS_YEAR: No year set - setting to " + std::to_string(calendarYear));
         (void)environment_->SetVariable("BUSINESS_YEAR", std::to_string(calendarYear));

@@ -365,13 +365,18 @@ int TDocumentDAL::SaveHeader(TDocument& document, bool skipParams) {
     // once would then deadlock on each other's gap.
     freshHeader_ = isNew;
     const bool paramsSaved = (skipParams && !isNew) || SaveParams(document);
-    if (paramsSaved && document.ItemCount() > 0) {
-        SaveTaxes(document);
-        SaveStats(document);
-    }
+    // Taxes and statistics are part of the document: a header without them would be a sale
+    // whose VAT the books never see.
+    const bool taxesSaved =
+        !paramsSaved || document.ItemCount() == 0 || (SaveTaxes(document) && SaveStats(document));
     freshHeader_ = false;
     if (!paramsSaved) {
         LogSaveError(document, "Document params save error!");
+        return 0;
+    }
+    if (!taxesSaved) {
+        document.Errors.push_back("Interna napaka - Shranjevanje dokumenta ni uspelo!");
+        LogSaveError(document, "Document taxes save error: " + lastWriteMessage_);
         return 0;
     }
     return document.Uniq;
@@ -502,10 +507,15 @@ int TDocumentDAL::SaveDocument(TDocument& document) {
     return document.Uniq;
 }
 
-void TDocumentDAL::SaveTaxes(const TDocument& document) {
-    const auto rates = environment_->TaxRates(document.DateDocument());
-    const double lo = static_cast<float>(rates.Lo);
-    const double hi = static_cast<float>(rates.Hi);
+bool TDocumentDAL::SaveTaxes(const TDocument& document) {
+    const auto rates = environment_->ReadTaxRates(document.DateDocument());
+    if (!rates) {
+        lastWriteMessage_ = "VAT rates of " + document.DateDocument().ToDateText() + " not read";
+        LogMessage(4, "Error saving document taxes: " + lastWriteMessage_);
+        return false;
+    }
+    const double lo = static_cast<float>(rates->Lo);
+    const double hi = static_cast<float>(rates->Hi);
     const auto none = document.GetTax(0);
     const auto low = document.GetTax(lo);
     const auto high = document.GetTax(hi);
@@ -524,11 +534,14 @@ void TDocumentDAL::SaveTaxes(const TDocument& document) {
     query->SetParam("TLO", low.TaxValue);
     query->SetParam("THI", high.TaxValue);
     if (!ExecQueryParam(query.get())) {
-        LogMessage(4, "Error saving document taxes: " + query->LastError());
+        lastWriteMessage_ = query->LastError();
+        LogMessage(4, "Error saving document taxes: " + lastWriteMessage_);
+        return false;
     }
+    return true;
 }
 
-void TDocumentDAL::SaveStats(const TDocument& document) {
+bool TDocumentDAL::SaveStats(const TDocument& document) {
     auto query =
         NewQuery("SaveStats", connection_,
                  std::string(freshHeader_ ? "INSERT" : "REPLACE")
@@ -541,8 +554,11 @@ void TDocumentDAL::SaveStats(const TDocument& document) {
     BindMoneyRounded(*query, "RM", document.ValueRetailMaterials(), 2);
     BindMoneyRounded(*query, "TM", document.ValueTaxMaterials(), 2);
     if (!ExecQueryParam(query.get())) {
-        LogMessage(4, "Error saving document stats: " + query->LastError());
+        lastWriteMessage_ = query->LastError();
+        LogMessage(4, "Error saving document stats: " + lastWriteMessage_);
+        return false;
     }
+    return true;
 }
 
 bool TDocumentDAL::SaveVersion(TDocument& document) {

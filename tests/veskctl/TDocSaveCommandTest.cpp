@@ -2,6 +2,7 @@
 
 #include "support/TestDatabase.h"
 #include "support/TestServer.h"
+#include "support/TestSql.h"
 #include "veskctl/TAdminCli.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,22 @@ TEST_F(TDocSaveCommandTest, RefusesBadInput) {
     EXPECT_EQ(RunVeskctl({"doc", "save"}, Database().Name(), {"--type", "1", "999999:1"}).ExitCode,
               1);
     EXPECT_EQ(RunVeskctl({"doc", "show"}, Database().Name(), {"2001-01-00001"}).ExitCode, 1);
+}
+
+// A refused tax or statistics row fails the command, and nothing of the document stays.
+TEST_F(TDocSaveCommandTest, ASaveWithoutItsTaxRowsFails) {
+    test::TestSql sql(Database().Params());
+    ASSERT_TRUE(sql.Connected());
+    for (const std::string table : {"doc_tax", "doc_stats"}) {
+        ASSERT_TRUE(sql.Exec("CREATE TRIGGER refuse BEFORE INSERT ON " + table
+                             + " FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                               "'refused'"));
+        const auto headers = sql.Value("SELECT COUNT(*) FROM doc_headers");
+        const auto run = RunVeskctl({"doc", "save"}, Database().Name(), {"--type", "1", "1:2"});
+        ASSERT_TRUE(sql.Exec("DROP TRIGGER refuse"));
+        EXPECT_EQ(run.ExitCode, 1) << table << ": " << run.Out;
+        EXPECT_EQ(sql.Value("SELECT COUNT(*) FROM doc_headers"), headers) << table;
+    }
 }
 
 } // namespace

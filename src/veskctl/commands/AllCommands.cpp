@@ -7,6 +7,7 @@
 #include "veskctl/commands/TDocShowCommand.h"
 #include "veskctl/commands/TFiscalEchoCommand.h"
 #include "veskctl/commands/TFiscalRegisterCommand.h"
+#include "veskctl/commands/TFiscalResendCommand.h"
 #include "veskctl/commands/TPrintCommand.h"
 #include "veskctl/commands/TScramblePasswordCommand.h"
 #include "veskctl/commands/TVarGetCommand.h"
@@ -21,6 +22,7 @@ std::vector<std::unique_ptr<TAdminCommand>> CreateAllCommands() {
     commands.push_back(std::make_unique<TScramblePasswordCommand>());
     commands.push_back(std::make_unique<TFiscalEchoCommand>());
     commands.push_back(std::make_unique<TFiscalRegisterCommand>());
+    commands.push_back(std::make_unique<TFiscalResendCommand>());
     commands.push_back(std::make_unique<TDbGenerateCommand>());
     commands.push_back(std::make_unique<TVarGetCommand>());
     commands.push_back(std::make_unique<TVarSetCommand>());
