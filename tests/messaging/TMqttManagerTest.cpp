@@ -122,7 +122,9 @@ TEST_F(TMqttManagerTest, SecondTillExchangeWithTargetAndSenderFiltering) {
                               + "), skipping..."));
     EXPECT_TRUE(log_.Contains("Sender matching, skipping..."));
     EXPECT_TRUE(log_.Contains("Message wrong format, skipping..."));
-    EXPECT_TRUE(log_.Contains("MQTT: Got TOPIC: " + topic_ + ", MSG: "));
+    EXPECT_TRUE(log_.Contains("MQTT: Got TOPIC: " + topic_ + ", SHOW_MESSAGE from VESKPOS-PEER ("))
+        << "command and sender, never the parameters";
+    EXPECT_FALSE(log_.Contains("for all by zero"));
 }
 
 TEST_F(TMqttManagerTest, ManagementToolGetsConnectedAndDisconnected) {
@@ -147,13 +149,13 @@ TEST_F(TMqttManagerTest, ManagementToolGetsConnectedAndDisconnected) {
         }
         void RaiseRfidCommand(const TXmlPacket&) override {}
     } station;
-    TMqttCommandHandler handler(manager_, station, {}, {});
+    const std::string toolId = UniqueName("MANAGER-TOOL");
+    TMqttCommandHandler handler(manager_, station, {}, {toolId});
     manager_.SetPacketHandler([&](const TXmlPacket& packet, std::string_view payload) {
         handler.Handle(packet, payload);
     });
     StartAndSubscribe();
 
-    const std::string toolId = UniqueName("MANAGER-TOOL");
     TPeer tool(toolId);
     tool.Subscribe(std::string(TMqttManager::ManagerTopic));
     tool.Publish(topic_, TXmlPacket(topic_, toolId, "", TCommand::MQTT_SEND_INFO, "").ToString());
