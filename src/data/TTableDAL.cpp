@@ -15,6 +15,9 @@
 namespace vesk {
 namespace {
 
+// ER_NOT_ALLOWED_COMMAND: the server does not take LOAD DATA LOCAL.
+constexpr unsigned kLocalDataRefused = 1148;
+
 // Rounds of "largest + 1" before a new row gives up: each round loses only to another
 // workstation that inserted the same id in between.
 constexpr int kNewIdAttempts = 5;
@@ -124,8 +127,16 @@ std::optional<std::string> TTableDAL::SelectVariable(const std::string& name) {
 
 bool TTableDAL::ReplaceVariable(const std::string& name, const std::string& value, bool secret,
                                 std::string& error) {
-    if (secret)
-        return ReplaceSecretVariable(name, value, error);
+    if (secret) {
+        if (ReplaceSecretVariable(name, value, error))
+            return true;
+        // A server that refuses local data (local_infile off) still gets the value, in the
+        // statement text, with a warning that its statement logs may hold it.
+        if (connection_.LastErrorNumber() != kLocalDataRefused)
+            return false;
+        LogMessage(3, "(SetVariable) The server refuses local data: " + name
+                          + " is written in the statement text");
+    }
     // The key columns only: DESCRIPTION and TYPE of an existing row belong to the back office
     // and survive the write.
     auto query = NewQuery("ReplaceVariable", &connection_,
@@ -199,9 +210,12 @@ bool TTableDAL::ReplaceSecretVariable(const std::string& name, const std::string
     if (connection_.LoadLocalData(
             "Load Data Local Infile \"vars\" Replace Into Table vars Character Set binary "
             "Fields Terminated By \"\\t\" Escaped By \"\" Lines Terminated By \"\\n\" "
-            "(@VAR, @DESCRIPTION, @TYPE, @VALUE) Set `VAR` = Unhex(@VAR), "
-            "DESCRIPTION = If(@DESCRIPTION = \"-\", Null, Unhex(@DESCRIPTION)), "
-            "`TYPE` = If(@TYPE = \"-\", Null, Unhex(@TYPE)), `VALUE` = Unhex(@VALUE)",
+            "(@VAR, @DESCRIPTION, @TYPE, @VALUE) "
+            "Set `VAR` = Convert(Unhex(@VAR) Using cp1250), "
+            "DESCRIPTION = If(@DESCRIPTION = \"-\", Null, Convert(Unhex(@DESCRIPTION) Using "
+            "cp1250)), "
+            "`TYPE` = If(@TYPE = \"-\", Null, Convert(Unhex(@TYPE) Using cp1250)), "
+            "`VALUE` = Convert(Unhex(@VALUE) Using cp1250)",
             line, &rows)) {
         if (rows > 0)
             return true;
