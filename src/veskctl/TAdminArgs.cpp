@@ -45,10 +45,8 @@ bool TAdminArgs::Parse(const std::vector<std::string>& words,
                 }
                 value = words[++i];
             }
-            if (!options_.emplace(name, *value).second) {
-                error_ = "option --" + name + " is given twice";
-                return false;
-            }
+            // The last one counts, so a script can override what it set before.
+            options_[name] = *value;
             continue;
         }
         if (name == "help" || flagOptions.contains(name)) {

@@ -15,7 +15,8 @@ namespace vesk::admin {
 class TAdminArgs {
 public:
     /// Parses `words`; false (with `Error()`) for an unknown option, a value option without
-    /// its value or given twice, or a flag with a value. `--help` is always a flag.
+    /// its value, or a flag with a value. Of an option given twice the last value counts.
+    /// `--help` is always a flag.
     [[nodiscard]] bool Parse(const std::vector<std::string>& words,
                              const std::set<std::string>& valueOptions,
                              const std::set<std::string>& flagOptions = {});

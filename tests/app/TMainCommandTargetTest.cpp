@@ -2,6 +2,7 @@
 
 #include "app/TAppContext.h"
 #include "app/TQtUiDispatcher.h"
+#include "config/TBuildConfig.h"
 #include "messaging/MqttTestSupport.h"
 #include "messaging/TMqttCommandHandler.h"
 #include "messaging/TMqttManager.h"
@@ -12,9 +13,11 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 namespace vesk {
 namespace {
@@ -114,6 +117,41 @@ TEST(TMainCommandTargetTest, AFloodOfLargeMessagesOnTheBrokerStaysBounded) {
     EXPECT_NE(text.find("MQTT: Packet SHOW_MESSAGE from INTRUDER on " + topic), std::string::npos)
         << text.substr(0, 2000);
     EXPECT_EQ(text.find("AAAAAAAAAAAAAAAA"), std::string::npos);
+}
+
+// A reset downloads the template again over HTTPS only: not from a plain HTTP address, and
+// not from an address made of an empty host setting. The loopback web server would answer
+// either; it must never be asked.
+TEST(TMainCommandTargetTest, ReportsAreNeverDownloadedOverPlainHttp) {
+    httplib::Server web;
+    int requests = 0;
+    web.Get(R"(/.*)", [&](const httplib::Request&, httplib::Response& response) {
+        ++requests;
+        response.set_content("template", "application/octet-stream");
+    });
+    const int port = web.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { web.listen_after_bind(); });
+    while (!web.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    test::TScratchFolder folder;
+    TAppContext context;
+    context.Settings = std::make_unique<TAppSettings>(TBuildConfig{});
+    QWidget owner;
+    TMainCommandTarget target(context, &owner, {});
+    const std::string plain = "127.0.0.1:" + std::to_string(port);
+    // No host at all; a host without a scheme (asked over HTTPS, which this server does not
+    // speak); a plain HTTP address.
+    for (const std::string& webHost : {std::string(), plain, "http://" + plain}) {
+        context.Settings->Services.WebHost = webHost;
+        context.Settings->Services.SetServer("web");
+        EXPECT_FALSE(target.DownloadReport("receipt.rtm", folder.Path()))
+            << context.Settings->Services.UrlReports;
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() / "receipt.rtm"));
+    }
+    web.stop();
+    serving.join();
+    EXPECT_EQ(requests, 0);
 }
 
 } // namespace

@@ -51,9 +51,9 @@ TEST(TAdminCliTest, UsageErrorsAreExitCodeTwo) {
 
 TEST(TAdminArgsTest, OptionsFlagsAndPositionals) {
     TAdminArgs args;
-    ASSERT_TRUE(args.Parse(
-        {"first", "--database", "demo", "--demo", "--port=1234", "second", "-", "-5", "--", "--x"},
-        {"database", "port"}, {"demo"}));
+    ASSERT_TRUE(args.Parse({"first", "--database", "old", "--database", "demo", "--demo",
+                            "--port=1234", "second", "-", "-5", "--", "--x"},
+                           {"database", "port"}, {"demo"}));
     EXPECT_EQ(args.Option("database"), "demo");
     EXPECT_EQ(args.Option("port"), "1234");
     EXPECT_TRUE(args.Flag("demo"));
@@ -72,7 +72,6 @@ TEST(TAdminArgsTest, UndeclaredOrMisusedOptionsAreRefused) {
         {{"--dry-run"}, "unknown option --dry-run"},
         {{"-n"}, "unknown option -n"},
         {{"--demo=1"}, "option --demo takes no value"},
-        {{"--database", "a", "--database=b"}, "option --database is given twice"},
         {{"--database"}, "option --database needs a value"},
     };
     for (const auto& c : cases) {

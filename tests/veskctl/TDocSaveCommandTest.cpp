@@ -284,8 +284,6 @@ TEST_F(TDocSaveCommandTest, ALostConnectionIsReportedAsOne) {
         << err.str();
     EXPECT_EQ(err.str().find("there is no product"), std::string::npos) << err.str();
 }
-EXPECT_EQ(RunVeskctl({"doc", "show"}, Database().Name(), {"2001-01-00001"}).ExitCode, 1);
-}
 
 } // namespace
 } // namespace vesk::admin
