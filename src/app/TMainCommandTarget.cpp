@@ -7,6 +7,7 @@
 #include "data/TTableManager.h"
 #include "fiscal/TDavBlag.h"
 #include "log/Log.h"
+#include "messaging/TMqttCommandHandler.h"
 #include "platform/TKeyStore.h"
 #include "pos/TfrmMessage.h"
 #include "pos/TfrmPosConfirm.h"
@@ -23,7 +24,11 @@ TMainCommandTarget::TMainCommandTarget(TAppContext& context, QWidget* owner,
     , startRemoteHelp_(std::move(startRemoteHelp)) {}
 
 void TMainCommandTarget::ShowOperatorMessage(const std::string& text) {
-    TfrmMessage::ShowPassing(owner_, 1, QString::fromStdString(text));
+    // One window at a time: a newer message replaces the one still on screen, so a stream
+    // of packets never piles windows on the till.
+    if (operatorMessage_)
+        operatorMessage_->close();
+    operatorMessage_ = TfrmMessage::ShowPassing(owner_, 1, QString::fromStdString(text));
 }
 
 void TMainCommandTarget::ShowInformation(const std::string& text) {
@@ -45,10 +50,16 @@ bool TMainCommandTarget::DownloadReport(const std::string& fileName,
     std::error_code error;
     if (std::filesystem::exists(target, error))
         return false; // never overwritten
+    // Over HTTPS only, and never from an address whose host setting is empty.
+    const auto url = TMqttCommandHandler::ReportDownloadUrl(
+        context_.Settings ? context_.Settings->Services.UrlReports : std::string(), fileName);
+    if (!url) {
+        LogMessage(4, "(DownloadReport) No HTTPS address for report templates is set");
+        return false;
+    }
     std::string why;
     // A report template is data, not code: no checksum, but still complete or nothing.
-    if (!TVerifiedDownload::Download("http://" + context_.Settings->Services.UrlReports + fileName,
-                                     target, "", why)) {
+    if (!TVerifiedDownload::Download(*url, target, "", why)) {
         LogMessage(4, "(DownloadReport) " + why);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "app/TfrmMain.h"
 
 #include "app/TCrashHandler.h"
+#include "app/TDbFailureMessage.h"
 #include "app/TFiscalDialogs.h"
 #include "app/TMainCommandTarget.h"
 #include "app/TQtUiDispatcher.h"
@@ -230,6 +231,9 @@ bool TfrmMain::FormCreate(const std::string& argument) {
     // 15.
     if (!context_.Connection.Connected()) {
         LogMessage(4, "Connection failed, quitting.");
+        ShowModalMessage(
+            TDbFailureMessage::Text(context_.Settings->Db, context_.Connection, context_.IniPath),
+            350);
         Terminate();
         return false;
     }
@@ -324,6 +328,9 @@ void TfrmMain::ReadBackOfficeRegistry(TKeyStore& store) {
 void TfrmMain::ConnectApplicationToDb() {
     try {
         TAppSettings& settings = *context_.Settings;
+        // A Port or Pass that could not be read is never replaced by a default.
+        if (!settings.Db.IniError.empty())
+            throw std::runtime_error(settings.Db.IniError);
         settings.Db = directory_->GetApplicationServerNew("Vesk", settings.Db.User, settings.Db.Db,
                                                           settings.Db);
         if (context_.Connection.Connected())
@@ -353,7 +360,7 @@ void TfrmMain::ConnectApplicationToDb() {
         // The connection logs the connect line (password masked) and runs the session
         // statements; its after-connect action starts the ping.
         if (!context_.Connection.Connect())
-            throw std::runtime_error("Connection failed!");
+            throw std::runtime_error("Connection failed! " + context_.Connection.LastError());
     } catch (const std::exception& error) {
         LogMessage(4, std::string("Error connecting to database: ") + error.what());
     }

@@ -5,7 +5,9 @@
 #include <errmsg.h>
 #include <mysql.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace vesk {
 namespace {
@@ -21,6 +23,33 @@ std::string WithoutSecret(std::string text, const std::string& secret) {
          pos = text.find(secret, pos + kPasswordMask.size()))
         text.replace(pos, secret.size(), kPasswordMask);
     return text;
+}
+
+// The local-file callbacks of the client library. They never open a file: only the data
+// of the one LoadLocalData call under way is served, so a server cannot make the till
+// send it a file of its choosing.
+int LocalDataInit(void** state, const char*, void* userData) {
+    auto* local = static_cast<TDbConnection::TLocalData*>(userData);
+    *state = local;
+    if (!local->Armed)
+        return 1;
+    local->Position = 0;
+    return 0;
+}
+
+int LocalDataRead(void* state, char* buffer, unsigned int length) {
+    auto* local = static_cast<TDbConnection::TLocalData*>(state);
+    const std::size_t count = std::min<std::size_t>(length, local->Data.size() - local->Position);
+    std::copy_n(local->Data.data() + local->Position, count, buffer);
+    local->Position += count;
+    return static_cast<int>(count);
+}
+
+void LocalDataEnd(void*) {}
+
+int LocalDataError(void*, char* message, unsigned int length) {
+    std::snprintf(message, length, "%s", "local files are not served");
+    return CR_UNKNOWN_ERROR;
 }
 
 } // namespace
@@ -54,6 +83,12 @@ bool TDbConnection::Connect() {
     mysql_optionsv(handle, MYSQL_OPT_RECONNECT, &off);
     if (params_.Compression)
         mysql_optionsv(handle, MYSQL_OPT_COMPRESS, nullptr);
+    // Lets LoadLocalData hand secrets over outside the statement text; the callbacks serve
+    // nothing else.
+    unsigned int localInfile = 1;
+    mysql_optionsv(handle, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+    mysql_set_local_infile_handler(handle, LocalDataInit, LocalDataRead, LocalDataEnd,
+                                   LocalDataError, localData_.get());
     if (!params_.SslCa.empty()) {
         mysql_optionsv(handle, MYSQL_OPT_SSL_CA, params_.SslCa.c_str());
         if (!params_.SslCert.empty())
@@ -202,6 +237,31 @@ bool TDbConnection::Rollback() {
     if (--depth_ == 0)
         transactionLost_ = false;
     return done;
+}
+
+bool TDbConnection::LoadLocalData(std::string_view sql, std::string_view data,
+                                  std::uint64_t* rows) {
+    if (!handle_)
+        return false;
+    if (TransactionLost()) {
+        lastError_ = "the transaction was already lost";
+        return false;
+    }
+    LogMessage(1, sql);
+    localData_->Data = data;
+    localData_->Armed = true;
+    const bool ok = mysql_real_query(handle_, sql.data(), sql.size()) == 0;
+    localData_->Armed = false;
+    localData_->Data = {};
+    if (ok) {
+        if (rows)
+            *rows = mysql_affected_rows(handle_);
+        return true;
+    }
+    TakeError();
+    NoteStatementError(lastErrorNumber_);
+    LogMessage(4, "(LoadLocalData) " + lastError_);
+    return false;
 }
 
 void TDbConnection::NoteStatementError(unsigned errorNumber) {

@@ -6,12 +6,17 @@
 #include "data/TTransaction.h"
 #include "data/TUtf8Text.h"
 #include "log/Log.h"
+#include "platform/Cp1250.h"
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace vesk {
 namespace {
+
+// ER_NOT_ALLOWED_COMMAND: the server does not take LOAD DATA LOCAL.
+constexpr unsigned kLocalDataRefused = 1148;
 
 // Rounds of "largest + 1" before a new row gives up: each round loses only to another
 // workstation that inserted the same id in between.
@@ -122,6 +127,16 @@ std::optional<std::string> TTableDAL::SelectVariable(const std::string& name) {
 
 bool TTableDAL::ReplaceVariable(const std::string& name, const std::string& value, bool secret,
                                 std::string& error) {
+    if (secret) {
+        if (ReplaceSecretVariable(name, value, error))
+            return true;
+        // A server that refuses local data (local_infile off) still gets the value, in the
+        // statement text, with a warning that its statement logs may hold it.
+        if (connection_.LastErrorNumber() != kLocalDataRefused)
+            return false;
+        LogMessage(3, "(SetVariable) The server refuses local data: " + name
+                          + " is written in the statement text");
+    }
     // The key columns only: DESCRIPTION and TYPE of an existing row belong to the back office
     // and survive the write.
     auto query = NewQuery("ReplaceVariable", &connection_,
@@ -133,6 +148,81 @@ bool TTableDAL::ReplaceVariable(const std::string& name, const std::string& valu
     if (ExecQueryParam(query.get()))
         return true;
     error = query->LastError();
+    return false;
+}
+
+namespace {
+
+// Sizes of vars.`VAR` (characters) and vars.`VALUE` (TEXT, bytes).
+constexpr std::size_t kVarNameLength = 64;
+constexpr std::size_t kVarValueBytes = 65535;
+
+// A field of the local data line: hex digits never clash with the separators; "-" is NULL.
+std::string HexField(const std::optional<std::string>& utf8) {
+    if (!utf8)
+        return "-";
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const std::string bytes = Utf8ToCp1250(*utf8);
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+    }
+    return hex;
+}
+
+} // namespace
+
+bool TTableDAL::ReplaceSecretVariable(const std::string& name, const std::string& value,
+                                      std::string& error) {
+    // Local data turns the server's errors into warnings (it cannot stop the transfer), so
+    // what the columns cannot hold is refused here rather than cut short there.
+    if (TUtf8Text::Length(name) > kVarNameLength || Utf8ToCp1250(value).size() > kVarValueBytes) {
+        error = "the name or the value is too long for the vars table";
+        return false;
+    }
+    // A prepared statement would not do: the server logs it with its values filled in.
+    // The row is written whole, so the back office's DESCRIPTION and TYPE (and the key's
+    // spelling) are read first and written back unchanged.
+    auto existing = NewQuery("ReplaceVariable", &connection_,
+                             "Select `VAR`, DESCRIPTION, `TYPE` From vars Where `VAR` = :VAR");
+    existing->SetParam("VAR", name);
+    if (!ExecQueryParam(existing.get())) {
+        error = existing->LastError();
+        return false;
+    }
+    std::optional<std::string> key = name;
+    std::optional<std::string> description;
+    std::optional<std::string> type;
+    if (existing->RowCount() > 0) {
+        existing->First();
+        key = existing->AsText(std::size_t{0});
+        if (!existing->IsNull(std::size_t{1}))
+            description = existing->AsText(std::size_t{1});
+        if (!existing->IsNull(std::size_t{2}))
+            type = existing->AsText(std::size_t{2});
+    }
+    std::uint64_t rows = 0;
+    const std::string line = HexField(key) + "\t" + HexField(description) + "\t" + HexField(type)
+                             + "\t" + HexField(value) + "\n";
+    if (connection_.LoadLocalData(
+            "Load Data Local Infile \"vars\" Replace Into Table vars Character Set binary "
+            "Fields Terminated By \"\\t\" Escaped By \"\" Lines Terminated By \"\\n\" "
+            "(@VAR, @DESCRIPTION, @TYPE, @VALUE) "
+            "Set `VAR` = Convert(Unhex(@VAR) Using cp1250), "
+            "DESCRIPTION = If(@DESCRIPTION = \"-\", Null, Convert(Unhex(@DESCRIPTION) Using "
+            "cp1250)), "
+            "`TYPE` = If(@TYPE = \"-\", Null, Convert(Unhex(@TYPE) Using cp1250)), "
+            "`VALUE` = Convert(Unhex(@VALUE) Using cp1250)",
+            line, &rows)) {
+        if (rows > 0)
+            return true;
+        error = "the row was not written";
+        return false;
+    }
+    error = connection_.LastError();
     return false;
 }
 

@@ -49,7 +49,9 @@ public:
     /// case); nullopt when there is no such row or the statement failed. NULL reads as "".
     [[nodiscard]] std::optional<std::string> SelectVariable(const std::string& name);
     /// Insert or replace the row. With `secret` the value is kept out of every log line and
-    /// error text. False with `error` filled when the write failed.
+    /// error text, and out of the statement text itself (it reaches the server as local
+    /// data), so no statement log of the server holds it. False with `error` filled when the
+    /// write failed.
     [[nodiscard]] bool ReplaceVariable(const std::string& name, const std::string& value,
                                        bool secret, std::string& error);
 
@@ -142,6 +144,9 @@ public:
     [[nodiscard]] std::optional<std::vector<TWebShopRequest>> SelectWebShopRequests();
 
 private:
+    [[nodiscard]] bool ReplaceSecretVariable(const std::string& name, const std::string& value,
+                                             std::string& error);
+
     TDbConnection& connection_;
 };
 
