@@ -932,7 +932,7 @@ std::unique_ptr<TDocument> TDocManager::UseAsTypeTrack(int headerId, int newType
     }
     std::vector<std::unique_ptr<TDocItem>> used;
     auto linked =
-        documentDal_->View({{TDocColumn::Link, TDocCompare::Equal, source->DocUniqId()}}, false);
+        documentDal_->View({{TDocColumn::Link, TListCompare::Equal, source->DocUniqId()}}, false);
     if (linked) {
         for (linked->First(); !linked->Eof(); linked->Next()) {
             if (newType != 0 && linked->AsInt64("DOC_TYPE") != newType) {
@@ -1032,7 +1032,7 @@ void TDocManager::OfferProformasToBill(TDocument& bill) {
     }
     LogMessage(2, "Pocessing all offer " + offer->DocUniqId() + " documents (installments)");
     auto linked =
-        documentDal_->View({{TDocColumn::Link, TDocCompare::Equal, offer->DocUniqId()}}, false);
+        documentDal_->View({{TDocColumn::Link, TListCompare::Equal, offer->DocUniqId()}}, false);
     if (linked) {
         std::vector<int> proformas;
         for (linked->First(); !linked->Eof(); linked->Next()) {
@@ -1110,8 +1110,8 @@ std::unique_ptr<TDocument> TDocManager::CreateDocWarning(bool save, int partnerI
     }
     int number = 1;
     auto previous =
-        documentDal_->View({{TDocColumn::DocType, TDocCompare::Equal, std::int64_t{15}},
-                            {TDocColumn::PartnerId, TDocCompare::Equal, std::int64_t{partnerId}}},
+        documentDal_->View({{TDocColumn::DocType, TListCompare::Equal, std::int64_t{15}},
+                            {TDocColumn::PartnerId, TListCompare::Equal, std::int64_t{partnerId}}},
                            false);
     if (previous && previous->RowCount() > 0) {
         previous->First();
@@ -1217,20 +1217,20 @@ double TDocManager::GetDefaultTax() {
 
 std::unique_ptr<TQuery> TDocManager::ViewByLink(int type, const std::string& link,
                                                 const std::string& token) {
-    TDocConditions conditions{{TDocColumn::Link, TDocCompare::Equal, link}};
+    TListConditions conditions{{TDocColumn::Link, TListCompare::Equal, link}};
     if (type > 0) {
-        conditions.push_back({TDocColumn::DocType, TDocCompare::Equal, std::int64_t{type}});
+        conditions.push_back({TDocColumn::DocType, TListCompare::Equal, std::int64_t{type}});
     }
     if (!token.empty()) {
-        conditions.push_back({TDocColumn::Properties, TDocCompare::Contains, token});
+        conditions.push_back({TDocColumn::Properties, TListCompare::Contains, token});
     }
     return documentDal_->View(conditions, false);
 }
 
 std::unique_ptr<TDocument> TDocManager::LoadLatest(int type, const std::string& link, int status) {
-    auto rows = documentDal_->View({{TDocColumn::DocType, TDocCompare::Equal, std::int64_t{type}},
-                                    {TDocColumn::Status, TDocCompare::Equal, std::int64_t{status}},
-                                    {TDocColumn::Link, TDocCompare::Equal, link}},
+    auto rows = documentDal_->View({{TDocColumn::DocType, TListCompare::Equal, std::int64_t{type}},
+                                    {TDocColumn::Status, TListCompare::Equal, std::int64_t{status}},
+                                    {TDocColumn::Link, TListCompare::Equal, link}},
                                    false);
     if (!rows || rows->RowCount() == 0) {
         return nullptr;

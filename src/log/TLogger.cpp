@@ -37,6 +37,8 @@ void TLogger::Init(int threshold, const std::filesystem::path& file) {
     threshold_ = threshold;
     file_.reset();
     active_ = true;
+    // Without a file nothing is written at any level.
+    writtenFrom_ = INT_MAX;
     if (file.empty()) {
         WriteLocked(2, "Logging to file disabled");
         return;
@@ -53,6 +55,7 @@ void TLogger::Init(int threshold, const std::filesystem::path& file) {
         return;
     }
     WriteLocked(2, "Logging to: " + file.string());
+    writtenFrom_ = threshold;
 }
 
 void TLogger::Message(int level, std::string_view text) {
@@ -65,6 +68,7 @@ void TLogger::Message(int level, std::string_view text) {
 void TLogger::Stop() {
     std::lock_guard lock(mutex_);
     active_ = false;
+    writtenFrom_ = INT_MAX;
     file_.reset();
 }
 
@@ -86,6 +90,7 @@ void TLogger::WriteLocked(int level, std::string_view text) {
     if (!written) {
         // No retry and no message: the rest of the run goes without a log.
         active_ = false;
+        writtenFrom_ = INT_MAX;
         file_.reset();
     }
 }

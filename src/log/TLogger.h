@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -26,6 +28,8 @@ public:
     void Stop();
     /// False after Stop or after a failed write.
     [[nodiscard]] bool Active();
+    /// True when a line at `level` would be written; takes no lock.
+    [[nodiscard]] bool Enabled(int level) const { return level >= writtenFrom_.load(); }
 
     /// "Debug", "Info", "Warning" or "Error" for levels 0-5.
     [[nodiscard]] static std::string_view LevelName(int level);
@@ -44,6 +48,8 @@ private:
     int threshold_ = 2;
     bool active_ = false;
     std::unique_ptr<std::FILE, FileCloser> file_;
+    // The threshold while active, else above every level: read without the lock.
+    std::atomic<int> writtenFrom_{INT_MAX};
 };
 
 } // namespace vesk
