@@ -57,11 +57,11 @@ protected:
 };
 
 TEST_F(ListKitTest, ConditionsSelectTheRowsTheySay) {
-    using Ids = std::set<std::int64_t>;
+    using IdSet = std::set<std::int64_t>;
     const struct {
         const char* Name;
         TListConditions Conditions;
-        Ids Expected;
+        IdSet Expected;
     } cases[] = {
         {"equal, name in any case", {{"name", TListCompare::Equal, "Kava"}}, {1}},
         {"contains text", {{"NAME", TListCompare::Contains, "mlek"}}, {2}},
@@ -85,7 +85,7 @@ TEST_F(ListKitTest, ConditionsSelectTheRowsTheySay) {
         {"a hostile value stays a value", {{"NAME", TListCompare::Equal, "x' OR '1'='1"}}, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Ids(c.Conditions), std::optional<Ids>(c.Expected)) << c.Name;
+        EXPECT_EQ(Ids(c.Conditions), std::optional<IdSet>(c.Expected)) << c.Name;
 }
 
 // A column that is not on the list is refused as a whole, so no caller's text ever becomes

@@ -85,9 +85,10 @@ TEST_F(TDocTypeDALTest, TwoTillsCreatingATypeAtOnceBothKeepTheirs) {
     test::TestSql watcher(Database().Params());
     bool waiting = false;
     for (int i = 0; i < 500 && !waiting; ++i) {
-        waiting = watcher.Value("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE "
-                                "trx_state = 'LOCK WAIT' AND trx_mysql_thread_id = "
-                                + std::to_string(tillConnection))
+        // The till's insert can only be running while it waits: its id is the other row's.
+        waiting = watcher.Value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = "
+                                + std::to_string(tillConnection)
+                                + " AND INFO LIKE 'INSERT INTO type_document%'")
                   != "0";
         if (!waiting)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
