@@ -15,6 +15,7 @@
 namespace vesk {
 
 class IDocEnvironment;
+class IPartnerRegistryCheck;
 class TDbConnection;
 
 enum class TComapareResult { crDifferent, crEqual };
@@ -36,6 +37,8 @@ public:
     [[nodiscard]] TPaymentDAL& PaymentDAL() { return *paymentDal_; }
     [[nodiscard]] const TDocTypes& Documents() const { return documents_; }
     void SetProcessing(IDocProcessing* processing);
+    /// Not owned; without it documents of types with the partner check pass that rule.
+    void SetPartnerCheck(IPartnerRegistryCheck* check) { partnerCheck_ = check; }
 
     [[nodiscard]] int DefaultPartnerId() const { return defaultPartnerId_; }
     void SetDefaultPartnerId(int partnerId);
@@ -149,6 +152,7 @@ private:
     IDocEnvironment* environment_;
     IDocProcessing defaultProcessing_;
     IDocProcessing* processing_;
+    IPartnerRegistryCheck* partnerCheck_ = nullptr;
     std::unique_ptr<TDocTypeDAL> docTypeDal_;
     std::unique_ptr<TDocumentDAL> documentDal_;
     std::unique_ptr<TPaymentDAL> paymentDal_;

@@ -3,6 +3,7 @@
 #include "documents/DocManagerText.h"
 #include "documents/DocSqlValues.h"
 #include "documents/IDocEnvironment.h"
+#include "documents/IPartnerRegistryCheck.h"
 #include "documents/TDocManager.h"
 #include "log/Log.h"
 
@@ -85,6 +86,11 @@ bool TDocManager::CheckDoc(TDocument& document) {
         && !document.ValuePurchaseMaterials().IsZero()) {
         errors.push_back("Ne moreš shraniti dokument z datumom pred zaključkom zadnje inventure ("
                          + dateLastInventory_.ToDateText() + ").");
+    }
+    if (partnerCheck_ && document.Has(TDocumentProperty::dpCheckPartner) && document.Partner
+        && !partnerCheck_->CheckPartner(document.Partner->TaxId).empty()) {
+        errors.push_back("Poslovni partner ima težave. Preveri partnerja. Poslovni partner ima "
+                         "blokirane TRR ali je podjetje zaprto.");
     }
     if (type && document.Has(TDocumentProperty::dpRecalcPurchasePrices)
         && type->DocStockType == TDocumentType::dtInput) {

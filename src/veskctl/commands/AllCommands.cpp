@@ -3,6 +3,8 @@
 #include "veskctl/commands/TCheckCommand.h"
 #include "veskctl/commands/TDbGenerateCommand.h"
 #include "veskctl/commands/TDbInitCommand.h"
+#include "veskctl/commands/TDocExportCommand.h"
+#include "veskctl/commands/TDocImportCommand.h"
 #include "veskctl/commands/TDocSaveCommand.h"
 #include "veskctl/commands/TDocShowCommand.h"
 #include "veskctl/commands/TFiscalEchoCommand.h"
@@ -25,6 +27,8 @@ std::vector<std::unique_ptr<TAdminCommand>> CreateAllCommands() {
     commands.push_back(std::make_unique<TVarSetCommand>());
     commands.push_back(std::make_unique<TDocSaveCommand>());
     commands.push_back(std::make_unique<TDocShowCommand>());
+    commands.push_back(std::make_unique<TDocExportCommand>());
+    commands.push_back(std::make_unique<TDocImportCommand>());
     return commands;
 }
 
