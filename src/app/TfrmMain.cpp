@@ -505,8 +505,8 @@ void TfrmMain::StartLoginProcedure(bool showDialog) {
     if (context_.Tables) {
         settings.SetAppVar("SHOW_SERIALS", context_.Tables->GetVariable("SHOW_SERIALS", true));
         settings.SetAppVar("SHOW_KONSIG", context_.Tables->GetVariable("SHOW_KONSIG", true));
-        settings.SetAppVar("TAX_LO", std::to_string(context_.Tables->TaxLo()));
-        settings.SetAppVar("TAX_HI", std::to_string(context_.Tables->TaxHi()));
+        settings.SetAppVar("TAX_LO", SqlFloat(context_.Tables->TaxLo()));
+        settings.SetAppVar("TAX_HI", SqlFloat(context_.Tables->TaxHi()));
         const auto limit = context_.Tables->GetVariable("SQL_LIMIT", true);
         int rows = 0;
         if (std::from_chars(limit.data(), limit.data() + limit.size(), rows).ec == std::errc{}

@@ -65,15 +65,16 @@ TDbConnection::~TDbConnection() {
 
 bool TDbConnection::Connect() {
     Disconnect();
-    LogMessage(2, "Connecting to server: " + params_.Host + ": " + std::to_string(params_.Port)
-                      + ", User: " + params_.User + ", Pass: " + std::string(kPasswordMask)
-                      + ", Protocol: " + params_.Protocol + ", Database: " + params_.Database);
+    LogMessage(TLogLevel::Info,
+               "Connecting to server: " + params_.Host + ": " + std::to_string(params_.Port)
+                   + ", User: " + params_.User + ", Pass: " + std::string(kPasswordMask)
+                   + ", Protocol: " + params_.Protocol + ", Database: " + params_.Database);
 
     MYSQL* handle = mysql_init(nullptr);
     if (!handle) {
         lastErrorNumber_ = CR_OUT_OF_MEMORY;
         lastError_ = "out of memory";
-        LogMessage(4, "Error connecting to database: " + lastError_);
+        LogMessage(TLogLevel::Error, "Error connecting to database: " + lastError_);
         return false;
     }
     mysql_optionsv(handle, MYSQL_SET_CHARSET_NAME, "cp1250");
@@ -107,14 +108,16 @@ bool TDbConnection::Connect() {
         lastErrorNumber_ = mysql_errno(handle);
         lastError_ = WithoutSecret(mysql_error(handle), params_.Password);
         mysql_close(handle);
-        LogMessage(4, "Error connecting to database: " + lastError_);
+        LogMessage(TLogLevel::Error, "Error connecting to database: " + lastError_);
         return false;
     }
     handle_ = handle;
     lastErrorNumber_ = 0;
     lastError_.clear();
-    if (!RunSessionStatement("Set Names cp1250")
-        || !RunSessionStatement("Set character_set_results = NULL")) {
+    // Read-committed: a row id drawn as "largest + 1" and drawn again after another till took
+    // it must see that till's row, also inside a transaction that has read before.
+    if (!RunSessionStatement("Set Names cp1250, character_set_results = NULL")
+        || !RunSessionStatement("Set Session Transaction Isolation Level Read Committed")) {
         Disconnect();
         return false;
     }
@@ -146,13 +149,13 @@ bool TDbConnection::Ping() {
 }
 
 bool TDbConnection::PingOrReconnect() {
-    LogMessage(1, "Pinging server...");
+    LogMessage(TLogLevel::Debug, "Pinging server...");
     if (!Ping()) {
-        LogMessage(4, "Server ping failed! Reconnecting...");
+        LogMessage(TLogLevel::Error, "Server ping failed! Reconnecting...");
         if (!Reconnect())
             return false;
     }
-    LogMessage(1, "Server ping successful.");
+    LogMessage(TLogLevel::Debug, "Server ping successful.");
     return true;
 }
 
@@ -274,26 +277,27 @@ void TDbConnection::NoteStatementError(unsigned errorNumber) {
 bool TDbConnection::RunControl(std::string_view sql, std::string_view operation) {
     if (!handle_)
         return false;
-    LogMessage(1, sql);
+    LogMessage(TLogLevel::Debug, sql);
     if (mysql_real_query(handle_, sql.data(), sql.size()) == 0)
         return true;
     TakeError();
-    LogMessage(4, "(" + std::string(operation) + ") " + lastError_);
+    LogMessage(TLogLevel::Error, "(" + std::string(operation) + ") " + lastError_);
     return false;
 }
 
 bool TDbConnection::RunSessionStatement(std::string_view sql) {
-    LogMessage(1, sql);
+    LogMessage(TLogLevel::Debug, sql);
     const auto start = std::chrono::steady_clock::now();
     if (mysql_real_query(handle_, sql.data(), sql.size()) != 0) {
         TakeError();
-        LogMessage(4, "(ExecQuery) " + lastError_);
-        LogMessage(4, sql);
+        LogMessage(TLogLevel::Error, "(ExecQuery) " + lastError_);
+        LogMessage(TLogLevel::Error, sql);
         return false;
     }
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
-    LogMessage(1, "ExecQuery (" + std::to_string(elapsed.count()) + " ms): " + std::string(sql));
+    LogMessage(TLogLevel::Debug,
+               "ExecQuery (" + std::to_string(elapsed.count()) + " ms): " + std::string(sql));
     return true;
 }
 

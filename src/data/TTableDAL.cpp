@@ -1,12 +1,15 @@
 #include "data/TTableDAL.h"
 
 #include "data/ExecQuery.h"
+#include "data/InsertWithNextId.h"
+#include "data/QueryDataset.h"
 #include "data/SqlText.h"
 #include "data/TDbConnection.h"
 #include "data/TTransaction.h"
 #include "data/TUtf8Text.h"
 #include "log/Log.h"
 #include "platform/Cp1250.h"
+#include "platform/AsciiText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,23 +40,11 @@ std::string Quoted(const std::string& name) {
     return "`" + name + "`";
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
 /// `condition` with " Where " in front unless it already has one; empty stays empty.
 std::string WhereClause(const std::string& condition) {
     if (condition.find_first_not_of(' ') == std::string::npos)
         return {};
-    if (Upper(condition).find("WHERE") != std::string::npos)
+    if (AsciiUpper(condition).find("WHERE") != std::string::npos)
         return " " + condition;
     return " Where " + condition;
 }
@@ -61,39 +52,15 @@ std::string WhereClause(const std::string& condition) {
 std::string OrderClause(const std::string& orderBy) {
     if (orderBy.find_first_not_of(' ') == std::string::npos)
         return {};
-    if (Upper(orderBy).find("ORDER BY") != std::string::npos)
+    if (AsciiUpper(orderBy).find("ORDER BY") != std::string::npos)
         return " " + orderBy;
     return " Order By " + orderBy;
 }
 
 bool RefuseName(std::string_view operation, const std::string& name) {
-    LogMessage(4, "(" + std::string(operation) + ") Not a table or column name: " + name);
+    LogMessage(TLogLevel::Error,
+               "(" + std::string(operation) + ") Not a table or column name: " + name);
     return false;
-}
-
-/// The rows of an opened query as a dataset of text columns; `SELECTED` is a number so grids
-/// can tick it.
-std::unique_ptr<TDataset> DatasetFromQuery(TQuery& query) {
-    std::vector<TDatasetColumn> columns;
-    for (std::size_t i = 0; i < query.ColumnCount(); ++i) {
-        const auto& name = query.ColumnName(i);
-        columns.push_back(
-            {name, Upper(name) == "SELECTED" ? TFieldType::Integer : TFieldType::Text});
-    }
-    auto dataset = std::make_unique<TDataset>(std::move(columns));
-    for (query.First(); !query.Eof(); query.Next()) {
-        dataset->Append();
-        for (std::size_t i = 0; i < query.ColumnCount(); ++i) {
-            if (query.IsNull(i))
-                continue;
-            const bool stored = dataset->Columns()[i].Type == TFieldType::Integer
-                                    ? dataset->SetField(i, TFieldValue(query.AsInt64(i)))
-                                    : dataset->SetField(i, TFieldValue(query.AsText(i)));
-            (void)stored; // a text column takes every text, an integer column every integer
-        }
-    }
-    dataset->First();
-    return dataset;
 }
 
 TDateTime DateTimeFromText(const std::string& text) {
@@ -240,7 +207,8 @@ std::unique_ptr<TDataset> TTableDAL::SelectList(const std::string& table,
                               + WhereClause(condition) + OrderClause(orderBy));
     if (!ExecQueryParam(query.get()))
         return nullptr;
-    return DatasetFromQuery(*query);
+    // SELECTED is a number so grids can tick it.
+    return QueryToDataset(*query, {"SELECTED"});
 }
 
 std::unique_ptr<TDataset> TTableDAL::SearchList(const std::string& table,
@@ -270,7 +238,8 @@ std::unique_ptr<TDataset> TTableDAL::SearchList(const std::string& table,
         query->SetParam("TEXT", "%" + text + "%");
     if (!ExecQueryParam(query.get()))
         return nullptr;
-    return DatasetFromQuery(*query);
+    // SELECTED is a number so grids can tick it.
+    return QueryToDataset(*query, {"SELECTED"});
 }
 
 std::unique_ptr<TDataset> TTableDAL::SelectByField(const std::string& table,
@@ -289,7 +258,8 @@ std::unique_ptr<TDataset> TTableDAL::SelectByField(const std::string& table,
     query->SetParam("VALUE", value);
     if (!ExecQueryParam(query.get()))
         return nullptr;
-    return DatasetFromQuery(*query);
+    // SELECTED is a number so grids can tick it.
+    return QueryToDataset(*query, {"SELECTED"});
 }
 
 std::optional<std::vector<std::string>> TTableDAL::ShowColumns(const std::string& table) {
@@ -297,7 +267,8 @@ std::optional<std::vector<std::string>> TTableDAL::ShowColumns(const std::string
         RefuseName("ShowColumns", table);
         return std::nullopt;
     }
-    auto query = NewQuery("ShowColumns", &connection_, "Show Columns From " + Quoted(Lower(table)));
+    auto query =
+        NewQuery("ShowColumns", &connection_, "Show Columns From " + Quoted(AsciiLower(table)));
     if (!ExecQueryParam(query.get()))
         return std::nullopt;
     std::vector<std::string> names;
@@ -314,7 +285,7 @@ TTableDAL::SelectColumnValues(const std::string& table, const std::string& field
         return std::nullopt;
     }
     auto query = NewQuery("DatasetToList", &connection_,
-                          "Select " + Quoted(field) + " From " + Quoted(Lower(table))
+                          "Select " + Quoted(field) + " From " + Quoted(AsciiLower(table))
                               + WhereClause(condition));
     if (!ExecQueryParam(query.get()))
         return std::nullopt;
@@ -430,7 +401,7 @@ std::optional<std::int64_t> TTableDAL::SelectMax(const std::string& table, const
         return std::nullopt;
     }
     auto query = NewQuery("GetMax", &connection_,
-                          "Select Max(" + Quoted(field) + ") From " + Quoted(Lower(table))
+                          "Select Max(" + Quoted(field) + ") From " + Quoted(AsciiLower(table))
                               + WhereClause(filter));
     if (!ExecQueryParam(query.get()))
         return std::nullopt;
@@ -478,28 +449,21 @@ std::optional<std::int64_t> TTableDAL::SaveZip(std::int64_t id, const std::strin
                                                std::int64_t countryId, const std::string& country,
                                                const std::string& city) {
     const bool newRow = id <= 0;
-    for (int attempt = 0; attempt < kNewIdAttempts; ++attempt) {
-        if (newRow) {
-            auto max = SelectMax("zip_codes", "ID", "");
-            if (!max)
-                return std::nullopt;
-            id = *max + 1;
-        }
+    auto write = [&](std::int64_t rowId) {
         auto query = NewQuery("SaveZip", &connection_,
                               std::string(newRow ? "Insert" : "Replace")
                                   + " Into zip_codes (ID, ZIP, CITY, COUNTRY, COUNTRY_ID) "
                                     "Values (:ID, :ZIP, :CITY, :COUNTRY, :COUNTRY_ID)");
-        query->SetParam("ID", id);
+        query->SetParam("ID", rowId);
         query->SetParam("ZIP", zip);
         query->SetParam("CITY", city);
         query->SetParam("COUNTRY", country);
         query->SetParam("COUNTRY_ID", countryId);
-        if (ExecQueryParam(query.get()))
-            return id;
-        if (!newRow || query->LastErrorKind() != TDbErrorKind::DuplicateKey)
-            return std::nullopt;
-    }
-    return std::nullopt;
+        return InsertOutcomeOf(ExecQueryParam(query.get()), *query);
+    };
+    if (newRow)
+        return InsertWithNextId(connection_, "zip_codes", "ID", write);
+    return write(id) == TInsertOutcome::Inserted ? std::optional(id) : std::nullopt;
 }
 
 std::optional<std::int64_t> TTableDAL::SaveCategory(std::int64_t id, const std::string& description,
@@ -507,13 +471,7 @@ std::optional<std::int64_t> TTableDAL::SaveCategory(std::int64_t id, const std::
                                                     const std::string& params, bool isPublic,
                                                     std::int64_t parentId) {
     const bool newRow = id <= 0;
-    for (int attempt = 0; attempt < kNewIdAttempts; ++attempt) {
-        if (newRow) {
-            auto max = SelectMax("type_product", "ID", "");
-            if (!max)
-                return std::nullopt;
-            id = *max + 1;
-        }
+    auto write = [&](std::int64_t rowId) {
         // Only the columns the till edits; the rest of an existing row stays as the back
         // office left it.
         auto query = NewQuery(
@@ -525,19 +483,18 @@ std::optional<std::int64_t> TTableDAL::SaveCategory(std::int64_t id, const std::
                                        "Values(DESCRIPTION), PARENT_ID = Values(PARENT_ID), "
                                        "PUBLIC = Values(PUBLIC), PARAMS = Values(PARAMS), "
                                        "COLOR = Values(COLOR), IDX = Values(IDX)"));
-        query->SetParam("ID", id);
+        query->SetParam("ID", rowId);
         query->SetParam("DESCRIPTION", description);
         query->SetParam("PARENT_ID", parentId);
         query->SetParam("PUBLIC", SqlBool(isPublic));
         query->SetParam("PARAMS", params);
         query->SetParam("COLOR", color);
         query->SetParam("IDX", index);
-        if (ExecQueryParam(query.get()))
-            return id;
-        if (!newRow || query->LastErrorKind() != TDbErrorKind::DuplicateKey)
-            return std::nullopt;
-    }
-    return std::nullopt;
+        return InsertOutcomeOf(ExecQueryParam(query.get()), *query);
+    };
+    if (newRow)
+        return InsertWithNextId(connection_, "type_product", "ID", write);
+    return write(id) == TInsertOutcome::Inserted ? std::optional(id) : std::nullopt;
 }
 
 // --- web-shop queue --------------------------------------------------------------------------
@@ -568,11 +525,15 @@ std::optional<std::int64_t> TTableDAL::MaxWebShopUniq(std::string& error) {
     return query->AsInt64(std::size_t{0});
 }
 
-bool TTableDAL::ReplaceWebShopRequest(const TWebShopRequest& request, std::string& error) {
-    auto query = NewQuery("ReplaceWebShopRequest", &connection_,
-                          "Replace Into webshop (UNIQ, ENTRY_TIME, ACTION_ID, ITEM_CATEGORY, "
-                          "ITEM_ID, DONE, ERROR, NOTES) Values (:UNIQ, :ENTRY_TIME, :ACTION_ID, "
-                          ":ITEM_CATEGORY, :ITEM_ID, :DONE, :ERROR, :NOTES)");
+namespace {
+
+std::unique_ptr<TQuery> WebShopWrite(TDbConnection& connection, const TWebShopRequest& request,
+                                     bool replace) {
+    auto query = NewQuery("ReplaceWebShopRequest", &connection,
+                          std::string(replace ? "Replace" : "Insert")
+                              + " Into webshop (UNIQ, ENTRY_TIME, ACTION_ID, ITEM_CATEGORY, "
+                                "ITEM_ID, DONE, ERROR, NOTES) Values (:UNIQ, :ENTRY_TIME, "
+                                ":ACTION_ID, :ITEM_CATEGORY, :ITEM_ID, :DONE, :ERROR, :NOTES)");
     query->SetParam("UNIQ", request.Uniq);
     query->SetParam("ENTRY_TIME", SqlDateTimeOf(request.EntryTime));
     query->SetParam("ACTION_ID", static_cast<std::int64_t>(request.Action));
@@ -581,10 +542,33 @@ bool TTableDAL::ReplaceWebShopRequest(const TWebShopRequest& request, std::strin
     query->SetParam("DONE", SqlBool(request.Processed));
     query->SetParam("ERROR", SqlBool(request.Error));
     query->SetParam("NOTES", request.Notes);
+    return query;
+}
+
+} // namespace
+
+bool TTableDAL::ReplaceWebShopRequest(const TWebShopRequest& request, std::string& error) {
+    auto query = WebShopWrite(connection_, request, true);
     if (ExecQueryParam(query.get()))
         return true;
     error = query->LastError();
     return false;
+}
+
+bool TTableDAL::InsertWebShopRequest(TWebShopRequest& request, std::string& step,
+                                     std::string& error) {
+    step = "Get UNIQ";
+    const auto uniq = InsertWithNextId([&] { return MaxWebShopUniq(error); },
+                                       [&](std::int64_t next) {
+                                           step = "Insert request";
+                                           request.Uniq = next;
+                                           auto query = WebShopWrite(connection_, request, false);
+                                           const bool ran = ExecQueryParam(query.get());
+                                           if (!ran)
+                                               error = query->LastError();
+                                           return InsertOutcomeOf(ran, *query);
+                                       });
+    return uniq.has_value();
 }
 
 std::optional<std::vector<TWebShopRequest>> TTableDAL::SelectWebShopRequests() {

@@ -140,6 +140,11 @@ public:
     [[nodiscard]] std::optional<std::int64_t> MaxWebShopUniq(std::string& error);
     /// Insert or replace the row of the request; false with `error` filled on failure.
     [[nodiscard]] bool ReplaceWebShopRequest(const TWebShopRequest& request, std::string& error);
+    /// Inserts the request as a new row under the largest `UNIQ` + 1, drawn again when
+    /// another workstation took it, and sets `request.Uniq`. False with `step` ("Get UNIQ" or
+    /// "Insert request") and `error` filled on failure.
+    [[nodiscard]] bool InsertWebShopRequest(TWebShopRequest& request, std::string& step,
+                                            std::string& error);
     /// Every row of the queue by `UNIQ`, read back as requests; nullopt on failure.
     [[nodiscard]] std::optional<std::vector<TWebShopRequest>> SelectWebShopRequests();
 

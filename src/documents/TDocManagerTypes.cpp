@@ -84,20 +84,20 @@ double TDocManager::GetDefaultTax() {
 
 std::unique_ptr<TQuery> TDocManager::ViewByLink(int type, const std::string& link,
                                                 const std::string& token) {
-    TDocConditions conditions{{TDocColumn::Link, TDocCompare::Equal, link}};
+    TListConditions conditions{{TDocColumn::Link, TListCompare::Equal, link}};
     if (type > 0) {
-        conditions.push_back({TDocColumn::DocType, TDocCompare::Equal, std::int64_t{type}});
+        conditions.push_back({TDocColumn::DocType, TListCompare::Equal, std::int64_t{type}});
     }
     if (!token.empty()) {
-        conditions.push_back({TDocColumn::Properties, TDocCompare::Contains, token});
+        conditions.push_back({TDocColumn::Properties, TListCompare::Contains, token});
     }
     return documentDal_->View(conditions, false);
 }
 
 std::unique_ptr<TDocument> TDocManager::LoadLatest(int type, const std::string& link, int status) {
-    auto rows = documentDal_->View({{TDocColumn::DocType, TDocCompare::Equal, std::int64_t{type}},
-                                    {TDocColumn::Status, TDocCompare::Equal, std::int64_t{status}},
-                                    {TDocColumn::Link, TDocCompare::Equal, link}},
+    auto rows = documentDal_->View({{TDocColumn::DocType, TListCompare::Equal, std::int64_t{type}},
+                                    {TDocColumn::Status, TListCompare::Equal, std::int64_t{status}},
+                                    {TDocColumn::Link, TListCompare::Equal, link}},
                                    false);
     if (!rows || rows->RowCount() == 0) {
         return nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/TQuery.h"
-#include "documents/TDocCondition.h"
+#include "documents/TDocColumn.h"
 #include "documents/TDocument.h"
 
 #include <memory>
@@ -90,19 +90,20 @@ public:
 
     // --- lists ---------------------------------------------------------------------------
     /// Headers meeting all conditions, newest first; none when the query failed.
-    [[nodiscard]] std::unique_ptr<TQuery> View(const TDocConditions& conditions, bool limit,
+    [[nodiscard]] std::unique_ptr<TQuery> View(const TListConditions& conditions, bool limit,
                                                int page = 0);
     /// Headers found by a search text (date, document number, number or any text),
     /// together with the conditions.
-    [[nodiscard]] std::unique_ptr<TQuery>
-    View(const std::string& searchText, const TDocConditions& conditions, bool limit, int page = 0);
+    [[nodiscard]] std::unique_ptr<TQuery> View(const std::string& searchText,
+                                               const TListConditions& conditions, bool limit,
+                                               int page = 0);
     /// The item template rows of `tag` ordered by `IDX`, with the product's name as
     /// `PRODUCT_NAME`; with a `parameter` only rows whose `PARAMS` contain it. None when the
     /// query failed.
     [[nodiscard]] std::unique_ptr<TQuery> GetDocTemplate(const std::string& tag,
                                                          const std::string& parameter);
     /// Number of headers meeting all conditions; -1 when the query failed.
-    [[nodiscard]] std::int64_t GetDocumentCount(const TDocConditions& conditions);
+    [[nodiscard]] std::int64_t GetDocumentCount(const TListConditions& conditions);
     /// Unpaid documents of payment types (status 1) with `SUM_UNPAYED`; partner and header
     /// when above 0; only those past due when asked.
     [[nodiscard]] std::unique_ptr<TQuery> ViewExpiredDocuments(int partnerId, int headerId,

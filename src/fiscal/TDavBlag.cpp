@@ -6,6 +6,7 @@
 #include "fiscal/TFursFormat.h"
 #include "fiscal/TFursMessageBuilder.h"
 #include "log/Log.h"
+#include "platform/AsciiText.h"
 
 #include <openssl/bn.h>
 #include <openssl/rand.h>
@@ -56,13 +57,6 @@ void CheckNumberField(std::vector<std::string>& texts, const std::string& value,
         texts.emplace_back(notNumber);
     if (CharacterCount(value) > maxLength)
         texts.emplace_back(tooLong);
-}
-
-std::string JoinLines(const std::vector<std::string>& texts) {
-    std::string block;
-    for (const auto& text : texts)
-        block += (block.empty() ? "" : "\r\n") + text;
-    return block;
 }
 
 std::string Elapsed(std::chrono::steady_clock::time_point start, std::int64_t& ms) {
@@ -257,7 +251,7 @@ TFursResult TDavBlag::SendDavBlagRacun(TFursInvoice& invoice, bool subsequentSub
     TFursResult result;
     const auto problems = Check(true, true, &invoice);
     if (!problems.empty()) {
-        result.Warnings.push_back(JoinLines(problems));
+        result.Warnings.push_back(JoinLines(problems, "\r\n"));
         return result;
     }
     if (!AssignNumber(invoice)) {
@@ -301,7 +295,7 @@ TFursResult TDavBlag::SendDavBlagVkr(TFursInvoice& invoice, const TSalesBook& bo
     TFursResult result;
     const auto problems = Check(true, true, &invoice);
     if (!problems.empty()) {
-        result.Warnings.push_back(JoinLines(problems));
+        result.Warnings.push_back(JoinLines(problems, "\r\n"));
         return result;
     }
     // The time-out bounds this call as much as the online one.
@@ -576,7 +570,7 @@ void TDavBlag::SendDavBlagRacun(TDocument& document, const TFursParties& parties
                                  result.Warnings.end());
         ShowError("Napake", "Napaka pri kontroli podatkov\r\rRačuna ni moč poslati, ker je "
                             "nekaj napak:\r\r"
-                                + JoinLines(result.Warnings));
+                                + JoinLines(result.Warnings, "\r\n"));
         LogMessage(1, "(SendDavBlagRacun) Ending");
         return;
     }
@@ -631,7 +625,7 @@ bool TDavBlag::SendDavBlagVkr(TDocument& document, const TFursParties& parties,
                                  result.Warnings.end());
         ShowError("Napake", "Napaka pri kontroli podatkov\r\rRačuna ni moč poslati, ker je "
                             "nekaj napak:\r\r"
-                                + JoinLines(result.Warnings));
+                                + JoinLines(result.Warnings, "\r\n"));
         return false;
     }
     const std::string vkrId = book.InvoiceNumber + "," + book.SetNumber + "," + book.SerialNumber;

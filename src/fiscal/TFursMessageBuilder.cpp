@@ -2,6 +2,7 @@
 
 #include "fiscal/TFursFormat.h"
 #include "fiscal/TFursXml.h"
+#include "platform/AsciiText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -50,12 +51,6 @@ std::string Rounded(TFursAmount amount) {
     return TFursFormat::Amount(TFursFormat::RoundTo2(amount));
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The rates that go into VAT elements, lower rate first; 0 % belongs to the exempt base.
 std::vector<TFursVatLine> TaxedLines(const TFursInvoice& invoice) {
     std::vector<TFursVatLine> lines;
@@ -77,7 +72,7 @@ void AddVat(xmlNode* parent, xmlNs* fu, const TFursVatLine& line, TFursAmount si
 } // namespace
 
 bool TFursMessageBuilder::RefersToInvoice(const TFursInvoice& invoice) {
-    const std::string description = Lower(invoice.DocTypeDescription);
+    const std::string description = AsciiLower(invoice.DocTypeDescription);
     return invoice.Status == 3 || description.find("storn") != std::string::npos
            || description.find("dobropis") != std::string::npos;
 }

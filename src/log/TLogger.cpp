@@ -42,6 +42,8 @@ void TLogger::Init(int threshold, const std::filesystem::path& file) {
     threshold_ = threshold;
     file_.reset();
     active_ = true;
+    // Without a file nothing is written at any level.
+    writtenFrom_ = INT_MAX;
     if (file.empty()) {
         WriteLocked(2, "Logging to file disabled");
         return;
@@ -58,6 +60,7 @@ void TLogger::Init(int threshold, const std::filesystem::path& file) {
         return;
     }
     WriteLocked(2, "Logging to: " + file.string());
+    writtenFrom_ = threshold;
 }
 
 void TLogger::SetRotation(std::uintmax_t maxBytes, int keptFiles) {
@@ -108,6 +111,7 @@ void TLogger::SetEcho(int minimumLevel,
     std::lock_guard lock(mutex_);
     echoLevel_ = minimumLevel;
     echo_ = std::move(echo);
+    echoFrom_ = echo_ ? minimumLevel : INT_MAX;
 }
 
 void TLogger::Message(int level, std::string_view text) {
@@ -122,6 +126,7 @@ void TLogger::Message(int level, std::string_view text) {
 void TLogger::Stop() {
     std::lock_guard lock(mutex_);
     active_ = false;
+    writtenFrom_ = INT_MAX;
     file_.reset();
 }
 
@@ -150,6 +155,7 @@ void TLogger::WriteLocked(int level, std::string_view text) {
     if (!written) {
         // No retry and no message: the rest of the run goes without a log.
         active_ = false;
+        writtenFrom_ = INT_MAX;
         file_.reset();
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <atomic>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -44,6 +46,10 @@ public:
     void Stop();
     /// False after Stop or after a failed write.
     [[nodiscard]] bool Active();
+    /// True when a line at `level` would be written; takes no lock.
+    [[nodiscard]] bool Enabled(int level) const {
+        return level >= writtenFrom_.load() || level >= echoFrom_.load();
+    }
 
     /// "Debug", "Info", "Warning" or "Error" for levels 0-5.
     [[nodiscard]] static std::string_view LevelName(int level);
@@ -70,6 +76,10 @@ private:
     std::uintmax_t size_ = 0;
     std::uintmax_t maxBytes_ = kDefaultMaxBytes;
     int keptFiles_ = kDefaultKeptFiles;
+    // The threshold while active, else above every level: read without the lock.
+    std::atomic<int> writtenFrom_{INT_MAX};
+    // The lowest level the echo takes, else above every level: read without the lock.
+    std::atomic<int> echoFrom_{INT_MAX};
 };
 
 } // namespace vesk

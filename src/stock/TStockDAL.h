@@ -4,7 +4,8 @@
 #include "data/TDbErrorKind.h"
 #include "stock/StockTypes.h"
 #include "stock/TFactorySerialNumber.h"
-#include "stock/TStockCondition.h"
+#include "stock/TStockColumn.h"
+#include "stock/TStockOrder.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +21,7 @@ class TDataset;
 class TDbConnection;
 class TQuery;
 class TStockItem;
-class TStockSql;
+class TSqlBuilder;
 
 /// Every statement over the product tables. Loads return a new item or dataset owned by the
 /// caller, or null when nothing was found or the statement failed (logged); writes return
@@ -55,14 +56,17 @@ public:
     [[nodiscard]] std::unique_ptr<TStockItem> LoadEAN(std::string_view itemEan, bool onlyOnStock);
 
     // --- saving and deleting ------------------------------------------------------------
-    /// Writes the product; a new one (id 0 or less) gets the largest id + 1, inserted so that
-    /// another till's new row is never overwritten, and all tables. The id, 0 on failure.
+    /// Writes the product in one transaction (a savepoint inside an open one): all its tables
+    /// or none. A new one (id 0 or less) gets the largest id + 1, inserted so that another
+    /// till's new row is never overwritten, and all tables. The id; 0 on failure, with
+    /// `item.Id` as it was.
     [[nodiscard]] int SaveSP(TStockItem& item, bool saveInfo, bool savePrice, bool saveStock,
                              bool saveIstat);
     /// Deletes the product from all product tables; with `ownTransaction` all or nothing.
     [[nodiscard]] bool Delete(int itemId, bool ownTransaction);
-    /// Empties the product tables except `product_stock`.
+    /// Empties the product tables except `product_stock`, all of them or none.
     [[nodiscard]] bool DeleteAll();
+    /// The largest product id, 0 for none, -1 when the look-up failed.
     [[nodiscard]] std::int64_t GetMaxID();
     /// Runs the database's follow-up of a saved product.
     [[nodiscard]] bool ProcessProduct(int itemId);
@@ -91,22 +95,22 @@ public:
     /// positive, a supplier.
     [[nodiscard]] std::unique_ptr<TDataset> View(std::string_view filter,
                                                  TStockFilterMode filterMode,
-                                                 const TStockConditions& extraFilter, bool limited,
+                                                 const TListConditions& extraFilter, bool limited,
                                                  int page, TStockOrder orderBy, int partnerId = 0);
     /// Rows whose `field` equals `value`, or is like it when the value holds "%".
-    [[nodiscard]] std::unique_ptr<TDataset> View(TStockColumn field, std::string_view value,
+    [[nodiscard]] std::unique_ptr<TDataset> View(std::string_view field, std::string_view value,
                                                  bool limited, int page, TStockOrder orderBy);
     /// `view_stock` rows under the caller's conditions.
-    [[nodiscard]] std::unique_ptr<TDataset> ViewSql(const TStockConditions& where, bool limited,
+    [[nodiscard]] std::unique_ptr<TDataset> ViewSql(const TListConditions& where, bool limited,
                                                     int page);
     [[nodiscard]] std::unique_ptr<TDataset> ViewProductsEAN(int prodId);
 
     /// The search-text group over the list source's columns, or empty for an empty text;
     /// values are bound in `sql`. For tools and tests as well as the lists.
-    [[nodiscard]] std::string SearchCondition(std::string_view text, TStockSql& sql) const;
+    [[nodiscard]] std::string SearchCondition(std::string_view text, TSqlBuilder& sql) const;
     /// The same search over the product table and the partner and type names, for finding
     /// ids without building every row of the view.
-    [[nodiscard]] std::string ProductSearchCondition(std::string_view text, TStockSql& sql) const;
+    [[nodiscard]] std::string ProductSearchCondition(std::string_view text, TSqlBuilder& sql) const;
 
     // --- small updates ------------------------------------------------------------------
     [[nodiscard]] bool AddProductEan(int prodId, std::string_view ean);
@@ -153,7 +157,7 @@ public:
 
 private:
     [[nodiscard]] std::unique_ptr<TQuery> Query(std::string_view name, std::string sql = {});
-    [[nodiscard]] std::unique_ptr<TDataset> Open(std::string_view name, const TStockSql& sql);
+    [[nodiscard]] std::unique_ptr<TDataset> Open(std::string_view name, const TSqlBuilder& sql);
     [[nodiscard]] std::unique_ptr<TDataset> OpenPlain(std::string_view name, std::string sql);
     [[nodiscard]] bool Exec(std::string_view name, std::string sql);
     [[nodiscard]] bool ExecParam(TQuery& query);

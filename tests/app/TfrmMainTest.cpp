@@ -272,6 +272,9 @@ TEST_F(TfrmMainTest, DocumentAndFiscalManagersStartAndTheBusinessYearIsSetAtLogi
     EXPECT_EQ(context.Documents->GetBusinessYear(), 2031);
     EXPECT_EQ(context.Settings->Session.BusinessYear, 2031u);
     EXPECT_EQ(context.Settings->GetAppVar("CURRENT_BUSINESS_YEAR"), "2031");
+    // The rates are numbers as the back office writes them, not "22.000000".
+    EXPECT_EQ(context.Settings->GetAppVar("TAX_HI"), "22");
+    EXPECT_EQ(context.Settings->GetAppVar("TAX_LO"), "9.5");
     EXPECT_EQ(context.DavBlag->CountUnsent(), 0) << "every demo receipt has its EOR";
     form.FormClose();
     EXPECT_EQ(context.DavBlag, nullptr);

@@ -1,6 +1,7 @@
-#include "documents/DocSqlValues.h"
+#include "data/QueryValues.h"
 
 #include "data/SqlText.h"
+#include "data/TQuery.h"
 
 #include <cstdlib>
 
@@ -51,6 +52,10 @@ std::optional<Money> ParseMoneyText(std::string_view text) {
     int fractionDigits = 0;
     bool anyDigit = false;
     for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        // More whole units than an amount can hold is no amount (and must not overflow).
+        if (units > Money::Max().Raw() / 10000 / 10) {
+            return std::nullopt;
+        }
         units = units * 10 + (text[at] - '0');
         anyDigit = true;
     }
