@@ -33,6 +33,8 @@ void TAppContext::DisconnectManagers() {
         if (Mqtt)
             Mqtt->Stop();
         Mqtt.reset();
+        // Its thread has a connection of its own; stop it before the program's goes.
+        ProductSearch.reset();
         // The fiscal client reaches the document and table managers: it goes before them.
         DavBlag.reset();
         Partners.reset();
