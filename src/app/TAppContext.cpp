@@ -11,6 +11,7 @@
 #include "partners/TPartnerManager.h"
 #include "pos/ILayoutStore.h"
 #include "pos/TThemeManager.h"
+#include "stock/TProductSearch.h"
 #include "stock/TStockManager.h"
 #include "stock/TTableManagerStockTables.h"
 

@@ -2,7 +2,11 @@
 
 // The rows of the searching list: products shown through three column templates.
 
+// moc cannot read the standard library's <concepts> that these pull in, and needs none
+// of them.
+#ifndef Q_MOC_RUN
 #include "sale/TProductRows.h"
+#endif
 
 #include <QAbstractTableModel>
 

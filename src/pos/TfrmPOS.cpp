@@ -9,6 +9,8 @@
 #include "pos/TTouchTile.h"
 #include "pos/TfrmPosButtons.h"
 #include "pos/TfrmPosSearchProduct.h"
+#include "pos/TfrmPosSelectProduct.h"
+#include "pos/TfrmPosSelectProductCat.h"
 #include "pos/Tr.h"
 #include "sale/ISaleServices.h"
 #include "sale/TListFields.h"
@@ -22,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
@@ -54,7 +57,8 @@ TfrmPOS::TfrmPOS(QWidget* owner, ISaleServices& services, TSaleSettings settings
     , user_(std::move(user))
     , ownPrompts_(prompts ? nullptr : std::make_unique<TSaleDialogPrompts>())
     , prompts_(prompts ? prompts : ownPrompts_.get())
-    , session_(std::make_unique<TSaleSession>(services_, *this, settings_)) {
+    , session_(
+          std::make_unique<TSaleSession>(services_, static_cast<ISaleView&>(*this), settings_)) {
     BuildScreen();
     EditDoc();
 }
@@ -155,9 +159,9 @@ void TfrmPOS::BuildScreen() {
     rowTile("Dodaj artikel", "btnAddItem", 1, 1, TThemeManager::kMarkerButton4,
             &TfrmPOS::AddFromInput);
     rowTile("Ločilna črta", "btnDivider", 1, 2, TThemeManager::kMarkerButton, &TfrmPOS::AddDivider);
-    rowTile("Skupni\npop. %", "btnTotalDiscountPercent", 1, 3, TThemeManager::kMarkerButton2,
+    rowTile("Skupni", "btnTotalDiscountPercent", 1, 3, TThemeManager::kMarkerButton2,
             &TfrmPOS::DocumentDiscountPercent);
-    rowTile("Skupni\npop. EUR", "btnTotalDiscountEur", 1, 4, TThemeManager::kMarkerButton2,
+    rowTile("Skupni", "btnTotalDiscountEur", 1, 4, TThemeManager::kMarkerButton2,
             &TfrmPOS::DocumentDiscountAmount);
     leftLayout->addLayout(rowTiles);
 
@@ -227,6 +231,12 @@ void TfrmPOS::EditDoc() {
     // A failure is logged by the session; the screen keeps the document it had.
     (void)session_->NewDocument();
     input_->clear();
+    if (auto* tile = findChild<TTouchTile*>(QStringLiteral("btnTotalDiscountPercent"))) {
+        tile->setText(Tr("Skupni") + QStringLiteral("\n") + Tr("pop. %"));
+    }
+    if (auto* tile = findChild<TTouchTile*>(QStringLiteral("btnTotalDiscountEur"))) {
+        tile->setText(Tr("Skupni") + QStringLiteral("\n") + Tr("pop. EUR"));
+    }
     if (panel_) {
         panel_->SetStockOnly(!session_->Document().IgnoreStock());
         panel_->Reset();
@@ -271,6 +281,8 @@ void TfrmPOS::RefreshRows() {
             label = new QLabel(bill_);
             label->setTextFormat(Qt::RichText);
             label->setContentsMargins(6, 2, 6, 2);
+            // Taps go through to the list, which chooses the row.
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
             bill_->setCellWidget(static_cast<int>(row), 0, label);
         }
         label->setText(
@@ -487,15 +499,37 @@ void TfrmPOS::DeleteCurrentRow() {
 }
 
 void TfrmPOS::SearchProducts() {
-    TfrmPosSearchProduct search(this, services_, input_->text(), settings_.ProductMultiSelect,
-                                settings_.SearchStockOnly, settings_.SearchTemplate,
-                                user_.IsAdministrator);
-    connect(&search, &TfrmPosSearchProduct::ProductPicked, this, &TfrmPOS::AddItemToDocument);
-    const bool picked = prompts_->Run(search) == QDialog::Accepted;
-    settings_.SearchStockOnly = search.StockOnly();
-    settings_.SearchTemplate = search.StoredTemplate();
-    if (picked && search.Result() > 0) {
-        session_->SetLastProduct(services_.ProductById(search.Result()));
+    int picked = 0;
+    if (settings_.SearchCategory) {
+        TfrmPosSelectProductCat select(this, services_, 0, settings_.ProductMultiSelect,
+                                       settings_.SortProductsByName);
+        connect(&select, &TfrmPosSelectProductCat::ProductPicked, this,
+                &TfrmPOS::AddItemToDocument);
+        if (prompts_->Run(select) == QDialog::Accepted) {
+            picked = select.Result();
+        }
+    } else if (const QRect area = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+               services_.ProductCount() > (area.width() / 226) * (area.height() / 144)) {
+        TfrmPosSearchProduct search(this, services_, input_->text(), settings_.ProductMultiSelect,
+                                    settings_.SearchStockOnly, settings_.SearchTemplate,
+                                    user_.IsAdministrator, prompts_);
+        connect(&search, &TfrmPosSearchProduct::ProductPicked, this, &TfrmPOS::AddItemToDocument);
+        if (prompts_->Run(search) == QDialog::Accepted) {
+            picked = search.Result();
+        }
+        settings_.SearchStockOnly = search.StockOnly();
+        settings_.SearchTemplate = search.StoredTemplate();
+    } else {
+        TfrmPosSelectProduct select(this, services_, input_->text(), settings_.ProductMultiSelect,
+                                    settings_.SearchStockOnly, settings_.SortProductsByName);
+        connect(&select, &TfrmPosSelectProduct::ProductPicked, this, &TfrmPOS::AddItemToDocument);
+        if (prompts_->Run(select) == QDialog::Accepted) {
+            picked = select.Result();
+        }
+        settings_.SearchStockOnly = select.StockOnly();
+    }
+    if (picked > 0) {
+        session_->SetLastProduct(services_.ProductById(picked));
     }
     input_->clear();
     Refresh();

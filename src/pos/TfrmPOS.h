@@ -5,10 +5,14 @@
 // the rows, the totals and the enabled actions.
 
 #include "pos/TfrmPosTemplate.h"
+// moc cannot read the standard library's <concepts> that these pull in, and needs none
+// of them.
+#ifndef Q_MOC_RUN
 #include "sale/ISaleView.h"
 #include "sale/TSaleActions.h"
 #include "sale/TSaleSession.h"
 #include "sale/TSaleSettings.h"
+#endif
 
 #include <memory>
 

@@ -3,7 +3,11 @@
 // The product panel docked in the sale screen: categories and products as tiles, a back tile
 // in category mode, and a tap on a product rings it up.
 
+// moc cannot read the standard library's <concepts> that these pull in, and needs none
+// of them.
+#ifndef Q_MOC_RUN
 #include "sale/TProductPanelModel.h"
+#endif
 
 #include <QWidget>
 

@@ -8,8 +8,11 @@
 #include "SaleScreenFixture.h"
 #include "data/TDataset.h"
 #include "pos/TProductListModel.h"
+#include "pos/TProductTilePage.h"
 #include "pos/TfrmPosButtons.h"
 #include "pos/TfrmPosSearchProduct.h"
+#include "pos/TfrmPosSelectProduct.h"
+#include "pos/TfrmPosSelectProductCat.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -322,6 +325,37 @@ TEST_F(TfrmPOSScreenTest, ProductPanelBrowsesAndRingsUp) {
     EXPECT_EQ(screen.Session().Document().Lines()[0].Qty, 2);
     QTest::mouseClick(panel->Tiles()[0], Qt::LeftButton);
     EXPECT_EQ(panel->LastCategoryId(), 0) << "back from a top category to the top level";
+}
+
+// The two tile selectors: a filter with one page of tiles, and categories then products.
+TEST_F(TfrmPOSScreenTest, TileSelectorsPickProducts) {
+    TfrmPosSelectProduct select(nullptr, *services_, QStringLiteral("pivo"), true, true, true);
+    select.show();
+    std::vector<int> picked;
+    connect(&select, &TfrmPosSelectProduct::ProductPicked, [&](int id) { picked.push_back(id); });
+    const auto& tiles = select.Page()->Tiles();
+    ASSERT_GE(tiles.size(), 4U) << "the beers on stock";
+    EXPECT_EQ(tiles[0]->text(), QStringLiteral("Brezalkoholno pivo 0,33 l")) << "by name";
+    QTest::mouseClick(tiles[0], Qt::LeftButton);
+    QTest::mouseClick(select.Page()->Tiles()[1], Qt::LeftButton);
+    EXPECT_EQ(picked.size(), 2U);
+    EXPECT_TRUE(select.isVisible()) << "multi-select stays open";
+    EXPECT_EQ(select.findChild<TTouchTile*>(QStringLiteral("btnCancel"))->text(),
+              QStringLiteral("Zapri"));
+
+    TfrmPosSelectProductCat categories(nullptr, *services_, 0, false, false);
+    categories.show();
+    ASSERT_TRUE(categories.ShowingCategories());
+    const auto& categoryTiles = categories.Page()->Tiles();
+    ASSERT_FALSE(categoryTiles.empty());
+    EXPECT_EQ(categoryTiles[0]->text(), QStringLiteral("Topli napitki"));
+    QTest::mouseClick(categoryTiles[0], Qt::LeftButton);
+    EXPECT_FALSE(categories.ShowingCategories());
+    EXPECT_EQ(categories.LastCatId(), 1);
+    ASSERT_FALSE(categories.Page()->Tiles().empty());
+    QTest::mouseClick(categories.Page()->Tiles()[0], Qt::LeftButton);
+    EXPECT_EQ(categories.Result(), 1) << "Espresso";
+    EXPECT_EQ(categories.result(), QDialog::Accepted);
 }
 
 } // namespace

@@ -192,6 +192,9 @@ TEST_F(ProductIndexDatabaseTest, AgreesWithTheListSearch) {
     }
     EXPECT_EQ(index->IdByCode("3837001000039"), 3);
     EXPECT_EQ(index->IdByCode("2000000000039"), 3);
+    // The comparison above means something only where the lists hold rows.
+    EXPECT_GT(FromSql("ka", modes[0]).size(), 10U);
+    EXPECT_EQ(FromSql("2000000000039", modes[0]), std::set<int>{3});
 }
 
 // A rename by the back office reaches the index at the next change check, and a flush
