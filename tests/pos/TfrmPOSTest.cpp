@@ -67,6 +67,7 @@ TEST_P(TfrmPOSTest, TotalsVatAndDisplay) {
                            "VALUES (900, 0, 22, 22)"));
     settings_.ItemDividerId = 900;
     settings_.SearchId = true;
+    settings_.UseDisplay = true; // the demo database has USE_DISPLAY=0
     TfrmPOS screen(nullptr, *services_, settings_, {QStringLiteral("Ana Blagajna"), false, false},
                    &prompts_);
     screen.resize(1280, 800);
@@ -117,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](T&, TfrmPOS& s, P& p) {
                                       p.RunScript = [](QDialog& dialog) {
                                           auto& search = static_cast<TfrmPosSearchProduct&>(dialog);
-                                          QTest::keyClicks(search.Filter(),
-                                                           QStringLiteral("kremš"));
+                                          search.Filter()->insert(
+                                              QStringLiteral("kremš")); // QTest types ASCII only
                                           EXPECT_EQ(search.Model()->rowCount(), 1);
                                           search.Pick();
                                           return search.result();
@@ -274,7 +275,7 @@ TEST_F(TfrmPOSScreenTest, SearchingListShowsAndPages) {
     TfrmPosSearchProduct list(nullptr, *services_, QString(), false, false, "", false, &prompts_);
     list.resize(900, 700);
     list.show();
-    QTest::keyClicks(list.Filter(), QStringLiteral("čaj"));
+    list.Filter()->insert(QStringLiteral("čaj")); // QTest types ASCII only
     using enum TStockFilters;
     const auto fromSql = stock_->View("čaj", {fServices, fMaterial, fActive, fOnlyPublic}, {},
                                       false, 0, TStockOrder::Id);
@@ -332,7 +333,8 @@ TEST_F(TfrmPOSScreenTest, TileSelectorsPickProducts) {
     TfrmPosSelectProduct select(nullptr, *services_, QStringLiteral("pivo"), true, true, true);
     select.show();
     std::vector<int> picked;
-    connect(&select, &TfrmPosSelectProduct::ProductPicked, [&](int id) { picked.push_back(id); });
+    QObject::connect(&select, &TfrmPosSelectProduct::ProductPicked,
+                     [&](int id) { picked.push_back(id); });
     const auto& tiles = select.Page()->Tiles();
     ASSERT_GE(tiles.size(), 4U) << "the beers on stock";
     EXPECT_EQ(tiles[0]->text(), QStringLiteral("Brezalkoholno pivo 0,33 l")) << "by name";
