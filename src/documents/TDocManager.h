@@ -116,6 +116,11 @@ public:
     /// token when given.
     [[nodiscard]] std::unique_ptr<TQuery> ViewByLink(int type, const std::string& link,
                                                      const std::string& token);
+    /// Item templates of a tag (see `TDocumentDAL::GetDocTemplate`).
+    [[nodiscard]] std::unique_ptr<TQuery> GetDocTemplate(const std::string& tag,
+                                                         const std::string& parameter = {}) {
+        return documentDal_->GetDocTemplate(tag, parameter);
+    }
     /// The newest document of the type, status and link, loaded in full; none when none.
     [[nodiscard]] std::unique_ptr<TDocument> LoadLatest(int type, const std::string& link,
                                                         int status);

@@ -954,6 +954,25 @@ TDateTime TDocumentDAL::GetLastDocDate(int type) {
 
 // --- lists ---------------------------------------------------------------------------------
 
+std::unique_ptr<TQuery> TDocumentDAL::GetDocTemplate(const std::string& tag,
+                                                     const std::string& parameter) {
+    std::string sql = "SELECT t.TAG, t.IDX, t.PRODUCT_ID, t.QTY, t.FACTOR, t.PARAMS, t.COMMENT, "
+                      "p.NAME AS PRODUCT_NAME FROM doc_template t "
+                      "LEFT JOIN products p ON p.ID = t.PRODUCT_ID WHERE t.TAG = :TAG";
+    if (!parameter.empty()) {
+        sql += " AND t.PARAMS LIKE CONCAT(\"%\", :PARAM, \"%\")";
+    }
+    auto query = NewQuery("GetDocTemplate", connection_, sql + " ORDER BY t.IDX");
+    query->SetParam("TAG", tag);
+    if (!parameter.empty()) {
+        query->SetParam("PARAM", parameter);
+    }
+    if (!ExecQueryParam(query.get())) {
+        return nullptr;
+    }
+    return query;
+}
+
 std::unique_ptr<TQuery> TDocumentDAL::View(const TDocConditions& conditions, bool limit, int page) {
     return View(std::string(), conditions, limit, page);
 }

@@ -73,6 +73,11 @@ public:
     /// together with the conditions.
     [[nodiscard]] std::unique_ptr<TQuery>
     View(const std::string& searchText, const TDocConditions& conditions, bool limit, int page = 0);
+    /// The item template rows of `tag` ordered by `IDX`, with the product's name as
+    /// `PRODUCT_NAME`; with a `parameter` only rows whose `PARAMS` contain it. None when the
+    /// query failed.
+    [[nodiscard]] std::unique_ptr<TQuery> GetDocTemplate(const std::string& tag,
+                                                         const std::string& parameter);
     /// Number of headers meeting all conditions; -1 when the query failed.
     [[nodiscard]] std::int64_t GetDocumentCount(const TDocConditions& conditions);
     /// Unpaid documents of payment types (status 1) with `SUM_UNPAYED`; partner and header
