@@ -11,6 +11,7 @@
 #include "partners/TPartnerManager.h"
 #include "pos/ILayoutStore.h"
 #include "pos/TThemeManager.h"
+#include "stock/TProductSearch.h"
 #include "stock/TStockManager.h"
 #include "stock/TTableManagerStockTables.h"
 
@@ -33,6 +34,8 @@ void TAppContext::DisconnectManagers() {
         if (Mqtt)
             Mqtt->Stop();
         Mqtt.reset();
+        // Its thread has a connection of its own; stop it before the program's goes.
+        ProductSearch.reset();
         // The fiscal client reaches the document and table managers: it goes before them.
         DavBlag.reset();
         Partners.reset();

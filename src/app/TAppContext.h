@@ -20,6 +20,7 @@ class TDavBlag;
 class TDocManager;
 class TMqttManager;
 class TPartnerManager;
+class TProductSearch;
 class TStockManager;
 class TTableManagerStockTables;
 class TThemeManager;
@@ -50,7 +51,8 @@ public:
     std::unique_ptr<TDocManager> Documents;
     std::unique_ptr<TTableManagerStockTables> StockTables; ///< the stock manager's view of Tables
     std::unique_ptr<TStockManager> Stock;
-    std::unique_ptr<TDavBlag> DavBlag; ///< owns the single signing gateway
+    std::unique_ptr<TProductSearch> ProductSearch; ///< the in-memory product index, kept aside
+    std::unique_ptr<TDavBlag> DavBlag;             ///< owns the single signing gateway
     std::unique_ptr<TMqttManager> Mqtt;
     bool DiagnosticMode = false;
 

@@ -12,6 +12,7 @@
 #include "pos/TfrmMessage.h"
 #include "pos/TfrmPosConfirm.h"
 #include "pos/Tr.h"
+#include "stock/TProductSearch.h"
 
 #include <QMessageBox>
 
@@ -75,6 +76,9 @@ void TMainCommandTarget::SetLogo(const std::filesystem::path& file) {
 void TMainCommandTarget::FlushCache(const std::string& codeList) {
     if (context_.Tables)
         context_.Tables->FlushCodeList(codeList);
+    // Another workstation changed what it lists: the product index is read again aside.
+    if (context_.ProductSearch)
+        context_.ProductSearch->Refresh();
 }
 
 void TMainCommandTarget::UpdateFiscalSettings(const std::string& settingsText) {

@@ -33,8 +33,11 @@
 #include "pos/TTouchTile.h"
 #include "pos/TfrmLogin.h"
 #include "pos/TfrmMessage.h"
+#include "pos/TfrmPOS.h"
 #include "pos/TfrmPosConfirm.h"
 #include "pos/Tr.h"
+#include "sale/TSaleServices.h"
+#include "stock/TProductSearch.h"
 #include "stock/TStockManager.h"
 #include "stock/TTableManagerStockTables.h"
 
@@ -391,6 +394,10 @@ void TfrmMain::ConnectManagers() {
             std::make_unique<TStockManager>(&context_.Connection, context_.StockTables.get());
         context_.Stock->SetSchemaAccount(context_.Settings->Db.CreateUsr,
                                          context_.Settings->Db.CreatePass);
+        // Searching 200 000 products as the operator types needs them in memory; they are
+        // read aside so the start-up does not wait.
+        context_.ProductSearch = std::make_unique<TProductSearch>(context_.Connection.Params());
+        context_.ProductSearch->Start();
         context_.DavBlag = std::make_unique<TDavBlag>(context_.Settings->Session.TaxSettings);
         context_.DavBlag->AttachDatabase(context_.Connection, *context_.Documents,
                                          *context_.Tables);
@@ -793,8 +800,32 @@ bool TfrmMain::ShowReadyWindow() {
     if (options_.ShowReady)
         return options_.ShowReady();
     TUser* user = context_.CurrentUser();
-    TfrmReady ready(nullptr, user ? QString::fromStdString(user->RealName) : QString());
-    return ready.exec() == QDialog::Accepted;
+    if (!context_.Stock || !context_.Documents || !context_.Tables) {
+        TfrmReady ready(nullptr, user ? QString::fromStdString(user->RealName) : QString());
+        return ready.exec() == QDialog::Accepted;
+    }
+    TSaleServices::TParts parts;
+    parts.Stock = context_.Stock.get();
+    parts.Documents = context_.Documents.get();
+    parts.Tables = context_.Tables.get();
+    parts.Mqtt = context_.Mqtt.get();
+    parts.Search = context_.ProductSearch.get();
+    parts.Settings = context_.Settings.get();
+    parts.SaveServerSettings = [this] { return context_.Settings->SaveDb(*context_.Tables); };
+    parts.SaveLocalSettings = [this] {
+        return context_.Settings->Save(context_.IniPath, context_.Key());
+    };
+    TSaleServices services(std::move(parts));
+    TSaleOperator saleOperator;
+    if (user) {
+        saleOperator.RealName = QString::fromStdString(user->RealName);
+        saleOperator.IsAdministrator = user->IsAdmin;
+        saleOperator.IsPowerUser = user->IsPower;
+    }
+    TfrmPOS sale(nullptr, services,
+                 TSaleServices::ReadSettings(*context_.Settings, *context_.Tables), saleOperator);
+    sale.FitToScreen(context_.Settings->Session.SizeableWindow);
+    return sale.exec() == QDialog::Accepted;
 }
 
 } // namespace vesk

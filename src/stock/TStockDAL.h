@@ -22,6 +22,7 @@ class TDbConnection;
 class TQuery;
 class TStockItem;
 class TSqlBuilder;
+struct TProductIndexRow;
 
 /// Every statement over the product tables. Loads return a new item or dataset owned by the
 /// caller, or null when nothing was found or the statement failed (logged); writes return
@@ -54,6 +55,21 @@ public:
     /// Main and extra bar codes. With `onlyOnStock` the first service or product with stock
     /// wins, else the last row found. "0000000000000" never matches (no statement is sent).
     [[nodiscard]] std::unique_ptr<TStockItem> LoadEAN(std::string_view itemEan, bool onlyOnStock);
+
+    /// The product's own row with its price and stock, read by primary key from the three
+    /// tables that hold them and not through the joined view: what a scan needs, at the cost
+    /// of one indexed read. Names of type, manufacturer and supplier stay empty.
+    [[nodiscard]] std::unique_ptr<TStockItem> LoadForSale(int itemId);
+
+    // --- the in-memory product index ----------------------------------------------------
+    /// Every product with the texts the list search compares and what the lists show, read
+    /// in one pass (on a connection of the caller's, so an index can be built aside). False
+    /// (logged) when the statement failed.
+    [[nodiscard]] static bool ReadProductIndexRows(TDbConnection* connection,
+                                                   std::vector<TProductIndexRow>& rows);
+    /// A text that changes whenever products are added, removed, renamed or repriced or stock
+    /// moves: the index is rebuilt when it differs. Empty when it could not be read.
+    [[nodiscard]] static std::string ProductChangeStamp(TDbConnection* connection);
 
     // --- saving and deleting ------------------------------------------------------------
     /// Writes the product in one transaction (a savepoint inside an open one): all its tables

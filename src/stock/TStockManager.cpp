@@ -54,6 +54,13 @@ std::unique_ptr<TStockItem> TStockManager::Load(int itemId) {
     return item;
 }
 
+std::unique_ptr<TStockItem> TStockManager::LoadForSale(int itemId) {
+    auto item = dal_->LoadForSale(itemId);
+    if (item && item->BillOfMaterials > 0)
+        ClearPurchasePrices(*item);
+    return item;
+}
+
 std::unique_ptr<TStockItem> TStockManager::Load(std::string_view supplierItemId) {
     return dal_->Load(supplierItemId);
 }

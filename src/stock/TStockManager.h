@@ -48,6 +48,9 @@ public:
     // --- loading ------------------------------------------------------------------------
     /// A product with a bill of materials comes with its purchase prices at 0.
     [[nodiscard]] std::unique_ptr<TStockItem> Load(int itemId);
+    /// The product read for a sale: its own row with price and stock by primary key (no type,
+    /// manufacturer or supplier names); purchase prices as `Load` gives them.
+    [[nodiscard]] std::unique_ptr<TStockItem> LoadForSale(int itemId);
     [[nodiscard]] std::unique_ptr<TStockItem> Load(std::string_view supplierItemId);
     [[nodiscard]] std::unique_ptr<TDataset> LoadAll(std::string_view supplierItemId,
                                                     int ignoreItemId);
