@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>

@@ -182,14 +182,14 @@ std::vector<TProductListRow> TSaleServices::Products(const TProductListQuery& qu
 }
 
 std::vector<TProductListRow> TSaleServices::ProductsFromView(const TProductListQuery& query) {
-    TStockConditions conditions;
+    TListConditions conditions;
     if (query.CategoryId > 0) {
-        conditions.push_back(
-            {TStockColumn::TypeId, TStockCompare::Equal, {std::int64_t{query.CategoryId}}});
+        conditions.push_back(TListCondition{TStockColumn::TypeId, TListCompare::Equal,
+                                            std::int64_t{query.CategoryId}});
     }
     if (query.ExcludeId > 0) {
-        conditions.push_back(
-            {TStockColumn::Id, TStockCompare::NotEqual, {std::int64_t{query.ExcludeId}}});
+        conditions.push_back(TListCondition{TStockColumn::Id, TListCompare::NotEqual,
+                                            std::int64_t{query.ExcludeId}});
     }
     auto dataset = parts_.Stock->View(query.Text, query.Filter, conditions, true, 0,
                                       query.OrderByName ? TStockOrder::Name : TStockOrder::None);

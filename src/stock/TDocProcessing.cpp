@@ -193,7 +193,7 @@ bool TDocProcessing::CalculateDocPrices(TDocument& document) {
     std::unique_ptr<TDataset> cache;
     if (document.ItemCount() > 0 && retail && (!purchase || inventory)) {
         LogMessage(1, "(CalculateDocPrices) Caching stock items...");
-        TStockCondition ids{TStockColumn::Id, TStockCompare::In, {}};
+        TListCondition ids{TStockColumn::Id, TListCompare::In};
         for (const auto& item : document.Specification()) {
             ids.Values.emplace_back(std::int64_t{item->ProductId});
         }

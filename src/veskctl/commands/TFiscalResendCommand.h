@@ -22,6 +22,7 @@ public:
                "only when all of them got one.";
     }
     [[nodiscard]] std::set<std::string> ValueOptions() const override;
+    [[nodiscard]] std::set<std::string> FlagOptions() const override { return {"all", "test"}; }
     [[nodiscard]] int Run(const TAdminArgs& args, const TAdminContext& context) override;
 };
 
