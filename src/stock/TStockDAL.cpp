@@ -227,6 +227,21 @@ bool TStockDAL::InsertNewProduct(TStockItem& item) {
 
 int TStockDAL::SaveSP(TStockItem& item, bool saveInfo, bool savePrice, bool saveStock,
                       bool saveIstat) {
+    // Two tills creating products at once can deadlock on the new rows; the server then undid
+    // our whole transaction, so a save that owns its transaction simply runs again.
+    constexpr int kDeadlockAttempts = 3;
+    const bool ownTransaction = connection_->TransactionDepth() == 0;
+    for (int attempt = 1;; ++attempt) {
+        bool deadlocked = false;
+        const int id = SaveOnce(item, saveInfo, savePrice, saveStock, saveIstat, deadlocked);
+        if (id > 0 || !deadlocked || !ownTransaction || attempt == kDeadlockAttempts)
+            return id;
+        LogMessage(TLogLevel::Warning, "(SaveSP) deadlock, saving the product again");
+    }
+}
+
+int TStockDAL::SaveOnce(TStockItem& item, bool saveInfo, bool savePrice, bool saveStock,
+                        bool saveIstat, bool& deadlocked) {
     const int originalId = item.Id;
     // All product tables or none: a product row without its prices would be an orphan that a
     // second attempt duplicates.
@@ -301,6 +316,7 @@ int TStockDAL::SaveSP(TStockItem& item, bool saveInfo, bool savePrice, bool save
     if (ok)
         ok = transaction.Commit();
     if (!ok) {
+        deadlocked = connection_->LastErrorKind() == TDbErrorKind::Deadlock;
         transaction.Rollback();
         LogMessage(TLogLevel::Error, "Error while saving product ID=" + std::to_string(item.Id));
         // A product whose rows did not all reach the database is still unsaved.

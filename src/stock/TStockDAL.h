@@ -172,6 +172,9 @@ public:
     [[nodiscard]] static bool IsSingleSelect(std::string_view sql);
 
 private:
+    /// One attempt of `SaveSP`; `deadlocked` tells whether the server gave up on a deadlock.
+    [[nodiscard]] int SaveOnce(TStockItem& item, bool saveInfo, bool savePrice, bool saveStock,
+                               bool saveIstat, bool& deadlocked);
     [[nodiscard]] std::unique_ptr<TQuery> Query(std::string_view name, std::string sql = {});
     [[nodiscard]] std::unique_ptr<TDataset> Open(std::string_view name, const TSqlBuilder& sql);
     [[nodiscard]] std::unique_ptr<TDataset> OpenPlain(std::string_view name, std::string sql);
