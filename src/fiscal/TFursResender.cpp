@@ -152,7 +152,9 @@ TFursResendReport TFursResender::Resend(bool all) {
                              : line.Skipped  ? " skipped (registered elsewhere)"
                                              : " not registered"));
         if (!line.Registered && !line.Skipped && now >= OverdueFrom(line.Issued)) {
-            const auto hours = static_cast<long long>((now.Days() - line.Issued.Days()) * 24);
+            // Whole hours to the nearest: the stored time is cut to the second, so a day's
+            // difference in fractions would otherwise read one hour short.
+            const auto hours = std::llround((now.Days() - line.Issued.Days()) * 24);
             report.Overdue.push_back("Račun " + line.Number + " še ni potrjen na FURS ("
                                      + std::to_string(hours) + " ur po izdaji).");
         }
