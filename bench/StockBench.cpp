@@ -9,12 +9,12 @@
 #include "data/TDataset.h"
 #include "data/TDbConnection.h"
 #include "data/TSchemaLoader.h"
+#include "data/TSqlBuilder.h"
 #include "data/TTableManager.h"
 #include "platform/TSystemClock.h"
 #include "stock/TStockDAL.h"
 #include "stock/TStockItem.h"
 #include "stock/TStockManager.h"
-#include "stock/TStockSql.h"
 #include "stock/TTableManagerStockTables.h"
 #include "support/TestServer.h"
 
@@ -337,7 +337,7 @@ std::string Literal(std::string condition, const std::string& text) {
 
 /// The search statement of the till with its values written in, for the floor.
 std::string LiteralSearch(vesk::TStockDAL& dal, const std::string& text) {
-    vesk::TStockSql sql;
+    vesk::TSqlBuilder sql;
     if (dal.IsLargeList())
         return "Select * From products_view Where " + Literal(dal.SearchCondition(text, sql), text)
                + vesk::LimitClause(0);
@@ -353,7 +353,7 @@ void BM_SearchOverViewFloor(benchmark::State& state) {
     Till till(false);
     const std::string text = kSearches[state.range(0)];
     state.SetLabel(text);
-    vesk::TStockSql sql;
+    vesk::TSqlBuilder sql;
     RawLoop(state, {"Select * From view_stock Where "
                     + Literal(till.Manager->DAL().SearchCondition(text, sql), text)
                     + vesk::LimitClause(0)});

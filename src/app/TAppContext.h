@@ -56,6 +56,9 @@ public:
     [[nodiscard]] TDocManager* Documents() const { return Root ? Root->Documents() : nullptr; }
     [[nodiscard]] TStockManager* Stock() const { return Root ? Root->Stock() : nullptr; }
     [[nodiscard]] TDavBlag* DavBlag() const { return Root ? Root->DavBlag() : nullptr; }
+    [[nodiscard]] TProductSearch* ProductSearch() const {
+        return Root ? Root->ProductSearch() : nullptr;
+    }
 
     /// Frees the managers in the documented order (the settings root last of all).
     void DisconnectManagers();

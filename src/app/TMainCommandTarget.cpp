@@ -6,10 +6,12 @@
 #include "data/TTableManager.h"
 #include "fiscal/TDavBlag.h"
 #include "log/Log.h"
+#include "messaging/TMqttCommandHandler.h"
 #include "platform/TKeyStore.h"
 #include "pos/TfrmMessage.h"
 #include "pos/TfrmPosConfirm.h"
 #include "pos/Tr.h"
+#include "stock/TProductSearch.h"
 #include "users/TUser.h"
 
 #include <QMessageBox>
@@ -23,7 +25,11 @@ TMainCommandTarget::TMainCommandTarget(TAppContext& context, QWidget* owner,
     , startRemoteHelp_(std::move(startRemoteHelp)) {}
 
 void TMainCommandTarget::ShowOperatorMessage(const std::string& text) {
-    TfrmMessage::ShowPassing(owner_, 1, QString::fromStdString(text));
+    // One window at a time: a newer message replaces the one still on screen, so a stream
+    // of packets never piles windows on the till.
+    if (operatorMessage_)
+        operatorMessage_->close();
+    operatorMessage_ = TfrmMessage::ShowPassing(owner_, 1, QString::fromStdString(text));
 }
 
 void TMainCommandTarget::ShowInformation(const std::string& text) {
@@ -45,10 +51,16 @@ bool TMainCommandTarget::DownloadReport(const std::string& fileName,
     std::error_code error;
     if (std::filesystem::exists(target, error))
         return false; // never overwritten
+    // Over HTTPS only, and never from an address whose host setting is empty.
+    const auto url = TMqttCommandHandler::ReportDownloadUrl(
+        context_.Settings ? context_.Settings->Services.UrlReports : std::string(), fileName);
+    if (!url) {
+        LogMessage(4, "(DownloadReport) No HTTPS address for report templates is set");
+        return false;
+    }
     std::string why;
     // A report template is data, not code: no checksum, but still complete or nothing.
-    if (!TVerifiedDownload::Download("http://" + context_.Settings->Services.UrlReports + fileName,
-                                     target, "", why)) {
+    if (!TVerifiedDownload::Download(*url, target, "", why)) {
         LogMessage(4, "(DownloadReport) " + why);
         return false;
     }
@@ -64,6 +76,9 @@ void TMainCommandTarget::SetLogo(const std::filesystem::path& file) {
 void TMainCommandTarget::FlushCache(const std::string& codeList) {
     if (context_.Tables())
         context_.Tables()->FlushCodeList(codeList);
+    // Another workstation changed what it lists: the product index is read again aside.
+    if (context_.ProductSearch())
+        context_.ProductSearch()->Refresh();
 }
 
 void TMainCommandTarget::UpdateFiscalSettings(const std::string& settingsText) {

@@ -2,6 +2,9 @@
 // What the till does for the commands of other workstations, on behalf of the main form.
 
 #include "messaging/IMqttCommandTarget.h"
+#include "pos/TfrmMessage.h"
+
+#include <QPointer>
 
 #include <functional>
 
@@ -39,6 +42,8 @@ private:
     TAppContext& context_;
     QWidget* owner_;
     std::function<void()> startRemoteHelp_;
+    /// The operator message on screen, if any (it frees itself when it closes).
+    QPointer<TfrmMessage> operatorMessage_;
 };
 
 } // namespace vesk

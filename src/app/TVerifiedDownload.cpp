@@ -81,6 +81,9 @@ bool TVerifiedDownload::Download(const std::string& url, const std::filesystem::
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        // An HTTPS address is never redirected to plain HTTP.
+        if (url.starts_with("https://"))
+            curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
         curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
         result = curl_easy_perform(curl);

@@ -1,6 +1,7 @@
 #include "app/TfrmMain.h"
 
 #include "app/TCrashHandler.h"
+#include "app/TDbFailureMessage.h"
 #include "app/TFiscalDialogs.h"
 #include "app/TMainCommandTarget.h"
 #include "app/TQtUiDispatcher.h"
@@ -29,8 +30,11 @@
 #include "pos/TTouchTile.h"
 #include "pos/TfrmLogin.h"
 #include "pos/TfrmMessage.h"
+#include "pos/TfrmPOS.h"
 #include "pos/TfrmPosConfirm.h"
 #include "pos/Tr.h"
+#include "sale/TSaleServices.h"
+#include "stock/TProductSearch.h"
 #include "stock/TStockManager.h"
 #include "users/TUser.h"
 #include "users/TUserManager.h"
@@ -251,6 +255,9 @@ bool TfrmMain::ConnectSharedDatabase() {
         TMqttManager::DatabaseTopic(Lower(context_.Settings->Db.Db)));
     if (!context_.Connection.Connected()) {
         LogMessage(4, "Connection failed, quitting.");
+        ShowModalMessage(
+            TDbFailureMessage::Text(context_.Settings->Db, context_.Connection, context_.IniPath),
+            350);
         Terminate();
         return false;
     }
@@ -355,6 +362,9 @@ void TfrmMain::ReadBackOfficeRegistry(TKeyStore& store) {
 void TfrmMain::ConnectApplicationToDb() {
     try {
         TAppSettings& settings = *context_.Settings;
+        // A Port or Pass that could not be read is never replaced by a default.
+        if (!settings.Db.IniError.empty())
+            throw std::runtime_error(settings.Db.IniError);
         settings.Db = directory_->GetApplicationServerNew("Vesk", settings.Db.User, settings.Db.Db,
                                                           settings.Db);
         if (context_.Connection.Connected())
@@ -384,7 +394,7 @@ void TfrmMain::ConnectApplicationToDb() {
         // The connection logs the connect line (password masked) and runs the session
         // statements; its after-connect action starts the ping.
         if (!context_.Connection.Connect())
-            throw std::runtime_error("Connection failed!");
+            throw std::runtime_error("Connection failed! " + context_.Connection.LastError());
     } catch (const std::exception& error) {
         LogMessage(4, std::string("Error connecting to database: ") + error.what());
     }
@@ -412,6 +422,7 @@ void TfrmMain::ConnectManagers() {
     if (context_.Tables()->GetVariable("BUSINESS_YEAR", false).empty())
         context_.Documents()->SetBusinessYear(
             static_cast<int>(TDateTime::FromLocalSeconds(context_.Clock.Now()).Year()));
+    root.StartProductSearch();
     context_.DavBlag()->SetTempFolder(context_.Paths.Temp);
     TFiscalDialogs::Install(*context_.DavBlag(), this);
 }
@@ -517,8 +528,8 @@ void TfrmMain::StartLoginProcedure(bool showDialog) {
     if (context_.Tables()) {
         settings.SetAppVar("SHOW_SERIALS", context_.Tables()->GetVariable("SHOW_SERIALS", true));
         settings.SetAppVar("SHOW_KONSIG", context_.Tables()->GetVariable("SHOW_KONSIG", true));
-        settings.SetAppVar("TAX_LO", std::to_string(context_.Tables()->TaxLo()));
-        settings.SetAppVar("TAX_HI", std::to_string(context_.Tables()->TaxHi()));
+        settings.SetAppVar("TAX_LO", SqlFloat(context_.Tables()->TaxLo()));
+        settings.SetAppVar("TAX_HI", SqlFloat(context_.Tables()->TaxHi()));
         const auto limit = context_.Tables()->GetVariable("SQL_LIMIT", true);
         int rows = 0;
         if (std::from_chars(limit.data(), limit.data() + limit.size(), rows).ec == std::errc{}
@@ -806,8 +817,32 @@ bool TfrmMain::ShowReadyWindow() {
     if (options_.ShowReady)
         return options_.ShowReady();
     TUser* user = context_.CurrentUser();
-    TfrmReady ready(nullptr, user ? QString::fromStdString(user->RealName) : QString());
-    return ready.exec() == QDialog::Accepted;
+    if (!context_.Stock() || !context_.Documents() || !context_.Tables()) {
+        TfrmReady ready(nullptr, user ? QString::fromStdString(user->RealName) : QString());
+        return ready.exec() == QDialog::Accepted;
+    }
+    TSaleServices::TParts parts;
+    parts.Stock = context_.Stock();
+    parts.Documents = context_.Documents();
+    parts.Tables = context_.Tables();
+    parts.Mqtt = context_.Mqtt.get();
+    parts.Search = context_.ProductSearch();
+    parts.Settings = context_.Settings.get();
+    parts.SaveServerSettings = [this] { return context_.Settings->SaveDb(*context_.Tables()); };
+    parts.SaveLocalSettings = [this] {
+        return context_.Settings->Save(context_.IniPath, context_.Key());
+    };
+    TSaleServices services(std::move(parts));
+    TSaleOperator saleOperator;
+    if (user) {
+        saleOperator.RealName = QString::fromStdString(user->RealName);
+        saleOperator.IsAdministrator = user->IsAdmin;
+        saleOperator.IsPowerUser = user->IsPower;
+    }
+    TfrmPOS sale(nullptr, services,
+                 TSaleServices::ReadSettings(*context_.Settings, *context_.Tables()), saleOperator);
+    sale.FitToScreen(context_.Settings->Session.SizeableWindow);
+    return sale.exec() == QDialog::Accepted;
 }
 
 } // namespace vesk

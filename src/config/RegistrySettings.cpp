@@ -4,6 +4,7 @@
 #include "config/TPaths.h"
 #include "config/TScrambleKey.h"
 #include "log/Log.h"
+#include "platform/AsciiText.h"
 #include "platform/TIniFile.h"
 #include "platform/TKeyStore.h"
 
@@ -116,13 +117,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
         start = end + 1;
     }
     return lines;
-}
-
-std::string JoinLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines)
-        text += (text.empty() ? "" : "\n") + line;
-    return text;
 }
 
 std::string_view LastKeyPart(std::string_view keyPath) {

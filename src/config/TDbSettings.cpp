@@ -3,6 +3,7 @@
 #include "config/PasswordScrambling.h"
 #include "config/TRegistryDbConnection.h"
 #include "log/Log.h"
+#include "platform/AsciiText.h"
 #include "platform/TIniFile.h"
 
 namespace vesk {
@@ -63,16 +64,19 @@ std::string CommaText(const std::vector<std::string>& entries) {
     return text;
 }
 
-std::string ReadScrambled(const TIniFile& ini, std::string_view name, const TScrambleKey* key) {
+std::string ReadScrambled(const TIniFile& ini, std::string_view name, const TScrambleKey* key,
+                          std::string* problem = nullptr) {
     const auto scrambled = ini.ReadString(kSection, name, "");
     if (scrambled.empty())
         return {};
     const auto plain = key ? UnscramblePassword(scrambled, *key) : std::nullopt;
     if (!plain) {
-        LogMessage(4, "(TAppSettings.Load) The value of " + std::string(kSection) + "/"
-                          + std::string(name)
-                          + (key ? " is not a scrambled password"
-                                 : " cannot be read without the scrambling key"));
+        const std::string why =
+            "the value of " + std::string(kSection) + "/" + std::string(name)
+            + (key ? " is not a scrambled password" : " cannot be read without the scrambling key");
+        LogMessage(4, "(TAppSettings.Load) " + why);
+        if (problem)
+            *problem = why;
         return {};
     }
     return *plain;
@@ -101,6 +105,7 @@ void TDbSettings::Assign(const TRegistryDbConnection& connection) {
     Db = connection.Database;
     Protocol = connection.Protocol;
     Port = connection.Port > 0 ? static_cast<std::uint32_t>(connection.Port) : kDefaultPort;
+    IniError.clear();
 }
 
 TRegistryDbConnection TDbSettings::ToRegistryConnection() const {
@@ -117,13 +122,25 @@ TRegistryDbConnection TDbSettings::ToRegistryConnection() const {
 
 void TDbSettings::ReadIni(const TIniFile& ini, const TScrambleKey* key,
                           const std::string& defaultHost) {
+    IniError.clear();
     Host = ini.ReadString(kSection, "Address", defaultHost);
     User = ini.ReadString(kSection, "User", "demo");
-    Pass = ReadScrambled(ini, "Pass", key);
+    Pass = ReadScrambled(ini, "Pass", key, &IniError);
     Db = ini.ReadString(kSection, "Db", kDemoDatabase);
     Protocol = "mysql";
-    const int port = ini.ReadInteger(kSection, "Port", static_cast<int>(kDefaultPort));
-    Port = port > 0 ? static_cast<std::uint32_t>(port) : kDefaultPort;
+    // Only a missing Port means the default: a mistyped one must not send the password to
+    // whatever listens on the default port.
+    const std::string portText(TrimBlanks(ini.ReadString(kSection, "Port", "")));
+    const int port =
+        portText.empty() ? static_cast<int>(kDefaultPort) : ini.ReadInteger(kSection, "Port", 0);
+    if (port < 1 || port > 65535) {
+        LogMessage(4, "(TAppSettings.Load) Server/Port is not a port number: " + portText);
+        if (IniError.empty())
+            IniError = "the value of Server/Port is not a port number: " + portText;
+        Port = 0;
+    } else {
+        Port = static_cast<std::uint32_t>(port);
+    }
     Properties = ParseCommaText(ini.ReadString(kSection, "Properties", ""));
     Compression = ini.ReadBool(kSection, "Compression", false);
     CreateUsr = ini.ReadString(kSection, "CreateUsr", "");
@@ -140,7 +157,9 @@ bool TDbSettings::WriteIni(TIniFile& ini, const TScrambleKey* key) const {
     if (!Db.empty())
         ini.WriteString(kSection, "Db", Db);
     ini.WriteString(kSection, "Protocol", Protocol);
-    ini.WriteInteger(kSection, "Port", static_cast<int>(Port));
+    // 0 stands for a Port that could not be read: the administrator's text stays.
+    if (Port != 0)
+        ini.WriteInteger(kSection, "Port", static_cast<int>(Port));
     ini.WriteString(kSection, "Properties", CommaText(Properties));
     ini.WriteBool(kSection, "Compression", Compression);
     if (!CreateUsr.empty())

@@ -35,9 +35,14 @@ struct TDbSettings {
     void Assign(const TRegistryDbConnection& connection);
     [[nodiscard]] TRegistryDbConnection ToRegistryConnection() const;
 
+    /// Why section "Server" cannot be used as read, empty when it can: a "Port" that is not
+    /// a port number, or a "Pass" that cannot be unscrambled. No connection is tried then,
+    /// so the password never goes to a server nobody configured.
+    std::string IniError;
+
     /// Section "Server" of `ini`; missing keys give the documented defaults (`defaultHost` for
     /// "Address"). The protocol is always "mysql". A scrambled password that cannot be read
-    /// (no key, damaged text) is logged without its value and left empty.
+    /// (no key, damaged text) is logged without its value, left empty and named in IniError.
     void ReadIni(const TIniFile& ini, const TScrambleKey* key, const std::string& defaultHost);
     /// Writes section "Server" (texts only when not empty, passwords scrambled). False when a
     /// password could not be scrambled; that key is then left as it was in the file.

@@ -2,6 +2,7 @@
 
 // Connection settings of the workstation's MQTT client.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -36,15 +37,22 @@ struct TMqttSettings {
     std::string TlsCertFile;
     std::string TlsKeyFile;
 
+    /// Received packets larger than this are dropped unread: no packet of ours comes near
+    /// it, and a peer must not make the till parse, log or show megabytes.
+    std::size_t MaxPacketBytes = 1024 * 1024;
+
     /// Keep-alive interval and the bounds of the automatic reconnect's back-off, in seconds.
     int KeepAliveSeconds = 30;
     int ReconnectDelayMin = 2;
     int ReconnectDelayMax = 30;
 
     /// MQTT_HOST (empty gives DefaultHost), MQTT_PORT (1883 when not a port number),
-    /// MQTT_USERNAME, MQTT_PASSWORD, in this order.
+    /// MQTT_USERNAME, MQTT_PASSWORD, in this order; then the broker security the
+    /// administrator sets: MQTT_USE_TLS (on only for "1"), MQTT_TLS_CA_FILE,
+    /// MQTT_TLS_CERT_FILE, MQTT_TLS_KEY_FILE and MQTT_TRUSTED_SENDERS (client ids separated
+    /// by commas, blanks around them ignored).
     void LoadDb(IVariableStore& store);
-    /// Writes the same four variables; false when a write failed (the others still run).
+    /// Writes the first four variables; false when a write failed (the others still run).
     [[nodiscard]] bool SaveDb(IVariableStore& store) const;
 };
 

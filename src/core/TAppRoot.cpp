@@ -11,6 +11,8 @@
 #include "partners/TPartnerManager.h"
 #include "partners/TPartnerPaymentDAL.h"
 #include "platform/IClock.h"
+#include "printing/TPrintManager.h"
+#include "stock/TProductSearch.h"
 #include "stock/TStockManager.h"
 #include "stock/TTableManagerStockTables.h"
 #include "users/TUser.h"
@@ -94,7 +96,7 @@ bool TAppRoot::ConnectManagers(TUpTo last) {
         CreateDocuments();
         if (last == TUpTo::Documents)
             return true;
-        // Printing comes here once it has a manager.
+        CreatePrinting();
         CreateStock();
         if (last == TUpTo::Stock)
             return true;
@@ -134,6 +136,10 @@ void TAppRoot::CreateDocuments() {
     documents_ = std::make_unique<TDocManager>(&connection_, docEnvironment_.get(), docProcessing_);
 }
 
+void TAppRoot::CreatePrinting() {
+    printing_ = std::make_unique<TPrintManager>(&connection_, tables_.get());
+}
+
 void TAppRoot::CreateStock() {
     stockTables_ = std::make_unique<TTableManagerStockTables>(*tables_);
     stock_ = std::make_unique<TStockManager>(&connection_, stockTables_.get(), stockSatellites_);
@@ -150,6 +156,13 @@ void TAppRoot::CreateDavBlag() {
         if (settingsChanged_)
             settingsChanged_();
     });
+}
+
+void TAppRoot::StartProductSearch() {
+    // Searching 200 000 products as the operator types needs them in memory; they are read
+    // aside so the start-up does not wait.
+    productSearch_ = std::make_unique<TProductSearch>(connection_.Params());
+    productSearch_->Start();
 }
 
 std::vector<TDocTypeSummary> TAppRoot::DocTypeSummaries() const {
@@ -170,12 +183,15 @@ void TAppRoot::LoadDbSettings() {
 
 void TAppRoot::DisconnectManagers() {
     try {
+        // Its thread has a connection of its own; stop it before the program's goes.
+        productSearch_.reset();
         // Whatever reaches another manager goes before it.
         davBlag_.reset();
         documents_.reset();
         docEnvironment_.reset();
         stock_.reset();
         stockTables_.reset();
+        printing_.reset();
         partnerPayments_.reset();
         partners_.reset();
         if (users_)

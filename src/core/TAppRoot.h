@@ -27,6 +27,8 @@ class TDbConnection;
 class TDocManager;
 class TPartnerManager;
 class TPartnerPaymentDAL;
+class TPrintManager;
+class TProductSearch;
 class TStockManager;
 class TTableManagerStockTables;
 class TUser;
@@ -76,6 +78,9 @@ public:
     /// the ones before it. A manager that cannot be made stops the sequence (logged as
     /// "(ConnectManagers)"); false then, and the later managers stay missing.
     [[nodiscard]] bool ConnectManagers(TUpTo last = TUpTo::All);
+    /// The in-memory product index the sale screen searches as the operator types, read
+    /// aside on a connection of its own (the till only; one-shot tools never need it).
+    void StartProductSearch();
     /// The database settings of the settings root, once a user is logged in.
     void LoadDbSettings();
     /// Frees the managers in the reverse order of their creation (the user manager last).
@@ -97,8 +102,11 @@ public:
     [[nodiscard]] TTableManager* Tables() const { return tables_.get(); }
     [[nodiscard]] TPartnerManager* Partners() const { return partners_.get(); }
     [[nodiscard]] TDocManager* Documents() const { return documents_.get(); }
+    /// The template catalogue and stored template files.
+    [[nodiscard]] TPrintManager* Printing() const { return printing_.get(); }
     [[nodiscard]] TStockManager* Stock() const { return stock_.get(); }
     [[nodiscard]] TDavBlag* DavBlag() const { return davBlag_.get(); }
+    [[nodiscard]] TProductSearch* ProductSearch() const { return productSearch_.get(); }
     /// What the document rules read of the other managers.
     [[nodiscard]] IDocEnvironment* DocEnvironment() const { return docEnvironment_.get(); }
 
@@ -110,6 +118,7 @@ private:
     void CreateTables();
     void CreatePartners();
     void CreateDocuments();
+    void CreatePrinting();
     void CreateStock();
     void CreateDavBlag();
     [[nodiscard]] std::vector<TDocTypeSummary> DocTypeSummaries() const;
@@ -135,7 +144,9 @@ private:
     std::unique_ptr<TTableManagerStockTables> stockTables_;
     std::unique_ptr<IDocEnvironment> docEnvironment_;
     std::unique_ptr<TDocManager> documents_;
+    std::unique_ptr<TPrintManager> printing_;
     std::unique_ptr<TDavBlag> davBlag_;
+    std::unique_ptr<TProductSearch> productSearch_;
 };
 
 } // namespace vesk

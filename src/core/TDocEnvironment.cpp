@@ -24,6 +24,10 @@ std::string TDocEnvironment::GetVariable(const std::string& name) {
     return tables_.GetVariable(name, false);
 }
 
+std::optional<std::string> TDocEnvironment::ReadVariable(const std::string& name) {
+    return tables_.ReadVariable(name);
+}
+
 bool TDocEnvironment::SetVariable(const std::string& name, const std::string& value) {
     // Through the table manager, so a cached copy of the variables learns the new value.
     return tables_.SetVariable(name, value, false);
@@ -38,6 +42,16 @@ void TDocEnvironment::Log(const std::string& text, const std::string& user, int 
 IDocEnvironment::TTaxRates TDocEnvironment::TaxRates(TDateTime date) {
     const TDateTime day = date.IsZero() ? Now() : date;
     return {tables_.GetTaxLo(day), tables_.GetTaxHi(day)};
+}
+
+std::optional<IDocEnvironment::TTaxRates> TDocEnvironment::ReadTaxRates(TDateTime date) {
+    const TDateTime day = date.IsZero() ? Now() : date;
+    const auto lo = tables_.FindTax("TAX_LO", day);
+    const auto hi = tables_.FindTax("TAX_HI", day);
+    // A day without both rates has no answer: guessing would put wrong taxes on a sale.
+    if (!lo || !hi)
+        return std::nullopt;
+    return TTaxRates{*lo, *hi};
 }
 
 std::optional<TDocPartner> TDocEnvironment::LoadPartner(int partnerId) {

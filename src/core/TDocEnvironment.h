@@ -26,9 +26,11 @@ public:
     void SetStockManager(TStockManager* stock) { stock_ = stock; }
 
     [[nodiscard]] std::string GetVariable(const std::string& name) override;
+    [[nodiscard]] std::optional<std::string> ReadVariable(const std::string& name) override;
     [[nodiscard]] bool SetVariable(const std::string& name, const std::string& value) override;
     void Log(const std::string& text, const std::string& user, int logType, int level) override;
     [[nodiscard]] TTaxRates TaxRates(TDateTime date) override;
+    [[nodiscard]] std::optional<TTaxRates> ReadTaxRates(TDateTime date) override;
     [[nodiscard]] std::optional<TDocPartner> LoadPartner(int partnerId) override;
     [[nodiscard]] int PartnerParentId(int partnerId) override;
     [[nodiscard]] std::optional<TDocItemProduct> LoadProduct(int productId) override;

@@ -77,25 +77,29 @@ bool ExecQuery(TQuery* query, std::string_view text) {
     query->Close();
     query->SetSql(sql);
     const bool open = OpensResultSet(sql, true);
+    // The trace of every statement is put together only when someone reads it.
+    const bool trace = LogEnabled(TLogLevel::Debug);
     for (int attempt = 0;; ++attempt) {
-        LogMessage(1, sql);
+        if (trace)
+            LogMessage(TLogLevel::Debug, sql);
         const auto start = std::chrono::steady_clock::now();
         if (query->Run(false, open)) {
-            LogMessage(1, "ExecQuery (" + Elapsed(start) + " ms): " + std::string(sql));
+            if (trace)
+                LogMessage(TLogLevel::Debug, "ExecQuery (" + Elapsed(start) + " ms): " + sql);
             return true;
         }
         if (open && query->LastErrorNumber() == TQuery::kNoResultSetErrorNumber) {
-            LogMessage(4, "(ExecQuery) Query has no result.");
+            LogMessage(TLogLevel::Error, "(ExecQuery) Query has no result.");
             return true;
         }
         if (MayRetry(*query, attempt)) {
-            LogMessage(4, "Server retry: " + query->LastError());
+            LogMessage(TLogLevel::Error, "Server retry: " + query->LastError());
             if (!ReconnectForRetry(*query))
                 return false;
             continue;
         }
-        LogMessage(4, "(ExecQuery) " + query->LastError());
-        LogMessage(4, sql);
+        LogMessage(TLogLevel::Error, "(ExecQuery) " + query->LastError());
+        LogMessage(TLogLevel::Error, sql);
         return false;
     }
 }
@@ -104,29 +108,33 @@ bool ExecQueryParam(TQuery* query) {
     if (!Usable(query))
         return false;
     query->Close();
-    const std::string sql = query->Sql();
+    const std::string& sql = query->Sql();
     if (sql.empty()) {
-        LogMessage(4, "(ExecQueryParam) No SQL text!");
-        LogMessage(4, sql);
+        LogMessage(TLogLevel::Error, "(ExecQueryParam) No SQL text!");
+        LogMessage(TLogLevel::Error, sql);
         return false;
     }
     const bool open = OpensResultSet(sql, false);
+    const bool trace = LogEnabled(TLogLevel::Debug);
     for (int attempt = 0;; ++attempt) {
-        LogMessage(1, sql);
+        if (trace)
+            LogMessage(TLogLevel::Debug, sql);
         const auto start = std::chrono::steady_clock::now();
         if (query->Run(true, open)) {
-            LogMessage(1, "ExecQueryParam SQL (" + Elapsed(start) + " ms): " + sql);
+            if (trace)
+                LogMessage(TLogLevel::Debug,
+                           "ExecQueryParam SQL (" + Elapsed(start) + " ms): " + sql);
             return true;
         }
         if (MayRetry(*query, attempt)) {
             const auto& error = query->LastError();
-            LogMessage(4, "Server retry (" + error + "): " + error);
+            LogMessage(TLogLevel::Error, "Server retry (" + error + "): " + error);
             if (!ReconnectForRetry(*query))
                 return false;
             continue;
         }
-        LogMessage(4, "(ExecQueryParam) " + query->LastError());
-        LogMessage(4, sql);
+        LogMessage(TLogLevel::Error, "(ExecQueryParam) " + query->LastError());
+        LogMessage(TLogLevel::Error, sql);
         return false;
     }
 }

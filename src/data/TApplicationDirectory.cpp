@@ -60,7 +60,8 @@ TApplicationDirectory::TServer TApplicationDirectory::ReadIni(const TIniFile& in
         if (auto plain = UnscramblePassword(scrambled, *key))
             server.Password = *plain;
         else
-            LogMessage(3, "(Directory) The password of the directory account cannot be read");
+            LogMessage(TLogLevel::Warning,
+                       "(Directory) The password of the directory account cannot be read");
     }
     return server;
 }
@@ -88,7 +89,7 @@ TDbSettings TApplicationDirectory::GetApplicationServerNew(const std::string& ap
         found.CreatePass = current.CreatePass;
         return found;
     } catch (const std::exception& error) {
-        LogMessage(3,
+        LogMessage(TLogLevel::Warning,
                    std::string("DB selection unavailable, switching to default: ") + error.what());
         return current;
     }

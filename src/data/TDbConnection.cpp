@@ -5,7 +5,9 @@
 #include <errmsg.h>
 #include <mysql.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace vesk {
 namespace {
@@ -23,6 +25,33 @@ std::string WithoutSecret(std::string text, const std::string& secret) {
     return text;
 }
 
+// The local-file callbacks of the client library. They never open a file: only the data
+// of the one LoadLocalData call under way is served, so a server cannot make the till
+// send it a file of its choosing.
+int LocalDataInit(void** state, const char*, void* userData) {
+    auto* local = static_cast<TDbConnection::TLocalData*>(userData);
+    *state = local;
+    if (!local->Armed)
+        return 1;
+    local->Position = 0;
+    return 0;
+}
+
+int LocalDataRead(void* state, char* buffer, unsigned int length) {
+    auto* local = static_cast<TDbConnection::TLocalData*>(state);
+    const std::size_t count = std::min<std::size_t>(length, local->Data.size() - local->Position);
+    std::copy_n(local->Data.data() + local->Position, count, buffer);
+    local->Position += count;
+    return static_cast<int>(count);
+}
+
+void LocalDataEnd(void*) {}
+
+int LocalDataError(void*, char* message, unsigned int length) {
+    std::snprintf(message, length, "%s", "local files are not served");
+    return CR_UNKNOWN_ERROR;
+}
+
 } // namespace
 
 TDbConnection::TDbConnection() = default;
@@ -36,15 +65,16 @@ TDbConnection::~TDbConnection() {
 
 bool TDbConnection::Connect() {
     Disconnect();
-    LogMessage(2, "Connecting to server: " + params_.Host + ": " + std::to_string(params_.Port)
-                      + ", User: " + params_.User + ", Pass: " + std::string(kPasswordMask)
-                      + ", Protocol: " + params_.Protocol + ", Database: " + params_.Database);
+    LogMessage(TLogLevel::Info,
+               "Connecting to server: " + params_.Host + ": " + std::to_string(params_.Port)
+                   + ", User: " + params_.User + ", Pass: " + std::string(kPasswordMask)
+                   + ", Protocol: " + params_.Protocol + ", Database: " + params_.Database);
 
     MYSQL* handle = mysql_init(nullptr);
     if (!handle) {
         lastErrorNumber_ = CR_OUT_OF_MEMORY;
         lastError_ = "out of memory";
-        LogMessage(4, "Error connecting to database: " + lastError_);
+        LogMessage(TLogLevel::Error, "Error connecting to database: " + lastError_);
         return false;
     }
     mysql_optionsv(handle, MYSQL_SET_CHARSET_NAME, "cp1250");
@@ -54,6 +84,12 @@ bool TDbConnection::Connect() {
     mysql_optionsv(handle, MYSQL_OPT_RECONNECT, &off);
     if (params_.Compression)
         mysql_optionsv(handle, MYSQL_OPT_COMPRESS, nullptr);
+    // Lets LoadLocalData hand secrets over outside the statement text; the callbacks serve
+    // nothing else.
+    unsigned int localInfile = 1;
+    mysql_optionsv(handle, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+    mysql_set_local_infile_handler(handle, LocalDataInit, LocalDataRead, LocalDataEnd,
+                                   LocalDataError, localData_.get());
     if (!params_.SslCa.empty()) {
         mysql_optionsv(handle, MYSQL_OPT_SSL_CA, params_.SslCa.c_str());
         if (!params_.SslCert.empty())
@@ -72,14 +108,16 @@ bool TDbConnection::Connect() {
         lastErrorNumber_ = mysql_errno(handle);
         lastError_ = WithoutSecret(mysql_error(handle), params_.Password);
         mysql_close(handle);
-        LogMessage(4, "Error connecting to database: " + lastError_);
+        LogMessage(TLogLevel::Error, "Error connecting to database: " + lastError_);
         return false;
     }
     handle_ = handle;
     lastErrorNumber_ = 0;
     lastError_.clear();
-    if (!RunSessionStatement("Set Names cp1250")
-        || !RunSessionStatement("Set character_set_results = NULL")) {
+    // Read-committed: a row id drawn as "largest + 1" and drawn again after another till took
+    // it must see that till's row, also inside a transaction that has read before.
+    if (!RunSessionStatement("Set Names cp1250, character_set_results = NULL")
+        || !RunSessionStatement("Set Session Transaction Isolation Level Read Committed")) {
         Disconnect();
         return false;
     }
@@ -111,13 +149,13 @@ bool TDbConnection::Ping() {
 }
 
 bool TDbConnection::PingOrReconnect() {
-    LogMessage(1, "Pinging server...");
+    LogMessage(TLogLevel::Debug, "Pinging server...");
     if (!Ping()) {
-        LogMessage(4, "Server ping failed! Reconnecting...");
+        LogMessage(TLogLevel::Error, "Server ping failed! Reconnecting...");
         if (!Reconnect())
             return false;
     }
-    LogMessage(1, "Server ping successful.");
+    LogMessage(TLogLevel::Debug, "Server ping successful.");
     return true;
 }
 
@@ -204,6 +242,31 @@ bool TDbConnection::Rollback() {
     return done;
 }
 
+bool TDbConnection::LoadLocalData(std::string_view sql, std::string_view data,
+                                  std::uint64_t* rows) {
+    if (!handle_)
+        return false;
+    if (TransactionLost()) {
+        lastError_ = "the transaction was already lost";
+        return false;
+    }
+    LogMessage(1, sql);
+    localData_->Data = data;
+    localData_->Armed = true;
+    const bool ok = mysql_real_query(handle_, sql.data(), sql.size()) == 0;
+    localData_->Armed = false;
+    localData_->Data = {};
+    if (ok) {
+        if (rows)
+            *rows = mysql_affected_rows(handle_);
+        return true;
+    }
+    TakeError();
+    NoteStatementError(lastErrorNumber_);
+    LogMessage(4, "(LoadLocalData) " + lastError_);
+    return false;
+}
+
 void TDbConnection::NoteStatementError(unsigned errorNumber) {
     if (depth_ > 0 && !transactionLost_ && DbErrorEndsTransaction(errorNumber)) {
         transactionLost_ = true;
@@ -214,26 +277,27 @@ void TDbConnection::NoteStatementError(unsigned errorNumber) {
 bool TDbConnection::RunControl(std::string_view sql, std::string_view operation) {
     if (!handle_)
         return false;
-    LogMessage(1, sql);
+    LogMessage(TLogLevel::Debug, sql);
     if (mysql_real_query(handle_, sql.data(), sql.size()) == 0)
         return true;
     TakeError();
-    LogMessage(4, "(" + std::string(operation) + ") " + lastError_);
+    LogMessage(TLogLevel::Error, "(" + std::string(operation) + ") " + lastError_);
     return false;
 }
 
 bool TDbConnection::RunSessionStatement(std::string_view sql) {
-    LogMessage(1, sql);
+    LogMessage(TLogLevel::Debug, sql);
     const auto start = std::chrono::steady_clock::now();
     if (mysql_real_query(handle_, sql.data(), sql.size()) != 0) {
         TakeError();
-        LogMessage(4, "(ExecQuery) " + lastError_);
-        LogMessage(4, sql);
+        LogMessage(TLogLevel::Error, "(ExecQuery) " + lastError_);
+        LogMessage(TLogLevel::Error, sql);
         return false;
     }
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
-    LogMessage(1, "ExecQuery (" + std::to_string(elapsed.count()) + " ms): " + std::string(sql));
+    LogMessage(TLogLevel::Debug,
+               "ExecQuery (" + std::to_string(elapsed.count()) + " ms): " + std::string(sql));
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,10 @@ namespace vesk {
 /// The one connection to the shared database (the role of `dbMain`), over MariaDB
 /// Connector/C. Used from one thread only.
 ///
-/// Every successful connect runs the session statements "Set Names cp1250" and
-/// "Set character_set_results = NULL", so statements travel in cp1250 and result texts come
-/// back unconverted; `TQuery` converts at the boundary.
+/// Every successful connect runs the session statements "Set Names cp1250,
+/// character_set_results = NULL", so statements travel in cp1250 and result texts come back
+/// unconverted (`TQuery` converts at the boundary), and "Set Session Transaction Isolation
+/// Level Read Committed", so every read sees what the other tills have committed by then.
 ///
 /// Transactions nest: the first `StartTransaction` begins a transaction, each further one
 /// opens a savepoint. When the connection is lost (or a deadlock ends the transaction) while
@@ -78,6 +80,15 @@ public:
     [[nodiscard]] const std::string& LastError() const { return lastError_; }
     [[nodiscard]] TDbErrorKind LastErrorKind() const { return ClassifyDbError(lastErrorNumber_); }
 
+    /// Runs `sql`, a "LOAD DATA LOCAL INFILE" statement, handing the server `data` as the
+    /// file's content. The data travels in the protocol, not in the statement text, so it is
+    /// in none of the server's statement logs (general, slow, error); prepared statements do
+    /// not achieve that, the server logs them with their values filled in. No file is read:
+    /// a request of the server for a local file at any other time is refused. False (logged,
+    /// without the data) when the statement failed; `rows` gets the rows it wrote.
+    [[nodiscard]] bool LoadLocalData(std::string_view sql, std::string_view data,
+                                     std::uint64_t* rows = nullptr);
+
     /// The Connector/C handle, null when not connected. For the query object and tools.
     [[nodiscard]] st_mysql* Handle() const { return handle_; }
 
@@ -95,6 +106,17 @@ private:
     unsigned transactionLostError_ = 0;
     unsigned lastErrorNumber_ = 0;
     std::string lastError_;
+
+public:
+    /// What a LOAD DATA LOCAL statement may read; empty and not armed between statements.
+    struct TLocalData {
+        std::string_view Data;
+        std::size_t Position = 0;
+        bool Armed = false;
+    };
+
+private:
+    std::unique_ptr<TLocalData> localData_ = std::make_unique<TLocalData>();
 };
 
 } // namespace vesk

@@ -1,8 +1,9 @@
 #include "data/TQuery.h"
 
-#include "platform/Cp1250.h"
 #include "data/TDbConnection.h"
 #include "log/Log.h"
+#include "platform/AsciiText.h"
+#include "platform/Cp1250.h"
 
 #include <errmsg.h>
 #include <mariadb_ctype.h>
@@ -12,18 +13,19 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <mutex>
 
 namespace vesk {
 namespace {
 
 constexpr std::string_view kSecretMask = "***";
 
-std::string Upper(std::string_view text) {
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    });
-    return upper;
+// Beyond this many distinct statement texts the parse cache starts afresh, so statements
+// built with changing text cannot make it grow without bound.
+constexpr std::size_t kMaxCachedStatements = 2048;
+
+constexpr unsigned char UpperChar(unsigned char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
 bool IsNameChar(char c) {
@@ -72,17 +74,57 @@ std::optional<std::int64_t> ParseInteger(std::string_view text) {
 
 } // namespace
 
+std::size_t TQuery::TNameHash::operator()(std::string_view name) const {
+    // FNV-1a over the upper-case letters.
+    std::size_t hash = 14695981039346656037ULL;
+    for (const char c : name) {
+        hash ^= UpperChar(static_cast<unsigned char>(c));
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+bool TQuery::TNameEqual::operator()(std::string_view a, std::string_view b) const {
+    return SameNameIgnoringCase(a, b);
+}
+
+bool TQuery::TNameLess::operator()(std::string_view a, std::string_view b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return UpperChar(static_cast<unsigned char>(x)) < UpperChar(static_cast<unsigned char>(y));
+    });
+}
+
 TQuery::TQuery(TDbConnection* connection, std::string sql)
     : connection_(connection)
     , sql_(std::move(sql)) {}
 
 void TQuery::SetSql(std::string sql) {
     sql_ = std::move(sql);
-    piecesValid_ = false;
+    pieces_.reset();
 }
 
-std::vector<TQuery::TSqlPiece> TQuery::Parse(std::string_view sql) {
-    std::vector<TSqlPiece> pieces(1);
+std::shared_ptr<const TQuery::TSqlPieces> TQuery::CachedPieces(const std::string& sql) {
+    // Queries live on the threads of their connections; the cache is shared by all of them.
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::shared_ptr<const TSqlPieces>> cache;
+    {
+        const std::lock_guard lock(mutex);
+        if (const auto found = cache.find(sql); found != cache.end())
+            return found->second;
+    }
+    auto pieces = Parse(sql);
+    for (auto& piece : pieces)
+        piece.Text = Utf8ToCp1250(piece.Text);
+    auto shared = std::make_shared<const TSqlPieces>(std::move(pieces));
+    const std::lock_guard lock(mutex);
+    if (cache.size() >= kMaxCachedStatements)
+        cache.clear();
+    cache.emplace(sql, shared);
+    return shared;
+}
+
+TQuery::TSqlPieces TQuery::Parse(std::string_view sql) {
+    TSqlPieces pieces(1);
     std::string* text = &pieces.back().Text;
     std::size_t pos = 0;
     // Copies a quoted run ('...', "..." or `...`) including its quotes; backslash escapes
@@ -122,7 +164,10 @@ std::vector<TQuery::TSqlPiece> TQuery::Parse(std::string_view sql) {
             auto end = pos + 1;
             while (end < sql.size() && IsNameChar(sql[end]))
                 ++end;
-            pieces.back().Param = Upper(sql.substr(pos + 1, end - pos - 1));
+            auto& param = pieces.back().Param;
+            param.assign(sql.substr(pos + 1, end - pos - 1));
+            for (auto& letter : param)
+                letter = static_cast<char>(UpperChar(static_cast<unsigned char>(letter)));
             pieces.emplace_back();
             text = &pieces.back().Text;
             pos = end;
@@ -152,7 +197,10 @@ std::vector<std::string> TQuery::ParamNames() const {
 }
 
 TQuery::TParamValue& TQuery::Param(std::string_view name) {
-    auto& param = params_[Upper(name)];
+    auto found = params_.find(name);
+    if (found == params_.end())
+        found = params_.emplace(std::string(name), TParamValue{}).first;
+    auto& param = found->second;
     param.Assigned = true;
     param.Blob = false;
     return param;
@@ -195,12 +243,16 @@ void TQuery::SetParamBlob(std::string_view name, std::string_view bytes) {
 }
 
 void TQuery::SetParamSecret(std::string_view name, bool secret) {
-    params_[Upper(name)].Secret = secret;
+    auto found = params_.find(name);
+    if (found == params_.end())
+        found = params_.emplace(std::string(name), TParamValue{}).first;
+    found->second.Secret = secret;
 }
 
 void TQuery::Close() {
     active_ = false;
     columns_.clear();
+    columnIndex_.clear();
     cells_.clear();
     rowCount_ = 0;
     row_ = 0;
@@ -219,18 +271,22 @@ const std::string& TQuery::ColumnName(std::size_t column) const {
 }
 
 std::optional<std::size_t> TQuery::FindColumn(std::string_view name) const {
-    const auto upper = Upper(name);
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-        if (Upper(columns_[i].Name) == upper)
-            return i;
+    if (columnIndex_.empty() && !columns_.empty()) {
+        columnIndex_.reserve(columns_.size());
+        // emplace keeps the first of two columns with the same name.
+        for (std::size_t i = 0; i < columns_.size(); ++i)
+            columnIndex_.emplace(columns_[i].Name, i);
     }
-    return std::nullopt;
+    const auto found = columnIndex_.find(name);
+    if (found == columnIndex_.end())
+        return std::nullopt;
+    return found->second;
 }
 
 std::optional<std::size_t> TQuery::Column(std::string_view name) const {
     auto column = FindColumn(name);
     if (!column && active_)
-        LogMessage(4, "(TQuery) Unknown column: " + std::string(name));
+        LogMessage(TLogLevel::Error, "(TQuery) Unknown column: " + std::string(name));
     return column;
 }
 
@@ -392,15 +448,11 @@ bool TQuery::AppendValue(std::string& statement, const TParamValue& param) {
 }
 
 bool TQuery::BuildStatement(std::string& statement) {
-    if (!piecesValid_) {
-        pieces_ = Parse(sql_);
-        for (auto& piece : pieces_)
-            piece.Text = Utf8ToCp1250(piece.Text);
-        piecesValid_ = true;
-    }
+    if (!pieces_)
+        pieces_ = CachedPieces(sql_);
     statement.clear();
     statement.reserve(sql_.size() + 32);
-    for (const auto& piece : pieces_) {
+    for (const auto& piece : *pieces_) {
         statement += piece.Text;
         if (piece.Param.empty())
             continue;

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -24,9 +26,16 @@ class TDbConnection;
 ///
 /// Result texts arrive in the column's code page and are handed out as UTF-8. Run it with
 /// `ExecQuery` or `ExecQueryParam`; the query never raises.
+///
+/// The same statements run again and again (every receipt item, every product look-up), so
+/// a statement's parameters are found once per SQL text for the whole process, and a
+/// result's column names are indexed once, on the first access by name.
 class TQuery {
 public:
     explicit TQuery(TDbConnection* connection, std::string sql = {});
+    // The column index refers to the query's own result.
+    TQuery(const TQuery&) = delete;
+    TQuery& operator=(const TQuery&) = delete;
 
     [[nodiscard]] TDbConnection* Connection() const { return connection_; }
     void SetSql(std::string sql);
@@ -134,6 +143,21 @@ private:
         std::string Text;  // SQL text (cp1250) before the parameter
         std::string Param; // upper-case name, empty for the tail
     };
+    using TSqlPieces = std::vector<TSqlPiece>;
+    // Names of parameters and columns compare without regard to ASCII letter case; lookups
+    // take a string_view, so finding a name copies nothing.
+    struct TNameHash {
+        using is_transparent = void;
+        [[nodiscard]] std::size_t operator()(std::string_view name) const;
+    };
+    struct TNameEqual {
+        using is_transparent = void;
+        [[nodiscard]] bool operator()(std::string_view a, std::string_view b) const;
+    };
+    struct TNameLess {
+        using is_transparent = void;
+        [[nodiscard]] bool operator()(std::string_view a, std::string_view b) const;
+    };
 
     [[nodiscard]] TParamValue& Param(std::string_view name);
     [[nodiscard]] bool BuildStatement(std::string& statement);
@@ -143,16 +167,19 @@ private:
     [[nodiscard]] const std::optional<std::string>* Cell(std::size_t column) const;
     [[nodiscard]] std::optional<std::size_t> Column(std::string_view name) const;
     [[nodiscard]] std::string Decoded(std::size_t column, const std::string& raw) const;
-    [[nodiscard]] static std::vector<TSqlPiece> Parse(std::string_view sql);
+    [[nodiscard]] static TSqlPieces Parse(std::string_view sql);
+    /// The parsed, cp1250-converted pieces of `sql`, shared by every query with that text.
+    [[nodiscard]] static std::shared_ptr<const TSqlPieces> CachedPieces(const std::string& sql);
 
     TDbConnection* connection_;
     std::string sql_;
-    std::vector<TSqlPiece> pieces_;
-    bool piecesValid_ = false;
-    std::map<std::string, TParamValue> params_;
+    std::shared_ptr<const TSqlPieces> pieces_;
+    std::map<std::string, TParamValue, TNameLess> params_;
 
     bool active_ = false;
     std::vector<TColumn> columns_;
+    // Column name -> first column of that name; built on the first access by name.
+    mutable std::unordered_map<std::string, std::size_t, TNameHash, TNameEqual> columnIndex_;
     std::vector<std::optional<std::string>> cells_; // row-major
     std::size_t rowCount_ = 0;
     std::size_t row_ = 0;

@@ -1,17 +1,25 @@
 #include "data/TTableDAL.h"
 
 #include "data/ExecQuery.h"
+#include "data/InsertWithNextId.h"
+#include "data/QueryDataset.h"
 #include "data/SqlText.h"
 #include "data/TDbConnection.h"
 #include "data/TTransaction.h"
 #include "data/TUtf8Text.h"
 #include "log/Log.h"
+#include "platform/AsciiText.h"
+#include "platform/Cp1250.h"
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace vesk {
 namespace {
+
+// ER_NOT_ALLOWED_COMMAND: the server does not take LOAD DATA LOCAL.
+constexpr unsigned kLocalDataRefused = 1148;
 
 // Rounds of "largest + 1" before a new row gives up: each round loses only to another
 // workstation that inserted the same id in between.
@@ -32,23 +40,11 @@ std::string Quoted(const std::string& name) {
     return "`" + name + "`";
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
 /// `condition` with " Where " in front unless it already has one; empty stays empty.
 std::string WhereClause(const std::string& condition) {
     if (condition.find_first_not_of(' ') == std::string::npos)
         return {};
-    if (Upper(condition).find("WHERE") != std::string::npos)
+    if (AsciiUpper(condition).find("WHERE") != std::string::npos)
         return " " + condition;
     return " Where " + condition;
 }
@@ -56,39 +52,15 @@ std::string WhereClause(const std::string& condition) {
 std::string OrderClause(const std::string& orderBy) {
     if (orderBy.find_first_not_of(' ') == std::string::npos)
         return {};
-    if (Upper(orderBy).find("ORDER BY") != std::string::npos)
+    if (AsciiUpper(orderBy).find("ORDER BY") != std::string::npos)
         return " " + orderBy;
     return " Order By " + orderBy;
 }
 
 bool RefuseName(std::string_view operation, const std::string& name) {
-    LogMessage(4, "(" + std::string(operation) + ") Not a table or column name: " + name);
+    LogMessage(TLogLevel::Error,
+               "(" + std::string(operation) + ") Not a table or column name: " + name);
     return false;
-}
-
-/// The rows of an opened query as a dataset of text columns; `SELECTED` is a number so grids
-/// can tick it.
-std::unique_ptr<TDataset> DatasetFromQuery(TQuery& query) {
-    std::vector<TDatasetColumn> columns;
-    for (std::size_t i = 0; i < query.ColumnCount(); ++i) {
-        const auto& name = query.ColumnName(i);
-        columns.push_back(
-            {name, Upper(name) == "SELECTED" ? TFieldType::Integer : TFieldType::Text});
-    }
-    auto dataset = std::make_unique<TDataset>(std::move(columns));
-    for (query.First(); !query.Eof(); query.Next()) {
-        dataset->Append();
-        for (std::size_t i = 0; i < query.ColumnCount(); ++i) {
-            if (query.IsNull(i))
-                continue;
-            const bool stored = dataset->Columns()[i].Type == TFieldType::Integer
-                                    ? dataset->SetField(i, TFieldValue(query.AsInt64(i)))
-                                    : dataset->SetField(i, TFieldValue(query.AsText(i)));
-            (void)stored; // a text column takes every text, an integer column every integer
-        }
-    }
-    dataset->First();
-    return dataset;
 }
 
 TDateTime DateTimeFromText(const std::string& text) {
@@ -120,8 +92,30 @@ std::optional<std::string> TTableDAL::SelectVariable(const std::string& name) {
     return query->AsText(std::size_t{0});
 }
 
+std::optional<std::string> TTableDAL::ReadVariable(const std::string& name) {
+    auto query =
+        NewQuery("ReadVariable", &connection_, "Select `VALUE` From vars Where `VAR` = :VAR");
+    query->SetParam("VAR", name);
+    if (!ExecQueryParam(query.get()))
+        return std::nullopt;
+    if (query->RowCount() == 0)
+        return std::string();
+    query->First();
+    return query->AsText(std::size_t{0});
+}
+
 bool TTableDAL::ReplaceVariable(const std::string& name, const std::string& value, bool secret,
                                 std::string& error) {
+    if (secret) {
+        if (ReplaceSecretVariable(name, value, error))
+            return true;
+        // A server that refuses local data (local_infile off) still gets the value, in the
+        // statement text, with a warning that its statement logs may hold it.
+        if (connection_.LastErrorNumber() != kLocalDataRefused)
+            return false;
+        LogMessage(3, "(SetVariable) The server refuses local data: " + name
+                          + " is written in the statement text");
+    }
     // The key columns only: DESCRIPTION and TYPE of an existing row belong to the back office
     // and survive the write.
     auto query = NewQuery("ReplaceVariable", &connection_,
@@ -133,6 +127,81 @@ bool TTableDAL::ReplaceVariable(const std::string& name, const std::string& valu
     if (ExecQueryParam(query.get()))
         return true;
     error = query->LastError();
+    return false;
+}
+
+namespace {
+
+// Sizes of vars.`VAR` (characters) and vars.`VALUE` (TEXT, bytes).
+constexpr std::size_t kVarNameLength = 64;
+constexpr std::size_t kVarValueBytes = 65535;
+
+// A field of the local data line: hex digits never clash with the separators; "-" is NULL.
+std::string HexField(const std::optional<std::string>& utf8) {
+    if (!utf8)
+        return "-";
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const std::string bytes = Utf8ToCp1250(*utf8);
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+    }
+    return hex;
+}
+
+} // namespace
+
+bool TTableDAL::ReplaceSecretVariable(const std::string& name, const std::string& value,
+                                      std::string& error) {
+    // Local data turns the server's errors into warnings (it cannot stop the transfer), so
+    // what the columns cannot hold is refused here rather than cut short there.
+    if (TUtf8Text::Length(name) > kVarNameLength || Utf8ToCp1250(value).size() > kVarValueBytes) {
+        error = "the name or the value is too long for the vars table";
+        return false;
+    }
+    // A prepared statement would not do: the server logs it with its values filled in.
+    // The row is written whole, so the back office's DESCRIPTION and TYPE (and the key's
+    // spelling) are read first and written back unchanged.
+    auto existing = NewQuery("ReplaceVariable", &connection_,
+                             "Select `VAR`, DESCRIPTION, `TYPE` From vars Where `VAR` = :VAR");
+    existing->SetParam("VAR", name);
+    if (!ExecQueryParam(existing.get())) {
+        error = existing->LastError();
+        return false;
+    }
+    std::optional<std::string> key = name;
+    std::optional<std::string> description;
+    std::optional<std::string> type;
+    if (existing->RowCount() > 0) {
+        existing->First();
+        key = existing->AsText(std::size_t{0});
+        if (!existing->IsNull(std::size_t{1}))
+            description = existing->AsText(std::size_t{1});
+        if (!existing->IsNull(std::size_t{2}))
+            type = existing->AsText(std::size_t{2});
+    }
+    std::uint64_t rows = 0;
+    const std::string line = HexField(key) + "\t" + HexField(description) + "\t" + HexField(type)
+                             + "\t" + HexField(value) + "\n";
+    if (connection_.LoadLocalData(
+            "Load Data Local Infile \"vars\" Replace Into Table vars Character Set binary "
+            "Fields Terminated By \"\\t\" Escaped By \"\" Lines Terminated By \"\\n\" "
+            "(@VAR, @DESCRIPTION, @TYPE, @VALUE) "
+            "Set `VAR` = Convert(Unhex(@VAR) Using cp1250), "
+            "DESCRIPTION = If(@DESCRIPTION = \"-\", Null, Convert(Unhex(@DESCRIPTION) Using "
+            "cp1250)), "
+            "`TYPE` = If(@TYPE = \"-\", Null, Convert(Unhex(@TYPE) Using cp1250)), "
+            "`VALUE` = Convert(Unhex(@VALUE) Using cp1250)",
+            line, &rows)) {
+        if (rows > 0)
+            return true;
+        error = "the row was not written";
+        return false;
+    }
+    error = connection_.LastError();
     return false;
 }
 
@@ -150,7 +219,8 @@ std::unique_ptr<TDataset> TTableDAL::SelectList(const std::string& table,
                               + WhereClause(condition) + OrderClause(orderBy));
     if (!ExecQueryParam(query.get()))
         return nullptr;
-    return DatasetFromQuery(*query);
+    // SELECTED is a number so grids can tick it.
+    return QueryToDataset(*query, {"SELECTED"});
 }
 
 std::unique_ptr<TDataset> TTableDAL::SearchList(const std::string& table,
@@ -180,7 +250,8 @@ std::unique_ptr<TDataset> TTableDAL::SearchList(const std::string& table,
         query->SetParam("TEXT", "%" + text + "%");
     if (!ExecQueryParam(query.get()))
         return nullptr;
-    return DatasetFromQuery(*query);
+    // SELECTED is a number so grids can tick it.
+    return QueryToDataset(*query, {"SELECTED"});
 }
 
 std::unique_ptr<TDataset> TTableDAL::SelectByField(const std::string& table,
@@ -199,7 +270,8 @@ std::unique_ptr<TDataset> TTableDAL::SelectByField(const std::string& table,
     query->SetParam("VALUE", value);
     if (!ExecQueryParam(query.get()))
         return nullptr;
-    return DatasetFromQuery(*query);
+    // SELECTED is a number so grids can tick it.
+    return QueryToDataset(*query, {"SELECTED"});
 }
 
 std::optional<std::vector<std::string>> TTableDAL::ShowColumns(const std::string& table) {
@@ -207,7 +279,8 @@ std::optional<std::vector<std::string>> TTableDAL::ShowColumns(const std::string
         RefuseName("ShowColumns", table);
         return std::nullopt;
     }
-    auto query = NewQuery("ShowColumns", &connection_, "Show Columns From " + Quoted(Lower(table)));
+    auto query =
+        NewQuery("ShowColumns", &connection_, "Show Columns From " + Quoted(AsciiLower(table)));
     if (!ExecQueryParam(query.get()))
         return std::nullopt;
     std::vector<std::string> names;
@@ -224,7 +297,7 @@ TTableDAL::SelectColumnValues(const std::string& table, const std::string& field
         return std::nullopt;
     }
     auto query = NewQuery("DatasetToList", &connection_,
-                          "Select " + Quoted(field) + " From " + Quoted(Lower(table))
+                          "Select " + Quoted(field) + " From " + Quoted(AsciiLower(table))
                               + WhereClause(condition));
     if (!ExecQueryParam(query.get()))
         return std::nullopt;
@@ -340,7 +413,7 @@ std::optional<std::int64_t> TTableDAL::SelectMax(const std::string& table, const
         return std::nullopt;
     }
     auto query = NewQuery("GetMax", &connection_,
-                          "Select Max(" + Quoted(field) + ") From " + Quoted(Lower(table))
+                          "Select Max(" + Quoted(field) + ") From " + Quoted(AsciiLower(table))
                               + WhereClause(filter));
     if (!ExecQueryParam(query.get()))
         return std::nullopt;
@@ -388,28 +461,21 @@ std::optional<std::int64_t> TTableDAL::SaveZip(std::int64_t id, const std::strin
                                                std::int64_t countryId, const std::string& country,
                                                const std::string& city) {
     const bool newRow = id <= 0;
-    for (int attempt = 0; attempt < kNewIdAttempts; ++attempt) {
-        if (newRow) {
-            auto max = SelectMax("zip_codes", "ID", "");
-            if (!max)
-                return std::nullopt;
-            id = *max + 1;
-        }
+    auto write = [&](std::int64_t rowId) {
         auto query = NewQuery("SaveZip", &connection_,
                               std::string(newRow ? "Insert" : "Replace")
                                   + " Into zip_codes (ID, ZIP, CITY, COUNTRY, COUNTRY_ID) "
                                     "Values (:ID, :ZIP, :CITY, :COUNTRY, :COUNTRY_ID)");
-        query->SetParam("ID", id);
+        query->SetParam("ID", rowId);
         query->SetParam("ZIP", zip);
         query->SetParam("CITY", city);
         query->SetParam("COUNTRY", country);
         query->SetParam("COUNTRY_ID", countryId);
-        if (ExecQueryParam(query.get()))
-            return id;
-        if (!newRow || query->LastErrorKind() != TDbErrorKind::DuplicateKey)
-            return std::nullopt;
-    }
-    return std::nullopt;
+        return InsertOutcomeOf(ExecQueryParam(query.get()), *query);
+    };
+    if (newRow)
+        return InsertWithNextId(connection_, "zip_codes", "ID", write);
+    return write(id) == TInsertOutcome::Inserted ? std::optional(id) : std::nullopt;
 }
 
 std::optional<std::int64_t> TTableDAL::SaveCategory(std::int64_t id, const std::string& description,
@@ -417,13 +483,7 @@ std::optional<std::int64_t> TTableDAL::SaveCategory(std::int64_t id, const std::
                                                     const std::string& params, bool isPublic,
                                                     std::int64_t parentId) {
     const bool newRow = id <= 0;
-    for (int attempt = 0; attempt < kNewIdAttempts; ++attempt) {
-        if (newRow) {
-            auto max = SelectMax("type_product", "ID", "");
-            if (!max)
-                return std::nullopt;
-            id = *max + 1;
-        }
+    auto write = [&](std::int64_t rowId) {
         // Only the columns the till edits; the rest of an existing row stays as the back
         // office left it.
         auto query = NewQuery(
@@ -435,19 +495,18 @@ std::optional<std::int64_t> TTableDAL::SaveCategory(std::int64_t id, const std::
                                        "Values(DESCRIPTION), PARENT_ID = Values(PARENT_ID), "
                                        "PUBLIC = Values(PUBLIC), PARAMS = Values(PARAMS), "
                                        "COLOR = Values(COLOR), IDX = Values(IDX)"));
-        query->SetParam("ID", id);
+        query->SetParam("ID", rowId);
         query->SetParam("DESCRIPTION", description);
         query->SetParam("PARENT_ID", parentId);
         query->SetParam("PUBLIC", SqlBool(isPublic));
         query->SetParam("PARAMS", params);
         query->SetParam("COLOR", color);
         query->SetParam("IDX", index);
-        if (ExecQueryParam(query.get()))
-            return id;
-        if (!newRow || query->LastErrorKind() != TDbErrorKind::DuplicateKey)
-            return std::nullopt;
-    }
-    return std::nullopt;
+        return InsertOutcomeOf(ExecQueryParam(query.get()), *query);
+    };
+    if (newRow)
+        return InsertWithNextId(connection_, "type_product", "ID", write);
+    return write(id) == TInsertOutcome::Inserted ? std::optional(id) : std::nullopt;
 }
 
 // --- web-shop queue --------------------------------------------------------------------------
@@ -478,11 +537,15 @@ std::optional<std::int64_t> TTableDAL::MaxWebShopUniq(std::string& error) {
     return query->AsInt64(std::size_t{0});
 }
 
-bool TTableDAL::ReplaceWebShopRequest(const TWebShopRequest& request, std::string& error) {
-    auto query = NewQuery("ReplaceWebShopRequest", &connection_,
-                          "Replace Into webshop (UNIQ, ENTRY_TIME, ACTION_ID, ITEM_CATEGORY, "
-                          "ITEM_ID, DONE, ERROR, NOTES) Values (:UNIQ, :ENTRY_TIME, :ACTION_ID, "
-                          ":ITEM_CATEGORY, :ITEM_ID, :DONE, :ERROR, :NOTES)");
+namespace {
+
+std::unique_ptr<TQuery> WebShopWrite(TDbConnection& connection, const TWebShopRequest& request,
+                                     bool replace) {
+    auto query = NewQuery("ReplaceWebShopRequest", &connection,
+                          std::string(replace ? "Replace" : "Insert")
+                              + " Into webshop (UNIQ, ENTRY_TIME, ACTION_ID, ITEM_CATEGORY, "
+                                "ITEM_ID, DONE, ERROR, NOTES) Values (:UNIQ, :ENTRY_TIME, "
+                                ":ACTION_ID, :ITEM_CATEGORY, :ITEM_ID, :DONE, :ERROR, :NOTES)");
     query->SetParam("UNIQ", request.Uniq);
     query->SetParam("ENTRY_TIME", SqlDateTimeOf(request.EntryTime));
     query->SetParam("ACTION_ID", static_cast<std::int64_t>(request.Action));
@@ -491,10 +554,33 @@ bool TTableDAL::ReplaceWebShopRequest(const TWebShopRequest& request, std::strin
     query->SetParam("DONE", SqlBool(request.Processed));
     query->SetParam("ERROR", SqlBool(request.Error));
     query->SetParam("NOTES", request.Notes);
+    return query;
+}
+
+} // namespace
+
+bool TTableDAL::ReplaceWebShopRequest(const TWebShopRequest& request, std::string& error) {
+    auto query = WebShopWrite(connection_, request, true);
     if (ExecQueryParam(query.get()))
         return true;
     error = query->LastError();
     return false;
+}
+
+bool TTableDAL::InsertWebShopRequest(TWebShopRequest& request, std::string& step,
+                                     std::string& error) {
+    step = "Get UNIQ";
+    const auto uniq = InsertWithNextId([&] { return MaxWebShopUniq(error); },
+                                       [&](std::int64_t next) {
+                                           step = "Insert request";
+                                           request.Uniq = next;
+                                           auto query = WebShopWrite(connection_, request, false);
+                                           const bool ran = ExecQueryParam(query.get());
+                                           if (!ran)
+                                               error = query->LastError();
+                                           return InsertOutcomeOf(ran, *query);
+                                       });
+    return uniq.has_value();
 }
 
 std::optional<std::vector<TWebShopRequest>> TTableDAL::SelectWebShopRequests() {

@@ -48,8 +48,13 @@ public:
     /// The `VALUE` of the row whose `VAR` equals `name` (the server's collation decides letter
     /// case); nullopt when there is no such row or the statement failed. NULL reads as "".
     [[nodiscard]] std::optional<std::string> SelectVariable(const std::string& name);
+    /// As `SelectVariable`, but empty text for a missing variable and none only when the
+    /// read itself failed.
+    [[nodiscard]] std::optional<std::string> ReadVariable(const std::string& name);
     /// Insert or replace the row. With `secret` the value is kept out of every log line and
-    /// error text. False with `error` filled when the write failed.
+    /// error text, and out of the statement text itself (it reaches the server as local
+    /// data), so no statement log of the server holds it. False with `error` filled when the
+    /// write failed.
     [[nodiscard]] bool ReplaceVariable(const std::string& name, const std::string& value,
                                        bool secret, std::string& error);
 
@@ -138,10 +143,18 @@ public:
     [[nodiscard]] std::optional<std::int64_t> MaxWebShopUniq(std::string& error);
     /// Insert or replace the row of the request; false with `error` filled on failure.
     [[nodiscard]] bool ReplaceWebShopRequest(const TWebShopRequest& request, std::string& error);
+    /// Inserts the request as a new row under the largest `UNIQ` + 1, drawn again when
+    /// another workstation took it, and sets `request.Uniq`. False with `step` ("Get UNIQ" or
+    /// "Insert request") and `error` filled on failure.
+    [[nodiscard]] bool InsertWebShopRequest(TWebShopRequest& request, std::string& step,
+                                            std::string& error);
     /// Every row of the queue by `UNIQ`, read back as requests; nullopt on failure.
     [[nodiscard]] std::optional<std::vector<TWebShopRequest>> SelectWebShopRequests();
 
 private:
+    [[nodiscard]] bool ReplaceSecretVariable(const std::string& name, const std::string& value,
+                                             std::string& error);
+
     TDbConnection& connection_;
 };
 

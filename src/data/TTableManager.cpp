@@ -5,6 +5,7 @@
 #include "data/TDbConnection.h"
 #include "data/TUtf8Text.h"
 #include "log/Log.h"
+#include "platform/AsciiText.h"
 #include "platform/IClock.h"
 #include "platform/SafeFileName.h"
 
@@ -25,12 +26,6 @@ namespace {
 
 constexpr const char* kVarsList = "vars";
 constexpr std::size_t kLogTextLength = 255;
-
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
 
 bool EqualIgnoringCase(const std::string& left, const std::string& right) {
     return left.size() == right.size()
@@ -202,7 +197,7 @@ std::string TTableManager::GetVariable(const std::string& name, bool cached) {
     if (!cached) {
         auto value = dal_->SelectVariable(name);
         if (!value) {
-            LogMessage(1, "Parameter \"" + name + "\" is missing.");
+            LogMessage(TLogLevel::Debug, "Parameter \"" + name + "\" is missing.");
             return {};
         }
         return *value;
@@ -210,14 +205,14 @@ std::string TTableManager::GetVariable(const std::string& name, bool cached) {
     std::shared_ptr<TDataset> list =
         cacheEnabled_ ? FindCached(CacheKey(kVarsList, "", "")) : nullptr;
     if (list) {
-        LogMessage(1, "Cache VARS catch-up: " + name);
+        LogMessage(TLogLevel::Debug, "Cache VARS catch-up: " + name);
     } else {
         std::shared_ptr<TDataset> loaded = dal_->SelectList(kVarsList, "", "");
         if (!loaded)
             return {};
         // Kept only while the cache is on; otherwise released when `list` goes.
         AddToSifrant(loaded, kVarsList, "", "");
-        LogMessage(1, "Cache VARS DB load: " + name);
+        LogMessage(TLogLevel::Debug, "Cache VARS DB load: " + name);
         list = std::move(loaded);
     }
     const auto row = FindVarRow(*list, name);
@@ -235,12 +230,20 @@ std::optional<std::string> TTableManager::FindVariable(const std::string& name) 
     return dal_->SelectVariable(name);
 }
 
+std::optional<std::string> TTableManager::ReadVariable(const std::string& name) {
+    if (!connection_.Connected())
+        return std::nullopt;
+    if (HeldVariables())
+        return HeldVariable(name).value_or(std::string());
+    return dal_->ReadVariable(name);
+}
+
 bool TTableManager::StoreVariable(const std::string& name, const std::string& value,
                                   bool refreshCache) {
     const bool secret = vesk::IsSecretVariable(name);
     std::string error;
     if (!dal_->ReplaceVariable(name, value, secret, error)) {
-        LogMessage(4, "VAR=" + name + ", error: " + error);
+        LogMessage(TLogLevel::Error, "VAR=" + name + ", error: " + error);
         return false;
     }
     if (heldVariables_) {
@@ -253,18 +256,19 @@ bool TTableManager::StoreVariable(const std::string& name, const std::string& va
     if (!cacheEnabled_)
         return true;
     if (refreshCache) {
-        LogMessage(1, "Cache VARS flush: " + name);
+        LogMessage(TLogLevel::Debug, "Cache VARS flush: " + name);
         RemoveSifrant(kVarsList, "", true, "");
         return true;
     }
-    LogMessage(1, "Cache VARS update: " + name + " --> " + (secret ? "*****" : value));
+    LogMessage(TLogLevel::Debug,
+               "Cache VARS update: " + name + " --> " + (secret ? "*****" : value));
     // Every cached vars list, not only the first: they all must agree with the table.
     for (auto& item : cache_) {
         if (item.CodeListName != kVarsList || !item.DS)
             continue;
         if (auto row = FindVarRow(*item.DS, name); row && item.DS->MoveTo(*row)) {
             if (!item.DS->SetField("VALUE", TFieldValue(value)))
-                LogMessage(4, "Cache VARS update failed: " + name);
+                LogMessage(TLogLevel::Error, "Cache VARS update failed: " + name);
         }
     }
     return true;
@@ -320,7 +324,7 @@ bool TTableManager::GetResource(const std::filesystem::path& path) {
         return false;
     const std::string shown = path.string();
     if (!IsPlainFilePath(path)) {
-        LogMessage(3, "(GetResource) Refused file name: " + shown);
+        LogMessage(TLogLevel::Warning, "(GetResource) Refused file name: " + shown);
         return false;
     }
     const std::string fileName = path.filename().string();
@@ -329,25 +333,26 @@ bool TTableManager::GetResource(const std::filesystem::path& path) {
     if (!dal_->SelectFile(fileName, stored))
         return false;
     if (!stored) {
-        LogMessage(3, "(GetResource) Resource file " + shown + " not found.");
+        LogMessage(TLogLevel::Warning, "(GetResource) Resource file " + shown + " not found.");
         return false;
     }
     if (localTime > stored->LastChanged.value_or(TDateTime{})) {
-        LogMessage(1, "(GetResource) Skipped update, older in DB...");
+        LogMessage(TLogLevel::Debug, "(GetResource) Skipped update, older in DB...");
         return false;
     }
-    LogMessage(2, "(GetResource) Get resource file: " + shown);
+    LogMessage(TLogLevel::Info, "(GetResource) Get resource file: " + shown);
     if (!stored->Content.empty() && !WriteFileAtomically(path, stored->Content)) {
-        LogMessage(4, "(GetResource) Cannot write " + shown + ": " + std::strerror(errno));
+        LogMessage(TLogLevel::Error,
+                   "(GetResource) Cannot write " + shown + ": " + std::strerror(errno));
         return false;
     }
-    LogMessage(2, "(GetResource) Resource file transferred: " + shown);
+    LogMessage(TLogLevel::Info, "(GetResource) Resource file transferred: " + shown);
     return true;
 }
 
 bool TTableManager::UpdateResource(const std::filesystem::path& path, bool force) {
     const std::string shown = path.string();
-    LogMessage(2, "(SetResource) Uploading file: " + shown);
+    LogMessage(TLogLevel::Info, "(SetResource) Uploading file: " + shown);
     const std::string name = shown.starts_with(".") ? shown : path.filename().string();
     if (name.empty() || HasParentStep(path))
         return false;
@@ -356,7 +361,7 @@ bool TTableManager::UpdateResource(const std::filesystem::path& path, bool force
         return false;
     auto content = ReadWholeFile(path);
     if (!content) {
-        LogMessage(4, "(SetResource) Cannot read " + shown);
+        LogMessage(TLogLevel::Error, "(SetResource) Cannot read " + shown);
         return false;
     }
     return dal_->StoreFile(name, *content, force);
@@ -374,7 +379,7 @@ bool TTableManager::SetResource(const std::filesystem::path& path, bool notify) 
 }
 
 bool TTableManager::DeleteResource(const std::filesystem::path& path, bool notify) {
-    LogMessage(2, "(SetResource) Deleting file: " + path.string());
+    LogMessage(TLogLevel::Info, "(SetResource) Deleting file: " + path.string());
     const std::string name = path.filename().string();
     if (!IsPlainFilePath(path))
         return false;
@@ -389,14 +394,14 @@ bool TTableManager::DeleteResource(const std::filesystem::path& path, bool notif
 
 bool TTableManager::EnsureTaxes() {
     if (taxes_) {
-        LogMessage(1, "TAXES: Cache catch-up");
+        LogMessage(TLogLevel::Debug, "TAXES: Cache catch-up");
         return true;
     }
     auto rows = dal_->SelectTaxes();
     if (!rows)
         return false;
     taxes_ = std::move(*rows);
-    LogMessage(1, "TAXES: Cache DB load");
+    LogMessage(TLogLevel::Debug, "TAXES: Cache DB load");
     return true;
 }
 
@@ -420,6 +425,20 @@ double TTableManager::GetTax(const std::string& taxGroup, TDateTime date) {
         lastSeen = row.Tax;
     }
     return lastSeen.value_or(0.0);
+}
+
+std::optional<double> TTableManager::FindTax(const std::string& taxGroup, TDateTime date) {
+    if (!connection_.Connected() || !EnsureTaxes())
+        return std::nullopt;
+    std::optional<double> lastSeen;
+    for (const auto& row : *taxes_) {
+        if (row.TaxGroup != taxGroup)
+            continue;
+        if (row.ValidFrom.Days() <= date.Days())
+            return row.Tax;
+        lastSeen = row.Tax;
+    }
+    return lastSeen;
 }
 
 double TTableManager::GetTaxHi(TDateTime date) {
@@ -528,7 +547,7 @@ TCachedDataset TTableManager::Load_2(TAppTableType type, const std::string& filt
         return failed();
     const std::string name = table->SqlName();
     if (auto cached = GetSifrant(name, filter, "")) {
-        LogMessage(1, "Cache catch-up: " + name + "#" + filter);
+        LogMessage(TLogLevel::Debug, "Cache catch-up: " + name + "#" + filter);
         return cached;
     }
     if (!connection_.Connected())
@@ -546,7 +565,7 @@ TCachedDataset TTableManager::Load_2(TAppTableType type, const std::string& filt
         return failed();
     std::shared_ptr<TDataset> shared = std::move(loaded);
     AddToSifrant(shared, name, "", filter);
-    LogMessage(1, "Cache DB load: " + name + "#" + filter);
+    LogMessage(TLogLevel::Debug, "Cache DB load: " + name + "#" + filter);
     return shared;
 }
 
@@ -576,7 +595,7 @@ std::vector<std::string> TTableManager::GetTableColumns(const std::string& table
     }
     std::vector<std::string> columns;
     for (const auto& name : known->second)
-        if (!skipDates || Upper(name).find("DATE") == std::string::npos)
+        if (!skipDates || AsciiUpper(name).find("DATE") == std::string::npos)
             columns.push_back(name);
     return columns;
 }
@@ -627,8 +646,8 @@ std::int64_t TTableManager::GetNextTaxCounter(const std::string& premises,
     const auto year = GetVariable("BUSINESS_YEAR", false);
     auto next = routines_.GetNextDocFursId(year, premises, device);
     if (!next) {
-        LogMessage(4, "(GetNextTaxCounter) Števec na FURS " + premises + "/" + device
-                          + " ne obstaja!");
+        LogMessage(TLogLevel::Error, "(GetNextTaxCounter) Števec na FURS " + premises + "/" + device
+                                         + " ne obstaja!");
         return 0;
     }
     return *next;
@@ -662,9 +681,9 @@ std::int64_t TTableManager::SaveCategory(std::int64_t id, const std::string& des
 
 bool TTableManager::AddIdToCache(std::int64_t id, TWebShopCategory category, TWebShopAction action,
                                  bool justOnce) {
-    LogMessage(2, "AsyncAddToCache: Starting...");
+    LogMessage(TLogLevel::Info, "AsyncAddToCache: Starting...");
     auto fail = [](const std::string& step, const std::string& error) {
-        LogMessage(4, "WebShop error: Step" + step + ", " + error);
+        LogMessage(TLogLevel::Error, "WebShop error: Step" + step + ", " + error);
         return false;
     };
     if (!connection_.Connected())
@@ -687,11 +706,13 @@ bool TTableManager::AddIdToCache(std::int64_t id, TWebShopCategory category, TWe
     if (request.Action == TWebShopAction::wsaDelete && request.ItemId <= 0)
         return false;
     if (request.ItemId < 1) {
-        auto max = dal_->MaxWebShopUniq(error);
-        if (!max)
-            return fail("Get UNIQ", error);
-        request.Uniq = *max + 1;
+        // A new entry of the queue: inserted under "largest + 1", never replacing the entry
+        // another workstation queued under the same number.
         request.Action = TWebShopAction::wsaAdd;
+        std::string step;
+        if (!dal_->InsertWebShopRequest(request, step, error))
+            return fail(step, error);
+        return true;
     }
     if (!dal_->ReplaceWebShopRequest(request, error))
         return fail("Insert request", error);

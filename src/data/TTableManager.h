@@ -84,6 +84,9 @@ public:
     /// The value of `name` read directly; nullopt when it does not exist, the database is not
     /// connected or the read failed (tools that must tell "empty" from "missing").
     [[nodiscard]] std::optional<std::string> FindVariable(const std::string& name);
+    /// The value of `name`, empty text when it does not exist; none when it could not be read
+    /// at all (not connected, a failed query), so a caller can tell "not set" from "unknown".
+    [[nodiscard]] std::optional<std::string> ReadVariable(const std::string& name);
     bool SetVariable(const std::string& name, const char* value, bool refreshCache);
     /// "1" / "0".
     bool SetVariable(const std::string& name, bool value, bool refreshCache);
@@ -125,6 +128,10 @@ public:
     [[nodiscard]] double GetTaxHi(TDateTime date);
     [[nodiscard]] double GetTaxLo(TDateTime date);
     [[nodiscard]] double GetTax(const std::string& taxGroup, TDateTime date);
+    /// The rate of `taxGroup` valid on `date` as `GetTax` finds it, but none instead of a
+    /// default when the table cannot be read or holds no row of the group: a sale must not
+    /// be stored on a guessed rate.
+    [[nodiscard]] std::optional<double> FindTax(const std::string& taxGroup, TDateTime date);
     /// The rows valid today, one per group (`dsTaxGroups`); empty when not loaded.
     [[nodiscard]] std::vector<TTaxRow> TaxGroups();
     /// Replaces the rates of `taxGroup` by one row with `rate`.

@@ -22,6 +22,11 @@ public:
 
     /// Empty text when the variable is missing.
     [[nodiscard]] virtual std::string GetVariable(const std::string& name) = 0;
+    /// As `GetVariable`, but none when the variable could not be read at all (a failed
+    /// query), so a save can tell "not set" from "unknown". The default cannot tell.
+    [[nodiscard]] virtual std::optional<std::string> ReadVariable(const std::string& name) {
+        return GetVariable(name);
+    }
     [[nodiscard]] virtual bool SetVariable(const std::string& name, const std::string& value) = 0;
     /// One row of the business log.
     virtual void Log(const std::string& text, const std::string& user, int logType, int level) = 0;
@@ -32,6 +37,11 @@ public:
     };
     /// The VAT rates in force on `date`.
     [[nodiscard]] virtual TTaxRates TaxRates(TDateTime date) = 0;
+    /// As `TaxRates`, but none when the rates could not be read, so a save fails instead of
+    /// storing 0 % rates. The default cannot tell.
+    [[nodiscard]] virtual std::optional<TTaxRates> ReadTaxRates(TDateTime date) {
+        return TaxRates(date);
+    }
 
     [[nodiscard]] virtual std::optional<TDocPartner> LoadPartner(int partnerId) = 0;
     /// The parent partner's id, 0 when there is none.

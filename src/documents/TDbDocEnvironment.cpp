@@ -23,11 +23,19 @@ TDbDocEnvironment::TDbDocEnvironment(TDbConnection* connection, TCurrentUser cur
     , currentUser_(std::move(currentUser)) {}
 
 std::string TDbDocEnvironment::GetVariable(const std::string& name) {
+    return ReadVariable(name).value_or(std::string());
+}
+
+std::optional<std::string> TDbDocEnvironment::ReadVariable(const std::string& name) {
     auto query =
         NewQuery("GetVariable", connection_, "SELECT `VALUE` FROM vars WHERE `VAR` = :VAR");
     query->SetParam("VAR", name);
-    if (!ExecQueryParam(query.get()) || query->RowCount() == 0) {
-        return {};
+    if (!ExecQueryParam(query.get())) {
+        LogMessage(4, "(GetVariable) " + name + " not read: " + query->LastError());
+        return std::nullopt;
+    }
+    if (query->RowCount() == 0) {
+        return std::string();
     }
     return query->AsText(std::size_t{0});
 }
@@ -57,29 +65,41 @@ void TDbDocEnvironment::Log(const std::string& text, const std::string& user, in
 }
 
 IDocEnvironment::TTaxRates TDbDocEnvironment::TaxRates(TDateTime date) {
+    return ReadTaxRates(date).value_or(TTaxRates{});
+}
+
+std::optional<IDocEnvironment::TTaxRates> TDbDocEnvironment::ReadTaxRates(TDateTime date) {
     const auto day = date.IsZero() ? TDateTime::Now() : date;
     const auto dayText = SqlDateTime(day.ToLocalSeconds()).substr(0, 10);
     // Rates change a few times in a decade: one look-up per day is enough.
     if (const auto cached = taxRatesByDay_.find(dayText); cached != taxRatesByDay_.end()) {
         return cached->second;
     }
-    TTaxRates rates;
     auto query = NewQuery(
         "TaxRates", connection_,
         "SELECT TAX_GROUP, TAX FROM taxes t WHERE VALID_FROM = (SELECT MAX(VALID_FROM) FROM "
         "taxes x WHERE x.TAX_GROUP = t.TAX_GROUP AND x.VALID_FROM <= :DAY)");
     query->SetParam("DAY", dayText);
     if (!ExecQueryParam(query.get())) {
-        return rates;
+        LogMessage(4, "(TaxRates) " + query->LastError());
+        return std::nullopt;
     }
+    std::optional<double> lo;
+    std::optional<double> hi;
     for (query->First(); !query->Eof(); query->Next()) {
         const auto group = query->AsText("TAX_GROUP");
         if (group == "TAX_LO") {
-            rates.Lo = query->AsDouble("TAX");
+            lo = query->AsDouble("TAX");
         } else if (group == "TAX_HI") {
-            rates.Hi = query->AsDouble("TAX");
+            hi = query->AsDouble("TAX");
         }
     }
+    // A day without both rates has no answer: guessing 0 % would put wrong taxes on a sale.
+    if (!lo || !hi) {
+        LogMessage(4, "(TaxRates) no VAT rates in force on " + dayText);
+        return std::nullopt;
+    }
+    const TTaxRates rates{*lo, *hi};
     taxRatesByDay_.emplace(dayText, rates);
     return rates;
 }

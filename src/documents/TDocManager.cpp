@@ -5,6 +5,7 @@
 #include "documents/DocManagerText.h"
 #include "documents/DocSqlValues.h"
 #include "documents/IDocEnvironment.h"
+#include "documents/TCommitRecovery.h"
 #include "log/Log.h"
 
 #include <algorithm>
@@ -143,7 +144,10 @@ void TDocManager::AddObjectsToDoc(TDocument& document) {
         document.UserAssignedName = environment_->UserRealName(document.UserAssignedId);
     }
     if (document.BusinessYear.empty()) {
-        document.BusinessYear = std::to_string(GetBusinessYear());
+        // Left empty when it cannot be read; a save then refuses the document.
+        if (const auto year = ReadBusinessYear()) {
+            document.BusinessYear = std::to_string(*year);
+        }
     }
     if (!document.UserOwnerName && !document.UserOwnerId.empty()) {
         document.UserOwnerName = environment_->UserRealName(document.UserOwnerId);
@@ -274,6 +278,13 @@ int TDocManager::Save(TDocument* document, bool rewrite, bool checkStock) {
         LogMessage(4, "Doc check failed!");
         return -1;
     }
+    if (document->BusinessYear.empty()) {
+        // Its number and year would be guessed; the checks could not even see it.
+        LogMessage(4, "Doc " + document->DocUniqId() + " not saved: no business year");
+        document->Errors.push_back(
+            "Interna napaka - Dokument ni bil shranjen (DocumentDAL.SaveDocument)!");
+        return 0;
+    }
     if (document->Uniq > 0 && document->Has(TDocumentProperty::dpVersions) && !RebuildMode()) {
         if (!documentDal_->SaveVersion(*document)) {
             environment_->Log("(DocManager.Save) Doc " + document->DocUniqId()
@@ -307,6 +318,7 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry) {
     const int savedDocId = document.DocId();
     const auto savedBankCall = document.BankCall;
     const bool wasNew = savedUniq <= 0;
+    const bool outermost = connection_->TransactionDepth() == 0;
     UseReadCommitted();
     TTransaction transaction(*connection_);
     auto fail = [&](const std::string& message) {
@@ -328,9 +340,19 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry) {
         return fail("Start Transaction failed");
     }
     std::string stageError;
+    // What a stored header looked like before, so a lost commit of a rewrite is not mistaken
+    // for a stored one when both look the same.
+    std::optional<std::string> before;
+    if (outermost && savedUniq > 0) {
+        before = TCommitRecovery::Fingerprint(*connection_, savedUniq);
+    }
     if (rewrite && savedUniq > 0) {
         LogMessage(1, "Doc rewrite");
         if (auto stored = documentDal_->LoadDocument(savedUniq)) {
+            // Deleting a cancellation reopens what it cancelled; rewriting it must not.
+            if (stored->Status == kDocStatusCancellation) {
+                stored->Status = kDocStatusOpen;
+            }
             if (!Delete(false, true, false, *stored)) {
                 return fail("Rewrite: delete failed");
             }
@@ -367,8 +389,41 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry) {
     // for a document that was not stored.
     environment_->Log("Uporabnik je shranil dokument " + document.DocUniqId(), document.UserOwnerId,
                       3, 1);
+    std::string written;
+    if (outermost) {
+        const auto fingerprint = TCommitRecovery::Fingerprint(*connection_, document.Uniq);
+        if (!fingerprint || fingerprint->empty()) {
+            return fail("Saved header not read back");
+        }
+        written = *fingerprint;
+    }
+    const auto sessionId = connection_->ConnectionId();
     if (!transaction.Commit()) {
-        return fail("Commit failed: " + connection_->LastError());
+        const auto error = connection_->LastError();
+        if (!outermost || connection_->LastErrorKind() != TDbErrorKind::ConnectionLost) {
+            return fail("Commit failed: " + error);
+        }
+        LogMessage(4, "(Save) Commit of " + document.DocUniqId() + " lost its answer: " + error);
+        const auto outcome =
+            before && *before == written
+                ? TCommitOutcome::Unknown
+                : TCommitRecovery::FindOut(*connection_, sessionId, document.Uniq, written);
+        switch (outcome) {
+        case TCommitOutcome::Committed:
+            LogMessage(3, "(Save) Doc " + document.DocUniqId() + " was committed");
+            break;
+        case TCommitOutcome::NotCommitted:
+            return fail("Commit failed: " + error);
+        case TCommitOutcome::Unknown:
+            // The document keeps its id and number: saving it again updates the stored one
+            // if there is one, so the sale can never be stored twice.
+            LogMessage(4, "(Save) Doc " + document.DocUniqId() + " may or may not be stored");
+            document.Errors.push_back(
+                "Povezava z bazo je bila prekinjena med shranjevanjem dokumenta "
+                + document.DocUniqId()
+                + ". Ni znano, ali je shranjen; ponovno shranjevanje ga ne podvoji.");
+            return 0;
+        }
     }
     const int result = document.Uniq;
     // Past the commit the document is stored: a later problem is a warning, not a failure.
@@ -418,7 +473,13 @@ int TDocManager::SaveHeader(TDocument& document) {
     if (document.HasParam("SKIP_VERSION") >= 0) {
         (void)document.RemoveParam("SKIP_VERSION");
     }
-    const int result = documentDal_->SaveHeader(document, headerOnly);
+    // Header, parameters, taxes and statistics are stored together or not at all.
+    TTransaction transaction(*connection_);
+    int result = transaction.Active() ? documentDal_->SaveHeader(document, headerOnly) : 0;
+    if (result > 0 && !transaction.Commit()) {
+        LogMessage(4, "(DocManager.SaveHeader) Commit failed: " + connection_->LastError());
+        result = 0;
+    }
     if (skipVersion) {
         document.AddParam("SKIP_VERSION", "1", "", 1, true);
     }
@@ -506,6 +567,16 @@ int TDocManager::Storno(int headerId) {
     copy->ZOI.clear();
     copy->EOR.clear();
     copy->FursId.clear();
+    // The cancellation is a new invoice of its own: it is registered, printed and paid by
+    // reference afresh, by whoever cancels.
+    for (const char* name :
+         {"FURS_VKR_ID", "FURS_SENT_TIME", "FURS_TIME_MS", "FURS_EOR_UNVERIFIED"}) {
+        (void)copy->RemoveParam(name);
+    }
+    copy->PrintCount = 0;
+    copy->BankCall.clear();
+    copy->UserOwnerId = environment_->CurrentUser();
+    copy->UserOwnerName = environment_->UserRealName(copy->UserOwnerId);
     for (std::size_t i = 0; i < copy->ItemCount(); ++i) {
         copy->Item(i).Qty = -copy->Item(i).Qty;
     }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,8 @@ private:
                                                                 bool linkToSource, bool skipLock);
     void UseReadCommitted();
     [[nodiscard]] int VariableInt(const std::string& name, int defaultValue);
+    /// The business year; none when the variable could not be read.
+    [[nodiscard]] std::optional<int> ReadBusinessYear();
     [[nodiscard]] int SaveOnce(TDocument& document, bool rewrite, bool& retry);
     [[nodiscard]] bool CopyPayments(int fromHeaderId, const TDocument& target, bool negate,
                                     TDateTime paymentDate, const std::string& owner);

@@ -130,7 +130,7 @@ std::unique_ptr<TDocument> TDocManager::UseAsTypeTrack(int headerId, int newType
     }
     std::vector<std::unique_ptr<TDocItem>> used;
     auto linked =
-        documentDal_->View({{TDocColumn::Link, TDocCompare::Equal, source->DocUniqId()}}, false);
+        documentDal_->View({{TDocColumn::Link, TListCompare::Equal, source->DocUniqId()}}, false);
     if (linked) {
         for (linked->First(); !linked->Eof(); linked->Next()) {
             if (newType != 0 && linked->AsInt64("DOC_TYPE") != newType) {
@@ -230,7 +230,7 @@ void TDocManager::OfferProformasToBill(TDocument& bill) {
     }
     LogMessage(2, "Pocessing all offer " + offer->DocUniqId() + " documents (installments)");
     auto linked =
-        documentDal_->View({{TDocColumn::Link, TDocCompare::Equal, offer->DocUniqId()}}, false);
+        documentDal_->View({{TDocColumn::Link, TListCompare::Equal, offer->DocUniqId()}}, false);
     if (linked) {
         std::vector<int> proformas;
         for (linked->First(); !linked->Eof(); linked->Next()) {

@@ -88,20 +88,20 @@ double TDocManager::GetDefaultTax() {
 
 std::unique_ptr<TQuery> TDocManager::ViewByLink(int type, const std::string& link,
                                                 const std::string& token) {
-    TDocConditions conditions{{TDocColumn::Link, TDocCompare::Equal, link}};
+    TListConditions conditions{{TDocColumn::Link, TListCompare::Equal, link}};
     if (type > 0) {
-        conditions.push_back({TDocColumn::DocType, TDocCompare::Equal, std::int64_t{type}});
+        conditions.push_back({TDocColumn::DocType, TListCompare::Equal, std::int64_t{type}});
     }
     if (!token.empty()) {
-        conditions.push_back({TDocColumn::Properties, TDocCompare::Contains, token});
+        conditions.push_back({TDocColumn::Properties, TListCompare::Contains, token});
     }
     return documentDal_->View(conditions, false);
 }
 
 std::unique_ptr<TDocument> TDocManager::LoadLatest(int type, const std::string& link, int status) {
-    auto rows = documentDal_->View({{TDocColumn::DocType, TDocCompare::Equal, std::int64_t{type}},
-                                    {TDocColumn::Status, TDocCompare::Equal, std::int64_t{status}},
-                                    {TDocColumn::Link, TDocCompare::Equal, link}},
+    auto rows = documentDal_->View({{TDocColumn::DocType, TListCompare::Equal, std::int64_t{type}},
+                                    {TDocColumn::Status, TListCompare::Equal, std::int64_t{status}},
+                                    {TDocColumn::Link, TListCompare::Equal, link}},
                                    false);
     if (!rows || rows->RowCount() == 0) {
         return nullptr;
@@ -128,8 +128,19 @@ std::unique_ptr<TDocument> TDocManager::NewResult(int partnerId) {
 }
 
 int TDocManager::GetBusinessYear() {
+    return ReadBusinessYear().value_or(environment_->Now().Year());
+}
+
+std::optional<int> TDocManager::ReadBusinessYear() {
     const auto calendarYear = environment_->Now().Year();
-    const auto value = Trim(environment_->GetVariable("BUSINESS_YEAR"));
+    const auto stored = environment_->ReadVariable("BUSINESS_YEAR");
+    if (!stored) {
+        // Unknown is not "not set": storing the calendar year now could move a closing
+        // year's documents into the next one.
+        LogMessage(4, "BUSINESS_YEAR: could not be read");
+        return std::nullopt;
+    }
+    const auto value = Trim(*stored);
     if (value.empty()) {
         LogMessage(3, "BUSINESS_YEAR: No year set - setting to " + std::to_string(calendarYear));
         (void)environment_->SetVariable("BUSINESS_YEAR", std::to_string(calendarYear));

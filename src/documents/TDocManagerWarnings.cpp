@@ -55,8 +55,8 @@ std::unique_ptr<TDocument> TDocManager::CreateDocWarning(bool save, int partnerI
     }
     int number = 1;
     auto previous =
-        documentDal_->View({{TDocColumn::DocType, TDocCompare::Equal, std::int64_t{15}},
-                            {TDocColumn::PartnerId, TDocCompare::Equal, std::int64_t{partnerId}}},
+        documentDal_->View({{TDocColumn::DocType, TListCompare::Equal, std::int64_t{15}},
+                            {TDocColumn::PartnerId, TListCompare::Equal, std::int64_t{partnerId}}},
                            false);
     if (previous && previous->RowCount() > 0) {
         previous->First();

@@ -1,6 +1,7 @@
 #include "documents/TDocTypeDAL.h"
 
 #include "data/ExecQuery.h"
+#include "data/InsertWithNextId.h"
 #include "data/TDbConnection.h"
 #include "log/Log.h"
 
@@ -164,47 +165,57 @@ std::unique_ptr<TDocType> TDocTypeDAL::Load(int id) {
 }
 
 int TDocTypeDAL::Save(TDocType& type) {
-    if (type.Id <= 0) {
-        auto max = NewQuery("DocTypeMax", connection_,
-                            "SELECT COALESCE(MAX(ID), 0) AS M FROM type_document");
-        if (!ExecQueryParam(max.get())) {
-            return 0;
-        }
-        type.Id = static_cast<int>(max->AsInt64("M")) + 1;
-    }
     // Only the columns the type carries are written; the active flag and whatever else the
     // back office keeps in the row stay as they are (an insert gets the table's defaults).
-    auto query = NewQuery(
-        "SaveDocType", connection_,
-        "INSERT INTO type_document (ID, `GROUP`, DESCRIPTION, DOCTYPE, STOCK_INFLUENCE, "
-        "TRANSFER_TO, LEVEL, PROPERTIES, TRANSFER_ALL, COLOR, ORDER_IDX) VALUES (:ID, :GRP, "
-        ":DESCRIPTION, :DOCTYPE, :STOCK_INFLUENCE, :TRANSFER_TO, :LEVEL, :PROPERTIES, "
-        ":TRANSFER_ALL, :COLOR, :ORDER_IDX) ON DUPLICATE KEY UPDATE `GROUP` = VALUES(`GROUP`), "
-        "DESCRIPTION = VALUES(DESCRIPTION), DOCTYPE = VALUES(DOCTYPE), STOCK_INFLUENCE = "
-        "VALUES(STOCK_INFLUENCE), TRANSFER_TO = VALUES(TRANSFER_TO), LEVEL = VALUES(LEVEL), "
-        "PROPERTIES = VALUES(PROPERTIES), TRANSFER_ALL = VALUES(TRANSFER_ALL), COLOR = "
-        "VALUES(COLOR), ORDER_IDX = VALUES(ORDER_IDX)");
-    query->SetParam("ID", type.Id);
-    query->SetParam("GRP", type.Group);
-    query->SetParam("DESCRIPTION", type.Description);
-    query->SetParam("DOCTYPE", DirectionCode(type.DocStockType));
-    query->SetParam("STOCK_INFLUENCE", InfluenceCode(type.StockInfluence));
-    if (type.TransferrableTo.empty()) {
-        query->SetParam("TRANSFER_TO", "0");
-        query->SetParam("TRANSFER_ALL", "");
-    } else {
-        query->SetParam("TRANSFER_TO", type.TransferrableTo.front());
-        TDocType rest;
-        rest.Properties.assign(type.TransferrableTo.begin() + 1, type.TransferrableTo.end());
-        query->SetParam("TRANSFER_ALL", rest.StoredProperties());
+    // A new type is a plain insert under "largest + 1", so two tills adding a type at the
+    // same moment both keep theirs; an existing one is updated in place.
+    const bool isNew = type.Id <= 0;
+    auto write = [&](std::int64_t id) {
+        auto query = NewQuery(
+            "SaveDocType", connection_,
+            std::string("INSERT INTO type_document (ID, `GROUP`, DESCRIPTION, DOCTYPE, "
+                        "STOCK_INFLUENCE, TRANSFER_TO, LEVEL, PROPERTIES, TRANSFER_ALL, COLOR, "
+                        "ORDER_IDX) VALUES (:ID, :GRP, :DESCRIPTION, :DOCTYPE, :STOCK_INFLUENCE, "
+                        ":TRANSFER_TO, :LEVEL, :PROPERTIES, :TRANSFER_ALL, :COLOR, :ORDER_IDX)")
+                + (isNew ? ""
+                         : " ON DUPLICATE KEY UPDATE `GROUP` = VALUES(`GROUP`), DESCRIPTION = "
+                           "VALUES(DESCRIPTION), DOCTYPE = VALUES(DOCTYPE), STOCK_INFLUENCE = "
+                           "VALUES(STOCK_INFLUENCE), TRANSFER_TO = VALUES(TRANSFER_TO), LEVEL = "
+                           "VALUES(LEVEL), PROPERTIES = VALUES(PROPERTIES), TRANSFER_ALL = "
+                           "VALUES(TRANSFER_ALL), COLOR = VALUES(COLOR), ORDER_IDX = "
+                           "VALUES(ORDER_IDX)"));
+        query->SetParam("ID", id);
+        query->SetParam("GRP", type.Group);
+        query->SetParam("DESCRIPTION", type.Description);
+        query->SetParam("DOCTYPE", DirectionCode(type.DocStockType));
+        query->SetParam("STOCK_INFLUENCE", InfluenceCode(type.StockInfluence));
+        if (type.TransferrableTo.empty()) {
+            query->SetParam("TRANSFER_TO", "0");
+            query->SetParam("TRANSFER_ALL", "");
+        } else {
+            query->SetParam("TRANSFER_TO", type.TransferrableTo.front());
+            TDocType rest;
+            rest.Properties.assign(type.TransferrableTo.begin() + 1, type.TransferrableTo.end());
+            query->SetParam("TRANSFER_ALL", rest.StoredProperties());
+        }
+        query->SetParam("LEVEL", type.Level);
+        query->SetParam("PROPERTIES", type.StoredProperties());
+        query->SetParam("COLOR", ColorText(type.Color));
+        query->SetParam("ORDER_IDX", type.OrderIdx);
+        return InsertOutcomeOf(ExecQueryParam(query.get()), *query);
+    };
+    std::optional<std::int64_t> saved;
+    if (isNew) {
+        saved = InsertWithNextId(*connection_, "type_document", "ID", write);
+    } else if (write(type.Id) == TInsertOutcome::Inserted) {
+        saved = type.Id;
     }
-    query->SetParam("LEVEL", type.Level);
-    query->SetParam("PROPERTIES", type.StoredProperties());
-    query->SetParam("COLOR", ColorText(type.Color));
-    query->SetParam("ORDER_IDX", type.OrderIdx);
-    const bool saved = ExecQueryParam(query.get());
     CloseCache();
-    return saved ? type.Id : 0;
+    if (!saved) {
+        return 0;
+    }
+    type.Id = static_cast<int>(*saved);
+    return type.Id;
 }
 
 bool TDocTypeDAL::Delete(int id) {

@@ -1,9 +1,10 @@
 #include "documents/TDocumentDAL.h"
 
 #include "data/ExecQuery.h"
+#include "data/QueryValues.h"
 #include "data/SqlText.h"
 #include "data/TDbConnection.h"
-#include "documents/DocSqlValues.h"
+#include "data/TSqlBuilder.h"
 #include "documents/IDocEnvironment.h"
 #include "documents/TDocTypeDAL.h"
 #include "log/Log.h"
@@ -122,55 +123,6 @@ std::string UpdateHeaderSql() {
     return "UPDATE doc_headers SET " + sets + " WHERE ID = :ID";
 }
 
-const char* CompareText(TDocCompare compare) {
-    switch (compare) {
-    case TDocCompare::Equal:
-        return " = ";
-    case TDocCompare::NotEqual:
-        return " <> ";
-    case TDocCompare::Less:
-        return " < ";
-    case TDocCompare::LessOrEqual:
-        return " <= ";
-    case TDocCompare::Greater:
-        return " > ";
-    case TDocCompare::GreaterOrEqual:
-        return " >= ";
-    case TDocCompare::Contains:
-        return " LIKE ";
-    }
-    return " = ";
-}
-
-/// Builds " Where ..." from structured conditions, binding each value as :C<n>.
-std::string ConditionsSql(const TDocConditions& conditions, std::vector<std::string>* extra) {
-    std::vector<std::string> parts = extra ? *extra : std::vector<std::string>{};
-    for (std::size_t i = 0; i < conditions.size(); ++i) {
-        parts.push_back(std::string(TDocCondition::ColumnName(conditions[i].Column))
-                        + CompareText(conditions[i].Compare) + ":C" + std::to_string(i));
-    }
-    return JoinConditions(true, parts, "And");
-}
-
-void BindConditions(TQuery& query, const TDocConditions& conditions) {
-    for (std::size_t i = 0; i < conditions.size(); ++i) {
-        const auto name = "C" + std::to_string(i);
-        const auto& condition = conditions[i];
-        if (const auto* number = std::get_if<std::int64_t>(&condition.Value)) {
-            if (condition.Compare == TDocCompare::Contains) {
-                query.SetParam(name, "%" + std::to_string(*number) + "%");
-            } else {
-                query.SetParam(name, *number);
-            }
-        } else if (const auto* text = std::get_if<std::string>(&condition.Value)) {
-            query.SetParam(name,
-                           condition.Compare == TDocCompare::Contains ? "%" + *text + "%" : *text);
-        } else {
-            BindDateTime(query, name, std::get<TDateTime>(condition.Value));
-        }
-    }
-}
-
 bool IsDigits(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
         return std::isdigit(c) != 0;
@@ -190,13 +142,24 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     }
 }
 
-/// "12.3.2024" or "2024-03-12" as a date; none otherwise.
+/// A day or month of a typed date: one or two digits, written with two.
+std::optional<std::string> TwoDigits(const std::string& text) {
+    if (!IsDigits(text) || text.size() > 2) {
+        return std::nullopt;
+    }
+    return text.size() == 1 ? "0" + text : text;
+}
+
+/// "12.3.2024" or "2024-03-12" as a date; none otherwise (also for a long run of digits
+/// typed where the day or month goes).
 std::optional<std::string> SearchDate(const std::string& text) {
     auto parts = Split(text, '.');
-    if (parts.size() == 3 && IsDigits(parts[0]) && IsDigits(parts[1]) && IsDigits(parts[2])
-        && parts[2].size() == 4) {
-        return parts[2] + "-" + PadNumber(std::stoi(parts[1]), 2) + "-"
-               + PadNumber(std::stoi(parts[0]), 2);
+    if (parts.size() == 3 && IsDigits(parts[2]) && parts[2].size() == 4) {
+        const auto month = TwoDigits(parts[1]);
+        const auto day = TwoDigits(parts[0]);
+        if (month && day) {
+            return parts[2] + "-" + *month + "-" + *day;
+        }
     }
     parts = Split(text, '-');
     if (parts.size() == 3 && parts[0].size() == 4 && IsDigits(parts[0]) && IsDigits(parts[1])
@@ -381,13 +344,18 @@ int TDocumentDAL::SaveHeader(TDocument& document, bool skipParams) {
     // once would then deadlock on each other's gap.
     freshHeader_ = isNew;
     const bool paramsSaved = (skipParams && !isNew) || SaveParams(document);
-    if (paramsSaved && document.ItemCount() > 0) {
-        SaveTaxes(document);
-        SaveStats(document);
-    }
+    // Taxes and statistics are part of the document: a header without them would be a sale
+    // whose VAT the books never see.
+    const bool taxesSaved =
+        !paramsSaved || document.ItemCount() == 0 || (SaveTaxes(document) && SaveStats(document));
     freshHeader_ = false;
     if (!paramsSaved) {
         LogSaveError(document, "Document params save error!");
+        return 0;
+    }
+    if (!taxesSaved) {
+        document.Errors.push_back("Interna napaka - Shranjevanje dokumenta ni uspelo!");
+        LogSaveError(document, "Document taxes save error: " + lastWriteMessage_);
         return 0;
     }
     return document.Uniq;
@@ -518,10 +486,15 @@ int TDocumentDAL::SaveDocument(TDocument& document) {
     return document.Uniq;
 }
 
-void TDocumentDAL::SaveTaxes(const TDocument& document) {
-    const auto rates = environment_->TaxRates(document.DateDocument());
-    const double lo = static_cast<float>(rates.Lo);
-    const double hi = static_cast<float>(rates.Hi);
+bool TDocumentDAL::SaveTaxes(const TDocument& document) {
+    const auto rates = environment_->ReadTaxRates(document.DateDocument());
+    if (!rates) {
+        lastWriteMessage_ = "VAT rates of " + document.DateDocument().ToDateText() + " not read";
+        LogMessage(4, "Error saving document taxes: " + lastWriteMessage_);
+        return false;
+    }
+    const double lo = static_cast<float>(rates->Lo);
+    const double hi = static_cast<float>(rates->Hi);
     const auto none = document.GetTax(0);
     const auto low = document.GetTax(lo);
     const auto high = document.GetTax(hi);
@@ -540,11 +513,14 @@ void TDocumentDAL::SaveTaxes(const TDocument& document) {
     query->SetParam("TLO", low.TaxValue);
     query->SetParam("THI", high.TaxValue);
     if (!ExecQueryParam(query.get())) {
-        LogMessage(4, "Error saving document taxes: " + query->LastError());
+        lastWriteMessage_ = query->LastError();
+        LogMessage(4, "Error saving document taxes: " + lastWriteMessage_);
+        return false;
     }
+    return true;
 }
 
-void TDocumentDAL::SaveStats(const TDocument& document) {
+bool TDocumentDAL::SaveStats(const TDocument& document) {
     auto query =
         NewQuery("SaveStats", connection_,
                  std::string(freshHeader_ ? "INSERT" : "REPLACE")
@@ -557,8 +533,11 @@ void TDocumentDAL::SaveStats(const TDocument& document) {
     BindMoneyRounded(*query, "RM", document.ValueRetailMaterials(), 2);
     BindMoneyRounded(*query, "TM", document.ValueTaxMaterials(), 2);
     if (!ExecQueryParam(query.get())) {
-        LogMessage(4, "Error saving document stats: " + query->LastError());
+        lastWriteMessage_ = query->LastError();
+        LogMessage(4, "Error saving document stats: " + lastWriteMessage_);
+        return false;
     }
+    return true;
 }
 
 bool TDocumentDAL::SaveVersion(TDocument& document) {
@@ -989,12 +968,14 @@ std::unique_ptr<TQuery> TDocumentDAL::GetDocTemplate(const std::string& tag,
     return query;
 }
 
-std::unique_ptr<TQuery> TDocumentDAL::View(const TDocConditions& conditions, bool limit, int page) {
+std::unique_ptr<TQuery> TDocumentDAL::View(const TListConditions& conditions, bool limit,
+                                           int page) {
     return View(std::string(), conditions, limit, page);
 }
 
 std::unique_ptr<TQuery> TDocumentDAL::View(const std::string& searchText,
-                                           const TDocConditions& conditions, bool limit, int page) {
+                                           const TListConditions& conditions, bool limit,
+                                           int page) {
     std::string text;
     for (char c : searchText) {
         if (c != '"' && c != '\'') {
@@ -1043,31 +1024,39 @@ std::unique_ptr<TQuery> TDocumentDAL::View(const std::string& searchText,
         alternatives.push_back("ID IN (SELECT HEADER_ID FROM doc_items WHERE DESCRIPTION LIKE :S)");
         groups.push_back("(" + JoinConditions(false, alternatives, "or") + ")");
     }
-    std::string sql = "SELECT *, 1 AS SELECTED FROM " + HeaderSource()
-                      + ConditionsSql(conditions, &groups)
-                      + " ORDER BY DOC_DATE_ENTRY DESC, DOC_TIME DESC";
-    if (limit) {
-        sql += LimitClause(page);
+    TSqlBuilder sql;
+    const auto narrowed = sql.Conditions(conditions, TDocColumn::All());
+    if (!narrowed) {
+        return nullptr;
     }
-    auto query = NewQuery("ViewDocuments", connection_, sql);
+    groups.insert(groups.end(), narrowed->begin(), narrowed->end());
+    sql.SetText(
+        "SELECT *, 1 AS SELECTED FROM " + HeaderSource() + JoinConditions(true, groups, "And")
+        + " ORDER BY DOC_DATE_ENTRY DESC, DOC_TIME DESC" + (limit ? LimitClause(page) : ""));
+    auto query = NewQuery("ViewDocuments", connection_);
+    sql.ApplyTo(*query);
     if (!text.empty()) {
         query->SetParam("S", "%" + text + "%");
         if (const auto date = SearchDate(text)) {
             query->SetParam("DAY", *date);
         }
     }
-    BindConditions(*query, conditions);
     if (!ExecQueryParam(query.get())) {
         return nullptr;
     }
     return query;
 }
 
-std::int64_t TDocumentDAL::GetDocumentCount(const TDocConditions& conditions) {
-    auto query = NewQuery("GetDocumentCount", connection_,
-                          "SELECT COUNT(*) AS C FROM " + HeaderSource()
-                              + ConditionsSql(conditions, nullptr));
-    BindConditions(*query, conditions);
+std::int64_t TDocumentDAL::GetDocumentCount(const TListConditions& conditions) {
+    TSqlBuilder sql;
+    const auto narrowed = sql.Conditions(conditions, TDocColumn::All());
+    if (!narrowed) {
+        return -1;
+    }
+    sql.SetText("SELECT COUNT(*) AS C FROM " + HeaderSource()
+                + JoinConditions(true, *narrowed, "And"));
+    auto query = NewQuery("GetDocumentCount", connection_);
+    sql.ApplyTo(*query);
     if (!ExecQueryParam(query.get()) || query->RowCount() == 0) {
         return -1;
     }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "data/TQuery.h"
-#include "documents/TDocCondition.h"
+#include "documents/TDocColumn.h"
 #include "documents/TDocument.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,11 @@ public:
     /// The header and, unless skipped (and the row is old), the parameters; taxes and
     /// statistics when the document has items. The row id or 0 on failure.
     [[nodiscard]] int SaveHeader(TDocument& document, bool skipParams);
-    void SaveTaxes(const TDocument& document);
-    void SaveStats(const TDocument& document);
+    /// The tax row of a saved header; false (logged) when the rates in force could not be
+    /// read or the row was not written.
+    [[nodiscard]] bool SaveTaxes(const TDocument& document);
+    /// The statistics row of a saved header; false (logged) when it was not written.
+    [[nodiscard]] bool SaveStats(const TDocument& document);
     /// Stores a numbered copy of the stored header and items; the number goes into the
     /// document's "VERSION" parameter. False when the copy failed.
     [[nodiscard]] bool SaveVersion(TDocument& document);
@@ -65,21 +69,41 @@ public:
     [[nodiscard]] bool IsArchivedYear(int year);
     [[nodiscard]] TDateTime GetLastDocDate(int type);
 
+    // --- prices and stock before a document (TDocumentDALPrices.cpp) ---------------------
+    struct TLastPrice {
+        Money PricePurchase;      ///< with tax
+        Money PricePurchaseNoTax; ///< without tax, after rebates
+    };
+    /// Date of the newest document of the type holding the product; zero when none, none
+    /// when it could not be read.
+    [[nodiscard]] std::optional<TDateTime> GetLastDocArtDate(int type, int productId);
+    /// The product's purchase prices on the newest stock-raising document that recalculates
+    /// purchase prices, dated before `date`, other than header `exceptHeaderId`; none when
+    /// there is no such document or it could not be read.
+    [[nodiscard]] std::optional<TLastPrice> GetLastPrice(int exceptHeaderId, int productId,
+                                                         TDateTime date);
+    /// The product's stock before `date` from the documents that move stock, other than
+    /// header `exceptHeaderId`; counted from the inventory result `inventoryHeaderId` when
+    /// above 0. None when it could not be read.
+    [[nodiscard]] std::optional<double> GetLastStock(int productId, TDateTime date,
+                                                     int exceptHeaderId, int inventoryHeaderId);
+
     // --- lists ---------------------------------------------------------------------------
     /// Headers meeting all conditions, newest first; none when the query failed.
-    [[nodiscard]] std::unique_ptr<TQuery> View(const TDocConditions& conditions, bool limit,
+    [[nodiscard]] std::unique_ptr<TQuery> View(const TListConditions& conditions, bool limit,
                                                int page = 0);
     /// Headers found by a search text (date, document number, number or any text),
     /// together with the conditions.
-    [[nodiscard]] std::unique_ptr<TQuery>
-    View(const std::string& searchText, const TDocConditions& conditions, bool limit, int page = 0);
+    [[nodiscard]] std::unique_ptr<TQuery> View(const std::string& searchText,
+                                               const TListConditions& conditions, bool limit,
+                                               int page = 0);
     /// The item template rows of `tag` ordered by `IDX`, with the product's name as
     /// `PRODUCT_NAME`; with a `parameter` only rows whose `PARAMS` contain it. None when the
     /// query failed.
     [[nodiscard]] std::unique_ptr<TQuery> GetDocTemplate(const std::string& tag,
                                                          const std::string& parameter);
     /// Number of headers meeting all conditions; -1 when the query failed.
-    [[nodiscard]] std::int64_t GetDocumentCount(const TDocConditions& conditions);
+    [[nodiscard]] std::int64_t GetDocumentCount(const TListConditions& conditions);
     /// Unpaid documents of payment types (status 1) with `SUM_UNPAYED`; partner and header
     /// when above 0; only those past due when asked.
     [[nodiscard]] std::unique_ptr<TQuery> ViewExpiredDocuments(int partnerId, int headerId,

@@ -273,7 +273,7 @@ TXmlDocPtr TDocumentXml::DocumentToXml(TDocument& document, bool onlyEAN) {
         WritePartner(partner, *full);
     }
 
-    xmlNode* specification = xmlNewChild(root, nullptr, X("Specification"), nullptr);
+    xmlNode* itemsNode = xmlNewChild(root, nullptr, X("Specification"), nullptr);
     for (const auto& line : document.Specification()) {
         auto product = catalogue_.Product(line->ProductId);
         if (onlyEAN && (!product || TrimBlanks(product->EAN).empty())) {
@@ -281,7 +281,7 @@ TXmlDocPtr TDocumentXml::DocumentToXml(TDocument& document, bool onlyEAN) {
                                       + " - " + line->Description);
             continue;
         }
-        WriteItem(TWriter(xmlNewChild(specification, nullptr, X("Item"), nullptr)), *line,
+        WriteItem(TWriter(xmlNewChild(itemsNode, nullptr, X("Item"), nullptr)), *line,
                   product.value_or(TDocXmlProduct{}));
     }
     return xml;
@@ -385,10 +385,9 @@ std::unique_ptr<TDocument> TDocumentXml::DocumentFromXml(const _xmlDoc& xml, boo
         document->DateExpire = expireDate;
     }
 
-    const xmlNode* specification = Child(root, "Specification");
+    const xmlNode* itemsNode = Child(root, "Specification");
     int index = 0;
-    for (const xmlNode* node = specification ? specification->children : nullptr; node;
-         node = node->next) {
+    for (const xmlNode* node = itemsNode ? itemsNode->children : nullptr; node; node = node->next) {
         if (node->type != XML_ELEMENT_NODE || NameOf(node) != "Item")
             continue;
         const int i = index++;

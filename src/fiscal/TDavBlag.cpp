@@ -6,6 +6,7 @@
 #include "fiscal/TFursFormat.h"
 #include "fiscal/TFursMessageBuilder.h"
 #include "log/Log.h"
+#include "platform/AsciiText.h"
 
 #include <openssl/bn.h>
 #include <openssl/rand.h>
@@ -56,13 +57,6 @@ void CheckNumberField(std::vector<std::string>& texts, const std::string& value,
         texts.emplace_back(notNumber);
     if (CharacterCount(value) > maxLength)
         texts.emplace_back(tooLong);
-}
-
-std::string JoinLines(const std::vector<std::string>& texts) {
-    std::string block;
-    for (const auto& text : texts)
-        block += (block.empty() ? "" : "\r\n") + text;
-    return block;
 }
 
 std::string Elapsed(std::chrono::steady_clock::time_point start, std::int64_t& ms) {
@@ -135,6 +129,19 @@ TFursDateTime TDavBlag::Now() {
             parts.tm_min,         parts.tm_sec,     static_cast<int>(ms)};
 }
 
+std::int64_t TDavBlag::UniqIdNumber(int year, int type, std::int64_t number) {
+    // Year, type and number written one after the other: 2025, 3, 57 give 2025357. With a
+    // type of two or more digits that is ambiguous (2025, 11, 5 and 2025, 1, 15 would both
+    // give 2025115), so such a type is written after a 0 (which no type of one digit starts
+    // with) and its number of digits: 2025, 11, 5 give 202502115.
+    const std::string typeText = std::to_string(type);
+    std::string joined = std::to_string(year);
+    if (typeText.size() > 1)
+        joined += "0" + std::to_string(typeText.size());
+    joined += typeText + std::to_string(number);
+    return std::stoll(joined);
+}
+
 bool TDavBlag::AssignNumber(TFursInvoice& invoice) const {
     std::string premises, device;
     std::int64_t number = 0;
@@ -144,14 +151,12 @@ bool TDavBlag::AssignNumber(TFursInvoice& invoice) const {
     if (device.empty())
         device = settings_->OznakaNaprave;
     switch (settings_->NumberingMode) {
-    case TNumberingMode::nmUniqId: {
-        const std::string joined = std::to_string(invoice.BusinessYear)
-                                   + std::to_string(invoice.DocTypeId)
-                                   + std::to_string(invoice.DocNumber);
-        number = std::stoll(joined);
+    case TNumberingMode::nmUniqId:
+        // The number printed on the receipt of an earlier attempt stays.
+        if (number < 1)
+            number = UniqIdNumber(invoice.BusinessYear, invoice.DocTypeId, invoice.DocNumber);
         invoice.NumberingStructure = 'B';
         break;
-    }
     case TNumberingMode::nmOnlyId:
         number = invoice.DocNumber;
         invoice.NumberingStructure = 'B';
@@ -251,7 +256,7 @@ TFursResult TDavBlag::SendDavBlagRacun(TFursInvoice& invoice, bool subsequentSub
     TFursResult result;
     const auto problems = Check(true, true, &invoice);
     if (!problems.empty()) {
-        result.Warnings.push_back(JoinLines(problems));
+        result.Warnings.push_back(JoinLines(problems, "\r\n"));
         return result;
     }
     if (!AssignNumber(invoice)) {
@@ -273,6 +278,7 @@ TFursResult TDavBlag::SendDavBlagRacun(TFursInvoice& invoice, bool subsequentSub
             result.Errors = "the signing gateway failed";
     }
     const std::string ms = Elapsed(start, result.ElapsedMs);
+    result.UnverifiedEor = signManager_->LastUnverifiedEor();
     if (!result.Errors.empty()) {
         result.Eor.clear();
         LogMessage(4, "(SendDavBlagRacun) Errors, append to document an log to file/table");
@@ -294,7 +300,7 @@ TFursResult TDavBlag::SendDavBlagVkr(TFursInvoice& invoice, const TSalesBook& bo
     TFursResult result;
     const auto problems = Check(true, true, &invoice);
     if (!problems.empty()) {
-        result.Warnings.push_back(JoinLines(problems));
+        result.Warnings.push_back(JoinLines(problems, "\r\n"));
         return result;
     }
     // The time-out bounds this call as much as the online one.
@@ -443,6 +449,14 @@ TFursInvoice TDavBlag::MapDocument(const TDocument& document, const TFursParties
 }
 
 bool TDavBlag::RefuseRegistered(TDocument& document) {
+    if (const auto unverified = document.GetParam(kUnverifiedEorParam); !unverified.empty()) {
+        LogMessage(3, "(SendToFurs) Document " + document.DocUniqId()
+                          + " has an unverified answer (EOR " + unverified + "), not sent again");
+        document.Warnings.push_back("Dokument " + document.DocUniqId()
+                                    + " ima nepreverjen odgovor FURS (EOR " + unverified
+                                    + "); ni poslan ponovno.");
+        return true;
+    }
     std::string eor = document.EOR;
     if (eor.empty() && dal_ && document.Uniq > 0)
         eor = dal_->StoredEor(document.Uniq).value_or(std::string());
@@ -563,12 +577,23 @@ void TDavBlag::SendDavBlagRacun(TDocument& document, const TFursParties& parties
                                  result.Warnings.end());
         ShowError("Napake", "Napaka pri kontroli podatkov\r\rRačuna ni moč poslati, ker je "
                             "nekaj napak:\r\r"
-                                + JoinLines(result.Warnings));
+                                + JoinLines(result.Warnings, "\r\n"));
         LogMessage(1, "(SendDavBlagRacun) Ending");
         return;
     }
     document.FursId = result.FursId;
     std::vector<std::pair<std::string, std::string>> params;
+    if (!result.UnverifiedEor.empty()) {
+        // The service may well have registered the invoice: keep what it said apart, and let
+        // nobody send it again until someone has looked.
+        params.emplace_back(kUnverifiedEorParam, result.UnverifiedEor);
+        document.Warnings.push_back("Odgovor FURS za dokument " + number
+                                    + " ni pravilno podpisan (EOR " + result.UnverifiedEor
+                                    + "). Račun ni poslan ponovno; preveri ga na portalu FURS.");
+        TableLog(document, 3,
+                 "Nepreverjen odgovor FURS za dokument " + number + ", EOR "
+                     + result.UnverifiedEor);
+    }
     if (!result.Errors.empty()) {
         document.Warnings.push_back(result.Errors);
         TableLog(document, 3, "Napaka pri pošiljanju dokumenta " + number + " na FURS!");
@@ -607,7 +632,7 @@ bool TDavBlag::SendDavBlagVkr(TDocument& document, const TFursParties& parties,
                                  result.Warnings.end());
         ShowError("Napake", "Napaka pri kontroli podatkov\r\rRačuna ni moč poslati, ker je "
                             "nekaj napak:\r\r"
-                                + JoinLines(result.Warnings));
+                                + JoinLines(result.Warnings, "\r\n"));
         return false;
     }
     const std::string vkrId = book.InvoiceNumber + "," + book.SetNumber + "," + book.SerialNumber;

@@ -81,10 +81,17 @@ public:
     void SetTaxCounter(TTaxCounter counter) { taxCounter_ = std::move(counter); }
     [[nodiscard]] TSignManager& SignManager() { return *signManager_; }
 
+    /// Parameter holding the EOR of an answer whose signature did not verify.
+    static constexpr const char* kUnverifiedEorParam = "FURS_EOR_UNVERIFIED";
+
     /// A new GUID as 8-4-4-4-12 upper-case hexadecimal digits without braces.
     [[nodiscard]] static std::string CreateMsgId();
     /// The local time now.
     [[nodiscard]] static TFursDateTime Now();
+
+    /// The fiscal number of numbering by document number: year, type and number joined,
+    /// unambiguous for types of more than one digit.
+    [[nodiscard]] static std::int64_t UniqIdNumber(int year, int type, std::int64_t number);
 
     /// Sets premises, device, number and numbering structure of `invoice` from its FursId
     /// and the numbering mode, and the FursId from them. False when the internal counter

@@ -74,6 +74,7 @@ TFursAnswer TFursAnswer::ReadInvoice(const TFursHttpReply& reply, const std::str
     if (id.empty() || !TXmlSigner::VerifyWithCa(doc.get(), id, caFile, verifyError)) {
         answer.Errors = "the service's answer is not signed correctly: "
                         + (id.empty() ? std::string("no Id on the answer") : verifyError);
+        answer.UnverifiedEor = eor;
         return answer;
     }
     answer.Signed = true;

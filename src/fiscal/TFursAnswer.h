@@ -13,6 +13,9 @@ struct TFursAnswer {
     std::string Echo;    ///< text of an echo answer
     std::string Errors;  ///< readable text; empty on success
     bool Signed = false; ///< the answer carried a signature that verified
+    /// The UniqueInvoiceID of an answer whose signature did not verify: the service may
+    /// have registered the invoice, so it must not be sent again as if it had not.
+    std::string UnverifiedEor;
 
     /// An invoice answer: must carry a UniqueInvoiceID or an Error; a confirmation must be
     /// signed by an authority in `caFile`.

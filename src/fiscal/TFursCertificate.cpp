@@ -1,6 +1,7 @@
 #include "fiscal/TFursCertificate.h"
 
 #include "config/TTaxPosSettings.h"
+#include "platform/AsciiText.h"
 
 #include <openssl/asn1.h>
 #include <openssl/bio.h>
@@ -36,12 +37,6 @@ std::string NameText(const X509_NAME* name) {
     const long size = BIO_get_mem_data(bio, &data);
     std::string text(data, static_cast<std::size_t>(size));
     BIO_free(bio);
-    return text;
-}
-
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
 }
 
@@ -105,7 +100,7 @@ std::unique_ptr<TFursCertificate> TFursCertificate::Load(const TTaxPosSettings& 
     std::error_code code;
     std::vector<fs::path> candidates;
     for (const auto& entry : fs::directory_iterator(settings.CertFolder, code)) {
-        const auto extension = Upper(entry.path().extension().string());
+        const auto extension = AsciiUpper(entry.path().extension().string());
         if (entry.is_regular_file() && (extension == ".P12" || extension == ".PFX"))
             candidates.push_back(entry.path());
     }
@@ -134,7 +129,7 @@ bool TFursCertificate::HasSerial(const std::string& serial) const {
         return true;
     BIGNUM* number = ASN1_INTEGER_to_BN(X509_get0_serialNumber(certificate_), nullptr);
     char* hex = BN_bn2hex(number);
-    std::string wanted = Upper(serial);
+    std::string wanted = AsciiUpper(serial);
     wanted.erase(
         std::remove_if(wanted.begin(), wanted.end(), [](char c) { return c == ' ' || c == ':'; }),
         wanted.end());

@@ -95,6 +95,8 @@ struct TFursResult {
     std::int64_t ElapsedMs = 0;
     std::string SentTime; ///< FURS_SENT_TIME on success
     std::string VkrId;    ///< FURS_VKR_ID of a book invoice on success
+    /// An EOR from an answer whose signature did not verify (kept apart, never as the EOR).
+    std::string UnverifiedEor;
 };
 
 } // namespace vesk

@@ -2,6 +2,7 @@
 
 #include "fiscal/TFursFormat.h"
 #include "fiscal/TFursXml.h"
+#include "platform/AsciiText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -50,12 +51,6 @@ std::string Rounded(TFursAmount amount) {
     return TFursFormat::Amount(TFursFormat::RoundTo2(amount));
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The rates that go into VAT elements, lower rate first; 0 % belongs to the exempt base.
 std::vector<TFursVatLine> TaxedLines(const TFursInvoice& invoice) {
     std::vector<TFursVatLine> lines;
@@ -77,7 +72,7 @@ void AddVat(xmlNode* parent, xmlNs* fu, const TFursVatLine& line, TFursAmount si
 } // namespace
 
 bool TFursMessageBuilder::RefersToInvoice(const TFursInvoice& invoice) {
-    const std::string description = Lower(invoice.DocTypeDescription);
+    const std::string description = AsciiLower(invoice.DocTypeDescription);
     return invoice.Status == 3 || description.find("storn") != std::string::npos
            || description.find("dobropis") != std::string::npos;
 }
@@ -137,7 +132,28 @@ std::string TFursMessageBuilder::Invoice(const TFursInvoice& invoice, const std:
     TFursXml::Add(node, fu, "ProtectedID", invoice.ProtectedId);
     if (subsequentSubmit)
         TFursXml::Add(node, fu, "SubsequentSubmit", "1");
-    if (RefersToInvoice(invoice) && invoice.Linked && !invoice.Linked->FursId.empty()) {
+    const std::string bookPrefix = "VKR:";
+    if (RefersToInvoice(invoice) && invoice.Linked
+        && invoice.Linked->FursId.rfind(bookPrefix, 0) == 0) {
+        // A book invoice is known by the book's numbers ("VKR:" invoice-set-serial, the
+        // serial holding a "-" of its own), not by premises, device and number.
+        const std::string numbers = invoice.Linked->FursId.substr(bookPrefix.size());
+        const auto first = numbers.find('-');
+        const auto second = first == std::string::npos ? first : numbers.find('-', first + 1);
+        if (second != std::string::npos) {
+            xmlNode* reference = TFursXml::Add(node, fu, "ReferenceSalesBook");
+            xmlNode* referenceId = TFursXml::Add(reference, fu, "ReferenceSalesBookIdentifier");
+            TFursXml::Add(referenceId, fu, "InvoiceNumber", numbers.substr(0, first));
+            // Two digits, as in the book request itself.
+            std::string setNumber = numbers.substr(first + 1, second - first - 1);
+            if (setNumber.size() == 1)
+                setNumber.insert(0, "0");
+            TFursXml::Add(referenceId, fu, "SetNumber", setNumber);
+            TFursXml::Add(referenceId, fu, "SerialNumber", numbers.substr(second + 1));
+            TFursXml::Add(reference, fu, "ReferenceSalesBookIssueDate",
+                          TFursFormat::Date(invoice.Linked->IssueDateTime));
+        }
+    } else if (RefersToInvoice(invoice) && invoice.Linked && !invoice.Linked->FursId.empty()) {
         std::string premises, device;
         std::int64_t number = 0;
         SplitFursId(invoice.Linked->FursId, premises, device, number);
@@ -159,6 +175,8 @@ std::string TFursMessageBuilder::SalesBook(const TFursInvoice& invoice, const TS
     xmlNs* fu = envelope.Fu;
     xmlNode* request = AddRequest(envelope, "InvoiceRequest", messageId, now);
     xmlNode* node = TFursXml::Add(request, fu, "SalesBookInvoice");
+    // A return is negative on paper as online.
+    const TFursAmount sign = invoice.StockIncrease ? -1 : 1;
 
     TFursXml::Add(node, fu, "TaxNumber", TFursFormat::TaxNumberWithoutPrefix(invoice.TaxNumber));
     TFursXml::Add(node, fu, "IssueDate", TFursFormat::Date(invoice.IssueDateTime));
@@ -173,17 +191,18 @@ std::string TFursMessageBuilder::SalesBook(const TFursInvoice& invoice, const TS
     if (invoice.CustomerVatNumber.size() > 7)
         TFursXml::Add(node, fu, "CustomerVATNumber",
                       TFursFormat::TaxNumberWithoutPrefix(invoice.CustomerVatNumber));
-    TFursXml::Add(node, fu, "InvoiceAmount", Rounded(invoice.InvoiceAmount));
-    TFursXml::Add(node, fu, "PaymentAmount", Rounded(invoice.PaymentAmount));
+    TFursXml::Add(node, fu, "InvoiceAmount", Rounded(sign * invoice.InvoiceAmount));
+    TFursXml::Add(node, fu, "PaymentAmount", Rounded(sign * invoice.PaymentAmount));
     xmlNode* taxes = TFursXml::Add(node, fu, "TaxesPerSeller");
     if (invoice.VatAmount != 0) {
         for (const auto& line : TaxedLines(invoice))
-            AddVat(taxes, fu, line, 1);
+            AddVat(taxes, fu, line, sign);
         const bool foreignPartner = !invoice.PartnerCountry.empty()
                                     && !invoice.CompanyCountry.empty()
                                     && invoice.PartnerCountry != invoice.CompanyCountry;
         if (foreignPartner)
-            TFursXml::Add(taxes, fu, "ExemptVATTaxableAmount", Rounded(invoice.ValueWithoutVat));
+            TFursXml::Add(taxes, fu, "ExemptVATTaxableAmount",
+                          Rounded(sign * invoice.ValueWithoutVat));
     }
     return TFursXml::Serialize(envelope.Doc.get());
 }

@@ -159,6 +159,7 @@ bool TSignManager::Send(const char* operation, bool salesBook, const std::string
     napake.clear();
     eor.clear();
     zoi.clear();
+    lastUnverifiedEor_.clear();
     const std::string id = signUri.empty() ? TFursMessageBuilder::SignedId : signUri;
     try {
         std::string error;
@@ -203,6 +204,7 @@ bool TSignManager::Send(const char* operation, bool salesBook, const std::string
         const auto answer = TFursAnswer::ReadInvoice(reply, settings_.CaFile);
         napake = answer.Errors;
         eor = answer.Eor;
+        lastUnverifiedEor_ = answer.UnverifiedEor;
         return true;
     } catch (const std::exception& exception) {
         LogMessage(4, std::string("(") + operation + ") " + exception.what());

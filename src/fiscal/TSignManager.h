@@ -28,6 +28,8 @@ public:
     [[nodiscard]] bool TestMode() const { return testMode_; }
     [[nodiscard]] unsigned Timeout() const { return timeoutMs_; }
     [[nodiscard]] const std::string& Url() const;
+    /// The EOR of the last invoice answer whose signature did not verify; empty otherwise.
+    [[nodiscard]] const std::string& LastUnverifiedEor() const { return lastUnverifiedEor_; }
 
     /// "OK" in `result` when the service echoed our text, otherwise a readable error.
     /// False only when the operation itself failed unexpectedly.
@@ -63,6 +65,7 @@ private:
     bool testMode_;
     unsigned timeoutMs_;
     std::string exportDir_;
+    std::string lastUnverifiedEor_;
 };
 
 } // namespace vesk

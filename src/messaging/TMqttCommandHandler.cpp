@@ -1,10 +1,12 @@
 #include "messaging/TMqttCommandHandler.h"
 
+#include "data/TUtf8Text.h"
 #include "log/Log.h"
 #include "messaging/TMqttManager.h"
 #include "messaging/TPeerFileName.h"
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <system_error>
 
@@ -51,6 +53,12 @@ bool TMqttCommandHandler::IsGuarded(TCommand command) {
     case TCommand::UPLOAD_FILE:
     case TCommand::DELETE_FILE:
     case TCommand::VELMORA_SETDB:
+    // Report files: deleting them changes what the till prints, and a reset downloads.
+    case TCommand::REFRESH_REPORT:
+    case TCommand::RESET_REPORT:
+    // Whoever is master receives the till's announcements.
+    case TCommand::MQTT_SEND_INFO:
+    case TCommand::MQTT_SET_MASTER:
         return true;
     default:
         return false;
@@ -64,9 +72,12 @@ bool TMqttCommandHandler::IsTrusted(const std::string& sender) const {
 }
 
 void TMqttCommandHandler::Handle(const TXmlPacket& packet, std::string_view payload) {
-    LogMessage(2, "Processing message " + std::string(payload));
+    // Command and sender only: the parameters may carry settings or card codes.
+    LogMessage(2, "Processing message " + std::string(CommandName(packet.Command)) + " from "
+                      + TMqttManager::LogSafe(packet.Sender) + " (" + std::to_string(payload.size())
+                      + " bytes)");
     if (IsGuarded(packet.Command) && !IsTrusted(packet.Sender)) {
-        LogMessage(3, "(MQTT) Untrusted sender (" + packet.Sender + ") for "
+        LogMessage(3, "(MQTT) Untrusted sender (" + TMqttManager::LogSafe(packet.Sender) + ") for "
                           + std::string(CommandName(packet.Command)) + ", skipping...");
         return;
     }
@@ -121,15 +132,24 @@ void TMqttCommandHandler::RefreshReport(const TXmlPacket& packet) {
     if (packet.Params.empty()) {
         LogMessage(2, "(tmrPingTimer) Refreshing all report files");
         std::error_code error;
+        std::vector<fs::path> files;
+        std::vector<fs::path> links;
         for (fs::directory_iterator entry(folders_.Reports, error), end; !error && entry != end;
              entry.increment(error)) {
-            if (!entry->is_regular_file(error) && !entry->is_symlink(error))
-                continue;
-            if (!fs::remove(entry->path(), error) || error) {
-                LogMessage(4, "(tmrPingTimer) Could not delete " + entry->path().string());
+            if (entry->is_symlink(error))
+                links.push_back(entry->path());
+            else if (entry->is_regular_file(error))
+                files.push_back(entry->path());
+        }
+        // Every template is backed up before it goes; a link is only removed, never followed.
+        for (const auto& file : files)
+            if (!BackupAndDelete(file))
+                return;
+        for (const auto& link : links)
+            if (!fs::remove(link, error) || error) {
+                LogMessage(4, "(tmrPingTimer) Could not delete " + link.string());
                 return;
             }
-        }
         return;
     }
     const std::string name = packet.FirstValue();
@@ -180,17 +200,62 @@ void TMqttCommandHandler::ResetReport(const TXmlPacket& packet) {
     const std::string name = packet.FirstValue();
     LogMessage(2, "(tmrPingTimer) Resetting report file: " + name);
     const auto file = TPeerFileName::Resolve(folders_.Reports, name);
-    if (!file || !IsFile(*file) || !BackupAndDelete(*file))
+    fs::path copy;
+    if (!file || !IsFile(*file) || !BackupAndDelete(*file, &copy))
         return;
-    if (!target_.DownloadReport(name, folders_.Reports))
-        LogMessage(4, "(tmrPingTimer) Download failed: " + name);
+    if (target_.DownloadReport(file->filename().string(), folders_.Reports))
+        return;
+    // Without a new copy the till would have no template at all: the old one comes back.
+    LogMessage(4, "(tmrPingTimer) Download failed: " + name);
+    std::error_code error;
+    fs::copy_file(copy, *file, fs::copy_options::skip_existing, error);
+    if (error)
+        LogMessage(4,
+                   "(tmrPingTimer) Could not restore " + file->string() + ": " + error.message());
+}
+
+std::optional<std::string> TMqttCommandHandler::ReportDownloadUrl(std::string_view reportsAddress,
+                                                                  std::string_view fileName) {
+    constexpr std::string_view secure = "https://";
+    std::string_view rest = reportsAddress;
+    if (rest.starts_with(secure))
+        rest.remove_prefix(secure.size());
+    else if (rest.find("://") != std::string_view::npos)
+        return std::nullopt; // plain http or anything else: a template must not be swapped
+    const auto slash = rest.find('/');
+    const std::string_view host = rest.substr(0, slash);
+    if (host.empty() || fileName.empty()
+        || host.find_first_of("@ \t\r\n") != std::string_view::npos)
+        return std::nullopt;
+    std::string url = std::string(secure) + std::string(rest);
+    if (!url.ends_with('/'))
+        url += '/';
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (const char c : fileName) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '-' || c == '_' || c == '.' || c == '~') {
+            url += c;
+        } else {
+            url += '%';
+            url += hex[byte >> 4];
+            url += hex[byte & 15];
+        }
+    }
+    return url;
 }
 
 void TMqttCommandHandler::ShowMessage(const TXmlPacket& packet) {
-    std::string text = "Sporočilo operaterja: ";
-    for (std::size_t index = 0; index < packet.Params.size(); ++index)
+    std::string text;
+    const std::size_t lines = std::min(packet.Params.size(), kMaxOperatorMessageLines);
+    for (std::size_t index = 0; index < lines; ++index)
         text += (index ? "\n" : "") + packet.Params[index];
-    target_.ShowOperatorMessage(text);
+    // A screenful at most: a peer must not cover the till with text.
+    bool cut = lines < packet.Params.size();
+    if (TUtf8Text::Length(text) > kMaxOperatorMessageChars) {
+        text = TUtf8Text::Left(text, kMaxOperatorMessageChars);
+        cut = true;
+    }
+    target_.ShowOperatorMessage("Sporočilo operaterja: " + text + (cut ? "..." : ""));
 }
 
 void TMqttCommandHandler::FlushCache(const TXmlPacket& packet) {
@@ -211,8 +276,8 @@ void TMqttCommandHandler::RemoteHelp(const TXmlPacket& packet) {
     target_.StartRemoteHelp();
 }
 
-bool TMqttCommandHandler::BackupAndDelete(const fs::path& file) {
-    if (!BackupReportFile(file)) {
+bool TMqttCommandHandler::BackupAndDelete(const fs::path& file, fs::path* copy) {
+    if (!BackupReportFile(file, copy)) {
         LogMessage(4, "(tmrPingTimer) Kept " + file.string() + " as it could not be backed up");
         return false;
     }
@@ -225,7 +290,7 @@ bool TMqttCommandHandler::BackupAndDelete(const fs::path& file) {
     return true;
 }
 
-bool TMqttCommandHandler::BackupReportFile(const fs::path& file) {
+bool TMqttCommandHandler::BackupReportFile(const fs::path& file, fs::path* copy) {
     if (!IsFile(file)) {
         LogMessage(3, "Backup skipped - no file to backup");
         return false;
@@ -243,6 +308,8 @@ bool TMqttCommandHandler::BackupReportFile(const fs::path& file) {
         return false;
     }
     LogMessage(1, "Backup successful.");
+    if (copy)
+        *copy = target;
     return true;
 }
 

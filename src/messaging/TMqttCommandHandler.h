@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,10 +42,22 @@ public:
     /// Copies `file` to "Backup" below the Resources folder as base name, "-", the date and
     /// time "YYYY-MM-DD HHNNSS" and the extension, overwriting an older copy. False when the
     /// file is missing or the copy failed.
-    [[nodiscard]] bool BackupReportFile(const std::filesystem::path& file);
+    [[nodiscard]] bool BackupReportFile(const std::filesystem::path& file,
+                                        std::filesystem::path* copy = nullptr);
 
     /// True for the commands only trusted senders may give.
     [[nodiscard]] static bool IsGuarded(TCommand command);
+
+    /// The address a report template is downloaded from: `reportsAddress` (host and path,
+    /// "https://" in front or no scheme) and the file name, over HTTPS only. Nullopt when
+    /// the address has no host (an empty setting) or names another scheme.
+    [[nodiscard]] static std::optional<std::string>
+    ReportDownloadUrl(std::string_view reportsAddress, std::string_view fileName);
+
+    /// The longest operator message shown, in characters, and the most lines; a longer
+    /// one is cut and ends in "...".
+    static constexpr std::size_t kMaxOperatorMessageChars = 500;
+    static constexpr std::size_t kMaxOperatorMessageLines = 10;
 
 private:
     [[nodiscard]] static TClock DefaultClock();
@@ -60,7 +73,7 @@ private:
     void RemoteHelp(const TXmlPacket& packet);
 
     /// Backs up and deletes a report file; false (and the file kept) when the backup failed.
-    bool BackupAndDelete(const std::filesystem::path& file);
+    bool BackupAndDelete(const std::filesystem::path& file, std::filesystem::path* copy = nullptr);
 
     TMqttManager& manager_;
     IMqttCommandTarget& target_;

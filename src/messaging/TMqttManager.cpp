@@ -51,6 +51,23 @@ bool IsEveryone(const std::string& target) {
     return target.empty() || target == "0";
 }
 
+// How many received bytes may wait for the user-interface thread at once, in packets of
+// the largest allowed size.
+constexpr std::size_t QueuedPacketsLimit = 4;
+
+// The text of `<name>` in the first bytes of an unparsed packet, short and printable only.
+std::string PeekElement(std::string_view head, std::string_view name) {
+    const std::string open = "<" + std::string(name) + ">";
+    const auto start = head.find(open);
+    if (start == std::string_view::npos)
+        return "?";
+    const auto from = start + open.size();
+    const auto end = head.find('<', from);
+    const std::string value =
+        TMqttManager::LogSafe(head.substr(from, end == std::string_view::npos ? 0 : end - from));
+    return value.empty() ? "?" : value;
+}
+
 } // namespace
 
 TMqttManager::TMqttManager(TMqttSettings settings, std::string clientId, IUiDispatcher& dispatcher)
@@ -64,6 +81,19 @@ TMqttManager::~TMqttManager() {
 
 std::string TMqttManager::MakeClientId(std::string_view appTitle, std::string_view clientName) {
     return Upper(appTitle) + "-" + std::string(clientName);
+}
+
+std::string TMqttManager::LogSafe(std::string_view text) {
+    std::string value(text.substr(0, 64));
+    for (char& c : value)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f)
+            c = '?';
+    return value;
+}
+
+std::string TMqttManager::DescribeUnread(std::string_view payload) {
+    const std::string_view head = payload.substr(0, 4096);
+    return PeekElement(head, "command") + " from " + PeekElement(head, "sender");
 }
 
 std::string TMqttManager::DatabaseTopic(std::string_view database) {
@@ -115,7 +145,7 @@ bool TMqttManager::Start() {
         return false;
     }
 
-    LogMessage(4, "MQTT: Connecting...");
+    LogMessage(2, "MQTT: Connecting...");
     // Our own network loop rather than mosquitto_loop_start: the library's thread never
     // retries when the very first connect fails (a till that starts before its broker), and
     // its reconnect pause cannot be cut short when the till closes.
@@ -170,7 +200,8 @@ TXmlPacket TMqttManager::Make(std::string topic, std::string target, TCommand co
 }
 
 bool TMqttManager::SendCustomMessage(TXmlPacket packet) {
-    LogMessage(1, "SendCustomMessage: " + packet.ToString());
+    LogMessage(1, "SendCustomMessage: " + std::string(CommandName(packet.Command)) + " to "
+                      + (IsEveryone(packet.Target) ? std::string("everyone") : packet.Target));
     return Send(std::move(packet));
 }
 
@@ -196,7 +227,11 @@ bool TMqttManager::Send(TXmlPacket packet) {
         return false;
     }
     const std::string xml = packet.ToString();
-    LogMessage(2, "MQTT: Sending to topic " + packet.Topic + ": " + xml);
+    // Command and addressee only: parameters carry documents, card keys and settings.
+    LogMessage(2, "MQTT: Sending to topic " + packet.Topic + ": "
+                      + std::string(CommandName(packet.Command)) + " to "
+                      + (IsEveryone(packet.Target) ? std::string("everyone") : packet.Target) + " ("
+                      + std::to_string(xml.size()) + " bytes)");
     const int rc =
         mosquitto_publish(client_, nullptr, packet.Topic.c_str(), static_cast<int>(xml.size()),
                           xml.data(), std::clamp(packet.Qos, 0, 2), packet.Retain);
@@ -461,11 +496,29 @@ void TMqttManager::OnSubscribe(mosquitto*, void* self, int messageId, int qosCou
 void TMqttManager::OnMessage(mosquitto*, void* self, const mosquitto_message* message) {
     auto* manager = static_cast<TMqttManager*>(self);
     std::string topic = message->topic ? message->topic : "";
-    std::string payload = message->payload && message->payloadlen > 0
-                              ? std::string(static_cast<const char*>(message->payload),
-                                            static_cast<std::size_t>(message->payloadlen))
-                              : std::string();
-    manager->PostToUi([manager, topic = std::move(topic), payload = std::move(payload)] {
+    const std::string_view raw =
+        message->payload && message->payloadlen > 0
+            ? std::string_view(static_cast<const char*>(message->payload),
+                               static_cast<std::size_t>(message->payloadlen))
+            : std::string_view();
+    // Checked here, before a copy is made or a parser sees it: any client on the topic can
+    // send, and a large packet would otherwise be copied, parsed, logged and shown.
+    const std::size_t limit = manager->settings_.MaxPacketBytes;
+    if (raw.size() > limit) {
+        LogMessage(3, "MQTT: Packet " + DescribeUnread(raw) + " on " + topic + " has "
+                          + std::to_string(raw.size()) + " bytes, more than "
+                          + std::to_string(limit) + ", skipping...");
+        return;
+    }
+    const std::size_t queued = manager->queuedBytes_.fetch_add(raw.size()) + raw.size();
+    if (queued > limit * QueuedPacketsLimit) {
+        manager->queuedBytes_ -= raw.size();
+        LogMessage(3, "MQTT: Too many packets waiting, skipping " + DescribeUnread(raw) + " on "
+                          + topic);
+        return;
+    }
+    manager->PostToUi([manager, topic = std::move(topic), payload = std::string(raw)] {
+        manager->queuedBytes_ -= payload.size();
         manager->Received(topic, payload);
     });
 }
@@ -521,20 +574,24 @@ void TMqttManager::Subscribed(const std::string& topic, bool granted) {
 }
 
 void TMqttManager::Received(const std::string& topic, const std::string& payload) {
-    LogMessage(1, "MQTT: Got TOPIC: " + topic + ", MSG: " + payload);
     const std::unique_ptr<TXmlPacket> packet = TXmlPacket::Parse(payload);
     if (!packet) {
+        LogMessage(1, "MQTT: Got TOPIC: " + topic + ", " + DescribeUnread(payload));
         LogMessage(1, "Message wrong format, skipping...");
         return;
     }
+    // Command and sender only: the parameters may carry settings or card codes.
+    LogMessage(1, "MQTT: Got TOPIC: " + topic + ", " + std::string(CommandName(packet->Command))
+                      + " from " + LogSafe(packet->Sender) + " (" + std::to_string(payload.size())
+                      + " bytes)");
     packet->Topic = topic;
     if (packet->Sender == clientId_) {
         LogMessage(1, "Sender matching, skipping...");
         return;
     }
     if (!IsEveryone(packet->Target) && packet->Target != clientId_) {
-        LogMessage(2, "Target (" + packet->Target + ") not matching to ClientID (" + clientId_
-                          + "), skipping...");
+        LogMessage(2, "Target (" + LogSafe(packet->Target) + ") not matching to ClientID ("
+                          + clientId_ + "), skipping...");
         return;
     }
     if (handler_)

@@ -68,6 +68,15 @@ public:
     /// True once the broker acknowledged our subscription to `topic` on this connection.
     [[nodiscard]] bool IsSubscribed(const std::string& topic) const;
 
+    /// Sender and command of a packet as far as its first bytes tell, for the log line of a
+    /// packet that is dropped unread ("?" for what cannot be found); never more than a short
+    /// printable text.
+    [[nodiscard]] static std::string DescribeUnread(std::string_view payload);
+
+    /// `text` fit for one log line: at most 64 characters, control characters and non-ASCII
+    /// bytes replaced by "?". For names that come from peers.
+    [[nodiscard]] static std::string LogSafe(std::string_view text);
+
     /// Client id of the workstation or tool that last claimed to be master.
     std::string MasterClientId;
     /// Topic of packets that have none of their own: the first subscription.
@@ -162,6 +171,10 @@ private:
     bool stopping_ = false;
     std::atomic<bool> connected_ = false;
     std::set<std::string> subscribed_;
+
+    /// Bytes of received packets posted to the user-interface thread and not handled yet: a
+    /// flood is dropped at the network thread instead of piling up in memory.
+    std::atomic<std::size_t> queuedBytes_ = 0;
 
     std::mutex pendingMutex_;
     std::map<int, std::string> pendingSubscriptions_; ///< message id -> topic

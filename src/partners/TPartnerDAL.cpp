@@ -1,9 +1,11 @@
 #include "partners/TPartnerDAL.h"
 
 #include "data/ExecQuery.h"
+#include "data/QueryDataset.h"
 #include "data/SqlText.h"
 #include "data/TDbConnection.h"
 #include "data/TQuery.h"
+#include "data/TSqlBuilder.h"
 #include "log/Log.h"
 #include "platform/AsciiText.h"
 
@@ -82,12 +84,18 @@ constexpr std::string_view kWriteValues =
 constexpr std::string_view kHasRole =
     "FIND_IN_SET(:VALUE, REPLACE(PARTNER_GROUP, \", \", \",\")) > 0";
 
-// Numeric columns are compared for equality by the column/value list.
-bool IsNumericColumn(std::string_view column) {
-    static const std::vector<std::string_view> numeric = {
-        "ID",         "PARENT_ID",  "ZIP_ID",     "DEF_REBATE",   "DISCOUNT_1",
-        "DISCOUNT_2", "DISCOUNT_3", "DISCOUNT_4", "DEF_PAYDELAY", "COMM_TYPE"};
-    return std::find(numeric.begin(), numeric.end(), column) != numeric.end();
+// The columns a partner list may be narrowed by; ids, percents and counts compare whole.
+const TListColumns& ListColumns() {
+    static const TListColumns columns(kViewColumns, {"ID", "PARENT_ID", "ZIP_ID", "DEF_REBATE",
+                                                     "DISCOUNT_1", "DISCOUNT_2", "DISCOUNT_3",
+                                                     "DISCOUNT_4", "DEF_PAYDELAY", "COMM_TYPE"});
+    return columns;
+}
+
+/// A partner list as a dataset; ids and counts are numbers so grids sort them as such.
+std::unique_ptr<TDataset> ToDataset(TQuery& query) {
+    return QueryToDataset(query,
+                          {"ID", "COPIES", "PARENT_ID", "ZIP_ID", "COMM_TYPE", "DEF_PAYDELAY"});
 }
 
 std::string Trimmed(std::string_view text) {
@@ -203,7 +211,7 @@ std::unique_ptr<TPartner> TPartnerDAL::LoadFirst(std::string_view condition,
                        + " ORDER BY ID LIMIT 1");
     query->SetParam("VALUE", value);
     if (!ExecQueryParam(query.get())) {
-        LogMessage(4, query->LastError());
+        LogMessage(TLogLevel::Error, query->LastError());
         return nullptr;
     }
     query->First();
@@ -214,7 +222,7 @@ std::unique_ptr<TPartner> TPartnerDAL::LoadById(int id) {
     auto query = Query("SELECT * FROM view_partners WHERE ID = :ID");
     query->SetParam("ID", id);
     if (!ExecQueryParam(query.get())) {
-        LogMessage(4,
+        LogMessage(TLogLevel::Error,
                    "(Load) Partrner ID=" + std::to_string(id) + ", Error: " + query->LastError());
         return nullptr;
     }
@@ -351,7 +359,7 @@ bool TPartnerDAL::Delete(int id) {
     auto query = Query("DELETE FROM partners WHERE ID = :ID");
     query->SetParam("ID", id);
     if (!ExecQueryParam(query.get())) {
-        LogMessage(4, "(Delete) " + query->LastError());
+        LogMessage(TLogLevel::Error, "(Delete) " + query->LastError());
         return false;
     }
     return true;
@@ -389,8 +397,8 @@ bool TPartnerDAL::MoveReferences(const std::vector<int>& sources, int target) {
                            + " = :TARGET WHERE " + std::string(column) + in);
         query->SetParam("TARGET", target);
         if (!ExecQueryParam(query.get())) {
-            LogMessage(4, "PartnerManager.Transfer: " + std::string(table) + ": "
-                              + query->LastError());
+            LogMessage(TLogLevel::Error, "PartnerManager.Transfer: " + std::string(table) + ": "
+                                             + query->LastError());
             return false;
         }
     }
@@ -421,7 +429,7 @@ std::string TPartnerDAL::GetPartnerType(const std::string& code) {
         Query("SELECT NAME FROM type_partner WHERE PAR_TYPE = :CODE ORDER BY NAME LIMIT 1");
     query->SetParam("CODE", code);
     if (!ExecQueryParam(query.get())) {
-        LogMessage(4, "(GetPartnerType) " + query->LastError());
+        LogMessage(TLogLevel::Error, "(GetPartnerType) " + query->LastError());
         return {};
     }
     query->First();
@@ -458,15 +466,17 @@ std::string TPartnerDAL::GetEmail(int id) {
     return query->Eof() ? std::string() : Trimmed(query->AsText(std::size_t{0}));
 }
 
-std::vector<std::string>
-TPartnerDAL::GetEmailAll(bool full, const std::vector<TPartnerCondition>& conditions) {
+std::vector<std::string> TPartnerDAL::GetEmailAll(bool full, const TListConditions& conditions) {
     std::vector<std::string> result;
-    auto query = Query({});
-    std::vector<std::string> where = {"IS_ACTIVE = \"1\"", "TRIM(EMAIL) <> \"\""};
-    if (!BuildConditions(conditions, *query, where))
+    TSqlBuilder sql;
+    auto where = sql.Conditions(conditions, ListColumns());
+    if (!where)
         return result;
-    query->SetSql("SELECT NAME, TRIM(EMAIL) AS EMAIL FROM " + ListSource()
-                  + JoinConditions(true, where, "AND") + " ORDER BY ID");
+    where->insert(where->begin(), {"IS_ACTIVE = \"1\"", "TRIM(EMAIL) <> \"\""});
+    sql.SetText("SELECT NAME, TRIM(EMAIL) AS EMAIL FROM " + ListSource()
+                + JoinConditions(true, *where, "AND") + " ORDER BY ID");
+    auto query = Query({});
+    sql.ApplyTo(*query);
     if (!ExecQueryParam(query.get()))
         return result;
     for (query->First(); !query->Eof(); query->Next()) {
@@ -508,74 +518,17 @@ std::vector<std::string> TPartnerDAL::ViewCountriesISO() {
     return codes;
 }
 
-bool TPartnerDAL::BuildConditions(const std::vector<TPartnerCondition>& conditions, TQuery& query,
-                                  std::vector<std::string>& out) const {
-    int number = 0;
-    for (const auto& condition : conditions) {
-        if (!IsViewColumn(condition.Column)) {
-            LogMessage(4, "(View) Unknown partner column: " + condition.Column);
-            return false;
-        }
-        const std::string column = "`" + condition.Column + "`";
-        const std::string param = "C" + std::to_string(number++);
-        switch (condition.Match) {
-        case TPartnerCondition::TMatch::Equals:
-            out.push_back(column + " = :" + param);
-            query.SetParam(param, condition.Value);
-            break;
-        case TPartnerCondition::TMatch::Contains:
-            out.push_back(column + " LIKE :" + param);
-            query.SetParam(param, "%" + condition.Value + "%");
-            break;
-        case TPartnerCondition::TMatch::NotEmpty:
-            out.push_back(column + " IS NOT NULL AND " + column + " <> \"\"");
-            break;
-        }
-    }
-    return true;
-}
-
-std::unique_ptr<TDataset> TPartnerDAL::ToDataset(TQuery& query) {
-    std::vector<TDatasetColumn> columns;
-    for (std::size_t i = 0; i < query.ColumnCount(); ++i) {
-        const auto& name = query.ColumnName(i);
-        const bool integer = name == "ID" || name == "COPIES" || name == "PARENT_ID"
-                             || name == "ZIP_ID" || name == "COMM_TYPE" || name == "DEF_PAYDELAY";
-        columns.push_back({name, integer ? TFieldType::Integer : TFieldType::Text});
-    }
-    auto dataset = std::make_unique<TDataset>(std::move(columns));
-    for (query.First(); !query.Eof(); query.Next()) {
-        dataset->Append();
-        for (std::size_t i = 0; i < query.ColumnCount(); ++i) {
-            if (query.IsNull(i))
-                continue;
-            const TFieldValue value = dataset->Columns()[i].Type == TFieldType::Integer
-                                          ? TFieldValue(query.AsInt64(i))
-                                          : TFieldValue(query.AsText(i));
-            (void)dataset->SetField(i, value);
-        }
-    }
-    dataset->First();
-    return dataset;
-}
-
-std::unique_ptr<TDataset> TPartnerDAL::View(const std::vector<TPartnerCondition>& conditions,
-                                            TPartnerOrder order, bool withLimit, int page) {
-    auto query = Query({});
-    std::vector<std::string> where;
-    if (!BuildConditions(conditions, *query, where))
+std::unique_ptr<TDataset> TPartnerDAL::View(const TListConditions& conditions, TPartnerOrder order,
+                                            bool withLimit, int page) {
+    TSqlBuilder sql;
+    const auto where = sql.Conditions(conditions, ListColumns());
+    if (!where)
         return nullptr;
-    for (std::size_t i = 0; i < conditions.size(); ++i) {
-        // Numbers compare whole; a "contains" on an id would find 1 in 10, 11, ...
-        if (conditions[i].Match == TPartnerCondition::TMatch::Contains
-            && IsNumericColumn(conditions[i].Column)) {
-            where[i] = "`" + conditions[i].Column + "` = :C" + std::to_string(i);
-            query->SetParam("C" + std::to_string(i), conditions[i].Value);
-        }
-    }
-    query->SetSql("SELECT * FROM " + ListSource() + JoinConditions(true, where, "AND")
-                  + (order == TPartnerOrder::ByName ? " ORDER BY NAME, ID" : " ORDER BY ID")
-                  + (withLimit ? LimitClause(page) : std::string()));
+    sql.SetText("SELECT * FROM " + ListSource() + JoinConditions(true, *where, "AND")
+                + (order == TPartnerOrder::ByName ? " ORDER BY NAME, ID" : " ORDER BY ID")
+                + (withLimit ? LimitClause(page) : std::string()));
+    auto query = Query({});
+    sql.ApplyTo(*query);
     if (!ExecQueryParam(query.get()))
         return nullptr;
     return ToDataset(*query);
@@ -618,7 +571,7 @@ std::unique_ptr<TDataset> TPartnerDAL::GetAllDuplicates(int mostCopies,
     std::string groupBy;
     for (const auto& column : grouping) {
         if (!IsViewColumn(column)) {
-            LogMessage(4, "(GetAllDuplicates) Unknown partner column: " + column);
+            LogMessage(TLogLevel::Error, "(GetAllDuplicates) Unknown partner column: " + column);
             return nullptr;
         }
         where.push_back("`" + column + "` IS NOT NULL AND `" + column + "` <> \"\"");

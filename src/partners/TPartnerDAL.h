@@ -2,8 +2,9 @@
 
 #include "data/TDataset.h"
 #include "data/TDateTime.h"
+#include "data/TListCondition.h"
 #include "partners/TPartner.h"
-#include "partners/TPartnerCondition.h"
+#include "partners/TPartnerOrder.h"
 
 #include <memory>
 #include <optional>
@@ -79,8 +80,8 @@ public:
     [[nodiscard]] std::vector<std::string> GetPartnerTypes();
     [[nodiscard]] std::vector<std::string> GetPartnerChilds(int id);
     [[nodiscard]] std::string GetEmail(int id);
-    [[nodiscard]] std::vector<std::string>
-    GetEmailAll(bool full, const std::vector<TPartnerCondition>& conditions);
+    [[nodiscard]] std::vector<std::string> GetEmailAll(bool full,
+                                                       const TListConditions& conditions);
     [[nodiscard]] int GetTotalPartners();
 
     struct TCountry {
@@ -93,7 +94,7 @@ public:
     [[nodiscard]] std::vector<std::string> ViewCountriesISO();
 
     // --- lists (datasets of view rows) -----------------------------------------------------
-    [[nodiscard]] std::unique_ptr<TDataset> View(const std::vector<TPartnerCondition>& conditions,
+    [[nodiscard]] std::unique_ptr<TDataset> View(const TListConditions& conditions,
                                                  TPartnerOrder order, bool withLimit, int page = 0);
     /// Active partners where any of `columns` (view columns) contains `text`.
     [[nodiscard]] std::unique_ptr<TDataset> Search(const std::string& text,
@@ -112,9 +113,6 @@ private:
                                                       const std::string& value);
     [[nodiscard]] bool RunWrite(std::string sql, const TPartner& partner, bool withId);
     [[nodiscard]] std::string ListSource() const;
-    [[nodiscard]] static std::unique_ptr<TDataset> ToDataset(TQuery& query);
-    [[nodiscard]] bool BuildConditions(const std::vector<TPartnerCondition>& conditions,
-                                       TQuery& query, std::vector<std::string>& out) const;
 
     TDbConnection& connection_;
     bool largeList_ = false;

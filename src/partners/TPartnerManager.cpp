@@ -382,8 +382,8 @@ std::string TPartnerManager::GetEmail(int id) {
     return dal_->GetEmail(id);
 }
 
-std::vector<std::string>
-TPartnerManager::GetEmailAll(bool full, const std::vector<TPartnerCondition>& conditions) {
+std::vector<std::string> TPartnerManager::GetEmailAll(bool full,
+                                                      const TListConditions& conditions) {
     return dal_->GetEmailAll(full, conditions);
 }
 
@@ -522,15 +522,14 @@ std::vector<std::string> TPartnerManager::SearchColumns() {
 
 std::unique_ptr<TDataset> TPartnerManager::View(const std::string& column, const std::string& value,
                                                 bool withLimit) {
-    return dal_->View({{column, TPartnerCondition::TMatch::Contains, value}}, TPartnerOrder::ById,
-                      withLimit);
+    return dal_->View({{column, TListCompare::Contains, value}}, TPartnerOrder::ById, withLimit);
 }
 
 std::unique_ptr<TDataset> TPartnerManager::View(const std::string& searchText, bool withLimit) {
     return dal_->Search(searchText, SearchColumns(), true, {}, withLimit, 0);
 }
 
-std::unique_ptr<TDataset> TPartnerManager::View(const std::vector<TPartnerCondition>& conditions,
+std::unique_ptr<TDataset> TPartnerManager::View(const TListConditions& conditions,
                                                 TPartnerOrder order) {
     return dal_->View(conditions, order, false);
 }

@@ -2,9 +2,10 @@
 
 #include "data/TDataset.h"
 #include "data/TDateTime.h"
+#include "data/TListCondition.h"
 #include "partners/TPartner.h"
-#include "partners/TPartnerCondition.h"
 #include "partners/TPartnerDAL.h"
+#include "partners/TPartnerOrder.h"
 
 #include <functional>
 #include <map>
@@ -104,8 +105,8 @@ public:
     [[nodiscard]] std::string GetEmail(int id);
     /// Active partners with an e-mail address that meet `conditions`: the addresses, or
     /// with `full` "name=address".
-    [[nodiscard]] std::vector<std::string>
-    GetEmailAll(bool full, const std::vector<TPartnerCondition>& conditions = {});
+    [[nodiscard]] std::vector<std::string> GetEmailAll(bool full,
+                                                       const TListConditions& conditions = {});
     [[nodiscard]] int GetTotalPartners();
     [[nodiscard]] static TPartnerLocation GetPartnerLocation(const TPartner& partner,
                                                              const std::string& ownCountryISO);
@@ -139,7 +140,7 @@ public:
                                                  const std::string& value, bool withLimit);
     /// Active partners where any column contains `searchText`.
     [[nodiscard]] std::unique_ptr<TDataset> View(const std::string& searchText, bool withLimit);
-    [[nodiscard]] std::unique_ptr<TDataset> View(const std::vector<TPartnerCondition>& conditions,
+    [[nodiscard]] std::unique_ptr<TDataset> View(const TListConditions& conditions,
                                                  TPartnerOrder order = TPartnerOrder::ById);
     /// `searchText` in any column, the role (its name, or with `roleIsCode` the name of that
     /// role code) in the roles, optionally only active ones, ordered by id, paged.

@@ -2,7 +2,9 @@
 
 // Small text helpers for names and values read from files, settings and the database.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vesk {
 
@@ -27,5 +29,15 @@ namespace vesk {
         return {};
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
+
+/// `text` with the ASCII letters in lower case; every other byte (UTF-8 letters included)
+/// stays as it is, whatever the locale.
+[[nodiscard]] std::string AsciiLower(std::string_view text);
+/// `text` with the ASCII letters in upper case; every other byte stays as it is.
+[[nodiscard]] std::string AsciiUpper(std::string_view text);
+
+/// The texts with `separator` between them (a line break unless given); empty for none.
+[[nodiscard]] std::string JoinLines(const std::vector<std::string>& lines,
+                                    std::string_view separator = "\n");
 
 } // namespace vesk

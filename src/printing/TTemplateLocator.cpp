@@ -39,11 +39,22 @@ std::string Escaped(const std::string& text) {
     return escaped;
 }
 
+// A folder that climbs out with "..": never followed.
+bool Climbs(const std::filesystem::path& file) {
+    for (const auto& part : file) {
+        if (part == "..") {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::filesystem::path TTemplateLocator::Complete(const std::string& name) const {
+    const std::filesystem::path given(name);
     std::filesystem::path file =
-        HasFolder(name) ? std::filesystem::path(name) : reportsFolder_ / name;
+        !HasFolder(name) || given.is_relative() ? reportsFolder_ / given : given;
     if (!file.has_extension()) {
         file += ".rtm";
     }
@@ -74,6 +85,10 @@ std::optional<std::filesystem::path> TTemplateLocator::Locate(const std::string&
         return std::nullopt;
     }
     const std::filesystem::path file = Complete(name);
+    if (Climbs(file)) {
+        LogMessage(4, "Refused print template outside its folder: " + name);
+        return std::nullopt;
+    }
     if (Usable(file)) {
         return file;
     }

@@ -12,9 +12,10 @@ namespace vesk {
 /// A name without a folder is completed with the reports folder in front and ".rtm" when
 /// it has no extension; a missing file is fetched from the database's stored files, then
 /// downloaded from the template server, always into the reports folder under its base
-/// name. A name with a folder is looked for in that folder only: nothing is fetched or
-/// downloaded for it, so a name from a document or the catalogue never makes the program
-/// write a file outside the reports folder.
+/// name. A name with a folder (an absolute one, or one below the reports folder) is looked
+/// for in that folder only: nothing is fetched or downloaded for it, and a folder that
+/// climbs out with ".." is refused, so a name from a document or the catalogue never makes
+/// the program write or read a file where it chooses.
 class TTemplateLocator {
 public:
     /// Fetches the stored file of the path's base name into the path; true when it came.

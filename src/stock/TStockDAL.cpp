@@ -1,16 +1,18 @@
 #include "stock/TStockDAL.h"
 
 #include "data/ExecQuery.h"
+#include "data/InsertWithNextId.h"
+#include "data/QueryDataset.h"
+#include "data/QueryValues.h"
 #include "data/SqlText.h"
 #include "data/TDataset.h"
 #include "data/TDbConnection.h"
-#include "data/TMoneyFormatter.h"
 #include "data/TQuery.h"
+#include "data/TSqlBuilder.h"
 #include "data/TTransaction.h"
 #include "log/Log.h"
 #include "stock/IStockTables.h"
 #include "stock/TStockItem.h"
-#include "stock/TStockSql.h"
 
 #include <cctype>
 #include <charconv>
@@ -20,10 +22,6 @@ namespace {
 
 // The bar code a scanner reports for an unreadable label: never a product.
 constexpr std::string_view kEmptyEan = "0000000000000";
-
-// A new id can be taken by another till between our look-up and our insert; a few redraws
-// settle that, more point at something else being wrong.
-constexpr int kNewIdAttempts = 10;
 
 constexpr std::string_view kProductColumns =
     "ID, IS_ACTIVE, MANUFACTURER_ID, PARTNER_ID, PARTNER_PROD_ID, TYPE_ID, NAME, EAN, EM, EM2, "
@@ -49,45 +47,6 @@ bool IsDigits(std::string_view text) {
             return false;
     }
     return true;
-}
-
-// Built by appending: GCC 12 at -O3 warns falsely about "(" + std::string&&.
-std::string Parenthesized(const std::string& text) {
-    std::string result;
-    result.reserve(text.size() + 2);
-    result += '(';
-    result += text;
-    result += ')';
-    return result;
-}
-
-std::string MoneyText(Money amount) {
-    return TMoneyFormatter::ToSql(amount, 4);
-}
-
-void BindDate(TQuery& query, std::string_view name, TDateTime value) {
-    if (value.IsZero())
-        query.SetParamNull(name);
-    else
-        query.SetParam(name, SqlDateTime(value.ToLocalSeconds()));
-}
-
-/// A new dataset holding every row of the query's result, all columns as text.
-std::unique_ptr<TDataset> ToDataset(const TQuery& query) {
-    auto dataset = std::make_unique<TDataset>();
-    for (std::size_t column = 0; column < query.ColumnCount(); ++column)
-        (void)dataset->AddColumn(query.ColumnName(column), TFieldType::Text);
-    auto& rows = const_cast<TQuery&>(query);
-    for (rows.First(); !rows.Eof(); rows.Next()) {
-        dataset->Append();
-        for (std::size_t column = 0; column < query.ColumnCount(); ++column) {
-            if (!query.IsNull(column))
-                (void)dataset->SetField(column, TFieldValue(query.AsText(column)));
-        }
-    }
-    rows.First();
-    dataset->First();
-    return dataset;
 }
 
 std::string UpperWord(std::string_view text, std::size_t& pos) {
@@ -129,19 +88,19 @@ std::unique_ptr<TQuery> TStockDAL::Query(std::string_view name, std::string sql)
     return NewQuery(name, connection_, std::move(sql));
 }
 
-std::unique_ptr<TDataset> TStockDAL::Open(std::string_view name, const TStockSql& sql) {
+std::unique_ptr<TDataset> TStockDAL::Open(std::string_view name, const TSqlBuilder& sql) {
     auto query = Query(name);
     sql.ApplyTo(*query);
     if (!ExecQueryParam(query.get()))
         return nullptr;
-    return ToDataset(*query);
+    return QueryToDataset(*query);
 }
 
 std::unique_ptr<TDataset> TStockDAL::OpenPlain(std::string_view name, std::string sql) {
     auto query = Query(name);
     if (!ExecQuery(query.get(), sql))
         return nullptr;
-    return ToDataset(*query);
+    return QueryToDataset(*query);
 }
 
 bool TStockDAL::Exec(std::string_view name, std::string sql) {
@@ -185,7 +144,7 @@ std::unique_ptr<TStockItem> TStockDAL::Load(std::string_view supplierItemId) {
 }
 
 std::unique_ptr<TDataset> TStockDAL::LoadAll(std::string_view supplierItemId, int ignoreItemId) {
-    TStockSql sql("Select * From view_stock Where PARTNER_PROD_ID = ");
+    TSqlBuilder sql("Select * From view_stock Where PARTNER_PROD_ID = ");
     sql.Add(sql.Param(std::string(supplierItemId)));
     if (ignoreItemId > 0)
         sql.Add(" And ID <> ").Add(sql.Param(std::int64_t{ignoreItemId}));
@@ -218,7 +177,7 @@ std::unique_ptr<TStockItem> TStockDAL::LoadEAN(std::string_view itemEan, bool on
 // --- saving and deleting -------------------------------------------------------------------
 
 std::int64_t TStockDAL::GetMaxID() {
-    return tables_->GetMax("products", "ID");
+    return SelectLargestId(*connection_, "products", "ID").value_or(-1);
 }
 
 bool TStockDAL::WriteProducts(const TStockItem& item, bool insert, TDbErrorKind* errorKind) {
@@ -238,7 +197,7 @@ bool TStockDAL::WriteProducts(const TStockItem& item, bool insert, TDbErrorKind*
     query->SetParam("SELL_FACTOR", item.SellFactor);
     query->SetParam("IS_SERVICE", SqlBool(item.IsService));
     query->SetParam("BOM", item.BillOfMaterials);
-    BindDate(*query, "DATE_ENTRY", item.EntryDate);
+    BindDateTime(*query, "DATE_ENTRY", item.EntryDate);
     query->SetParam("DESCRIPTION", item.Description);
     query->SetParam("LOCATION", item.Location);
     query->SetParam("PARAM1", item.Param1);
@@ -255,34 +214,43 @@ bool TStockDAL::WriteProducts(const TStockItem& item, bool insert, TDbErrorKind*
 }
 
 bool TStockDAL::InsertNewProduct(TStockItem& item) {
-    // "Largest + 1" without a lock: another till may take the same id first. The insert then
-    // fails on the key instead of overwriting that till's product, and we draw again.
-    for (int attempt = 0; attempt < kNewIdAttempts; ++attempt) {
-        const auto maxId = GetMaxID();
-        if (maxId < 0)
-            return false;
-        item.Id = static_cast<int>(maxId + 1);
+    const auto id = InsertWithNextId(*connection_, "products", "ID", [&](std::int64_t next) {
+        item.Id = static_cast<int>(next);
         TDbErrorKind error = TDbErrorKind::None;
         if (WriteProducts(item, true, &error))
-            return true;
-        if (error != TDbErrorKind::DuplicateKey)
-            return false;
-        LogMessage(2, "(SaveSP) Product ID=" + std::to_string(item.Id)
-                          + " was taken by another workstation, drawing a new one");
-    }
-    return false;
+            return TInsertOutcome::Inserted;
+        return error == TDbErrorKind::DuplicateKey ? TInsertOutcome::DuplicateKey
+                                                   : TInsertOutcome::Failed;
+    });
+    return id.has_value();
 }
 
 int TStockDAL::SaveSP(TStockItem& item, bool saveInfo, bool savePrice, bool saveStock,
                       bool saveIstat) {
+    // Two tills creating products at once can deadlock on the new rows; the server then undid
+    // our whole transaction, so a save that owns its transaction simply runs again.
+    constexpr int kDeadlockAttempts = 3;
+    const bool ownTransaction = connection_->TransactionDepth() == 0;
+    for (int attempt = 1;; ++attempt) {
+        bool deadlocked = false;
+        const int id = SaveOnce(item, saveInfo, savePrice, saveStock, saveIstat, deadlocked);
+        if (id > 0 || !deadlocked || !ownTransaction || attempt == kDeadlockAttempts)
+            return id;
+        LogMessage(TLogLevel::Warning, "(SaveSP) deadlock, saving the product again");
+    }
+}
+
+int TStockDAL::SaveOnce(TStockItem& item, bool saveInfo, bool savePrice, bool saveStock,
+                        bool saveIstat, bool& deadlocked) {
     const int originalId = item.Id;
-    bool ok = true;
-    bool isNew = false;
-    if (item.Id <= 0) {
-        isNew = true;
+    // All product tables or none: a product row without its prices would be an orphan that a
+    // second attempt duplicates.
+    TTransaction transaction(*connection_);
+    bool ok = transaction.Active();
+    if (ok && item.Id <= 0) {
         saveInfo = savePrice = saveStock = saveIstat = true;
         ok = InsertNewProduct(item);
-    } else if (saveInfo) {
+    } else if (ok && saveInfo) {
         ok = WriteProducts(item, false, nullptr);
     }
     if (ok && savePrice) {
@@ -293,14 +261,14 @@ int TStockDAL::SaveSP(TStockItem& item, bool saveInfo, bool savePrice, bool save
                            ":PRICE_PURCHASE, :PRICE_PURCHASE_ORI, :PRICE_RETAIL, :TAX, :TAX_IN, "
                            ":DEFAULT_REBATE, :DATE_CHANGE)");
         query->SetParam("ID", item.Id);
-        query->SetParam("PRICE_PURCHASE_NOTAX", MoneyText(item.PricePurchaseNoTax));
-        query->SetParam("PRICE_PURCHASE", MoneyText(item.PricePurchase()));
-        query->SetParam("PRICE_PURCHASE_ORI", MoneyText(item.PricePurchaseOri));
-        query->SetParam("PRICE_RETAIL", MoneyText(item.PriceRetail()));
+        BindMoney(*query, "PRICE_PURCHASE_NOTAX", item.PricePurchaseNoTax);
+        BindMoney(*query, "PRICE_PURCHASE", item.PricePurchase());
+        BindMoney(*query, "PRICE_PURCHASE_ORI", item.PricePurchaseOri);
+        BindMoney(*query, "PRICE_RETAIL", item.PriceRetail());
         query->SetParam("TAX", item.Tax());
         query->SetParam("TAX_IN", item.TaxIn());
         query->SetParam("DEFAULT_REBATE", item.DefaultRebate);
-        BindDate(*query, "DATE_CHANGE", item.LastChangeDate);
+        BindDateTime(*query, "DATE_CHANGE", item.LastChangeDate);
         ok = ExecParam(*query);
     }
     if (ok && saveStock) {
@@ -345,11 +313,14 @@ int TStockDAL::SaveSP(TStockItem& item, bool saveInfo, bool savePrice, bool save
         query->SetParam("OTHER", item.WeightPackOther);
         ok = ExecParam(*query);
     }
+    if (ok)
+        ok = transaction.Commit();
     if (!ok) {
-        LogMessage(4, "Error while saving product ID=" + std::to_string(item.Id));
-        // A new product whose rows did not all reach the database is still unsaved.
-        if (isNew && item.Id > 0 && originalId <= 0)
-            item.Id = originalId;
+        deadlocked = connection_->LastErrorKind() == TDbErrorKind::Deadlock;
+        transaction.Rollback();
+        LogMessage(TLogLevel::Error, "Error while saving product ID=" + std::to_string(item.Id));
+        // A product whose rows did not all reach the database is still unsaved.
+        item.Id = originalId;
         return 0;
     }
     return item.Id;
@@ -387,11 +358,12 @@ bool TStockDAL::Delete(int itemId, bool ownTransaction) {
 
 bool TStockDAL::DeleteAll() {
     // product_stock keeps its rows: the stock routines keep it current.
-    return Exec("DeleteAllProducts", "Delete From products")
+    TTransaction transaction(*connection_);
+    return transaction.Active() && Exec("DeleteAllProducts", "Delete From products")
            && Exec("DeleteAllProducts", "Delete From product_prices")
            && Exec("DeleteAllProducts", "Delete From product_istat")
            && Exec("DeleteAllProducts", "Delete From product_dim")
-           && Exec("DeleteAllProducts", "Delete From product_ean");
+           && Exec("DeleteAllProducts", "Delete From product_ean") && transaction.Commit();
 }
 
 // --- single values ---------------------------------------------------------------------------
@@ -530,13 +502,14 @@ std::optional<std::string> TStockDAL::Source(bool customList) {
         return std::string(isLargeList_ ? "products_view" : "view_stock");
     const auto custom = tables_->GetVariable("STOCK_CUSTOM_VIEW", "");
     if (!IsSingleSelect(custom)) {
-        LogMessage(4, "(View) STOCK_CUSTOM_VIEW is not a single SELECT; custom list refused");
+        LogMessage(TLogLevel::Error,
+                   "(View) STOCK_CUSTOM_VIEW is not a single SELECT; custom list refused");
         return std::nullopt;
     }
     return "(" + custom + ") As custom_list";
 }
 
-std::string TStockDAL::SearchCondition(std::string_view text, TStockSql& sql) const {
+std::string TStockDAL::SearchCondition(std::string_view text, TSqlBuilder& sql) const {
     if (text.empty())
         return {};
     const auto like = sql.Param("%" + std::string(text) + "%");
@@ -562,7 +535,7 @@ std::string TStockDAL::SearchCondition(std::string_view text, TStockSql& sql) co
     return condition;
 }
 
-std::string TStockDAL::ProductSearchCondition(std::string_view text, TStockSql& sql) const {
+std::string TStockDAL::ProductSearchCondition(std::string_view text, TSqlBuilder& sql) const {
     const auto like = sql.Param("%" + std::string(text) + "%");
     std::vector<std::string> alternatives;
     const bool numeric = IsDigits(text);
@@ -597,7 +570,7 @@ std::unique_ptr<TDataset> TStockDAL::View(std::string_view filter, bool limited,
     const auto source = Source(customList);
     if (!source)
         return nullptr;
-    TStockSql sql;
+    TSqlBuilder sql;
     if (!customList && !isLargeList_ && !filter.empty()
         && orderBy != TStockOrder::StockDescending) {
         // Over the joined view every row is put together before the text is compared, which
@@ -617,13 +590,13 @@ std::unique_ptr<TDataset> TStockDAL::View(std::string_view filter, bool limited,
 }
 
 std::unique_ptr<TDataset> TStockDAL::View(std::string_view filter, TStockFilterMode mode,
-                                          const TStockConditions& extraFilter, bool limited,
+                                          const TListConditions& extraFilter, bool limited,
                                           int page, TStockOrder orderBy, int partnerId) {
     using enum TStockFilters;
     const auto source = Source(mode.Has(fCustomView));
     if (!source)
         return nullptr;
-    TStockSql sql;
+    TSqlBuilder sql;
     std::vector<std::string> anyOf;
     if (mode.Has(fOnStock) && !mode.Has(fCustomView)) {
         if (mode.Has(fServices))
@@ -658,8 +631,10 @@ std::unique_ptr<TDataset> TStockDAL::View(std::string_view filter, TStockFilterM
         allOf.push_back("(" + JoinConditions(false, anyOf, " Or ") + ")");
     if (mode.Has(fKonsigFrom) && mode.Has(fKonsigTo))
         allOf.emplace_back("IS_SERVICE <> \"1\"");
-    for (const auto& condition : extraFilter)
-        allOf.push_back(Parenthesized(sql.Condition(condition)));
+    const auto extra = sql.Conditions(extraFilter, TStockColumn::All());
+    if (!extra)
+        return nullptr;
+    allOf.insert(allOf.end(), extra->begin(), extra->end());
     if (mode.Has(fBills))
         allOf.emplace_back("TYPE_PARAMS = \"BILL\"");
     else
@@ -679,31 +654,35 @@ std::unique_ptr<TDataset> TStockDAL::View(std::string_view filter, TStockFilterM
     return Open("ViewProductsFiltered", sql);
 }
 
-std::unique_ptr<TDataset> TStockDAL::View(TStockColumn field, std::string_view value, bool limited,
-                                          int page, TStockOrder orderBy) {
+std::unique_ptr<TDataset> TStockDAL::View(std::string_view field, std::string_view value,
+                                          bool limited, int page, TStockOrder orderBy) {
     const auto source = Source(false);
-    TStockSql sql;
+    if (!source)
+        return nullptr;
+    TSqlBuilder sql;
     const bool like = value.find('%') != std::string_view::npos;
     const auto condition = sql.Condition(
-        {field, like ? TStockCompare::Like : TStockCompare::Equal, {std::string(value)}});
-    sql.SetText("Select * From " + *source + " Where " + condition + StockOrderClause(orderBy)
+        {std::string(field), like ? TListCompare::Like : TListCompare::Equal, std::string(value)},
+        TStockColumn::All());
+    if (!condition)
+        return nullptr;
+    sql.SetText("Select * From " + *source + " Where " + *condition + StockOrderClause(orderBy)
                 + Paging(limited, page));
     return Open("ViewProductsByField", sql);
 }
 
-std::unique_ptr<TDataset> TStockDAL::ViewSql(const TStockConditions& where, bool limited,
-                                             int page) {
-    TStockSql sql;
-    std::vector<std::string> conditions;
-    for (const auto& condition : where)
-        conditions.push_back(Parenthesized(sql.Condition(condition)));
-    sql.SetText("Select * From view_stock" + JoinConditions(true, conditions, " And ")
+std::unique_ptr<TDataset> TStockDAL::ViewSql(const TListConditions& where, bool limited, int page) {
+    TSqlBuilder sql;
+    const auto conditions = sql.Conditions(where, TStockColumn::All());
+    if (!conditions)
+        return nullptr;
+    sql.SetText("Select * From view_stock" + JoinConditions(true, *conditions, " And ")
                 + Paging(limited, page));
     return Open("ViewProductsSql", sql);
 }
 
 std::unique_ptr<TDataset> TStockDAL::ViewProductsEAN(int prodId) {
-    TStockSql sql("Select * From product_ean Where PROD_ID = ");
+    TSqlBuilder sql("Select * From product_ean Where PROD_ID = ");
     sql.Add(sql.Param(std::int64_t{prodId})).Add(" Order By EAN");
     return Open("ViewProductsEAN", sql);
 }
@@ -785,8 +764,9 @@ bool TStockDAL::InvalidateDocumentStock(int docUniq, bool konsig) {
 
 bool TStockDAL::RecalcDocStocks(int docId, bool recalcKonsig, TDateTime lastInveDate) {
     const auto inveDate = SqlDateTime(lastInveDate.ToLocalSeconds());
-    LogMessage(1, "(RecalcDocStock) DOC_ID=" + std::to_string(docId) + ", RECALC_KONSIG="
-                      + (recalcKonsig ? "1" : "0") + ", INVE_DATE=" + inveDate);
+    LogMessage(TLogLevel::Debug, "(RecalcDocStock) DOC_ID=" + std::to_string(docId)
+                                     + ", RECALC_KONSIG=" + (recalcKonsig ? "1" : "0")
+                                     + ", INVE_DATE=" + inveDate);
     auto query =
         Query("RecalcDocStock", "Call RecalcDocStock(:DOC_ID, :RECALC_KONSIG, :INVE_DATE)");
     query->SetParam("DOC_ID", docId);
@@ -902,12 +882,12 @@ std::string TStockDAL::CreateEanCode(int width, std::string_view prefix, std::in
 void TStockDAL::SetIsLargeList(bool large) {
     isLargeList_ = large;
     if (!tables_->SetVariable("LARGE_PRODUCTS_LIST", large ? "1" : "0"))
-        LogMessage(4, "(IsLargeList) LARGE_PRODUCTS_LIST not stored");
+        LogMessage(TLogLevel::Error, "(IsLargeList) LARGE_PRODUCTS_LIST not stored");
 }
 
 bool TStockDAL::ChangeListSize(bool large) {
     if (schemaUser_.empty()) {
-        LogMessage(5, "(ChangeListSize) No schema account is configured");
+        LogMessage(TLogLevel::Serious, "(ChangeListSize) No schema account is configured");
         return false;
     }
     auto params = connection_->Params();
@@ -915,7 +895,7 @@ bool TStockDAL::ChangeListSize(bool large) {
     params.Password = schemaPassword_;
     TDbConnection admin(params);
     if (!admin.Connect()) {
-        LogMessage(5, "(ChangeListSize) " + admin.LastError());
+        LogMessage(TLogLevel::Serious, "(ChangeListSize) " + admin.LastError());
         return false;
     }
     // Account names come from the settings, not from outside input; escaped all the same.
@@ -959,7 +939,7 @@ bool TStockDAL::ChangeListSize(bool large) {
     for (const auto& statement : script) {
         auto query = NewQuery("ChangeListSize", &admin);
         if (!ExecQuery(query.get(), statement)) {
-            LogMessage(5, "(ChangeListSize) " + query->LastError());
+            LogMessage(TLogLevel::Serious, "(ChangeListSize) " + query->LastError());
             return false;
         }
     }

@@ -4,7 +4,8 @@
 #include "data/TDbErrorKind.h"
 #include "stock/StockTypes.h"
 #include "stock/TFactorySerialNumber.h"
-#include "stock/TStockCondition.h"
+#include "stock/TStockColumn.h"
+#include "stock/TStockOrder.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +21,8 @@ class TDataset;
 class TDbConnection;
 class TQuery;
 class TStockItem;
-class TStockSql;
+class TSqlBuilder;
+struct TProductIndexRow;
 
 /// Every statement over the product tables. Loads return a new item or dataset owned by the
 /// caller, or null when nothing was found or the statement failed (logged); writes return
@@ -54,15 +56,33 @@ public:
     /// wins, else the last row found. "0000000000000" never matches (no statement is sent).
     [[nodiscard]] std::unique_ptr<TStockItem> LoadEAN(std::string_view itemEan, bool onlyOnStock);
 
+    /// The product's own row with its price and stock, read by primary key from the three
+    /// tables that hold them and not through the joined view: what a scan needs, at the cost
+    /// of one indexed read. Names of type, manufacturer and supplier stay empty.
+    [[nodiscard]] std::unique_ptr<TStockItem> LoadForSale(int itemId);
+
+    // --- the in-memory product index ----------------------------------------------------
+    /// Every product with the texts the list search compares and what the lists show, read
+    /// in one pass (on a connection of the caller's, so an index can be built aside). False
+    /// (logged) when the statement failed.
+    [[nodiscard]] static bool ReadProductIndexRows(TDbConnection* connection,
+                                                   std::vector<TProductIndexRow>& rows);
+    /// A text that changes whenever products are added, removed, renamed or repriced or stock
+    /// moves: the index is rebuilt when it differs. Empty when it could not be read.
+    [[nodiscard]] static std::string ProductChangeStamp(TDbConnection* connection);
+
     // --- saving and deleting ------------------------------------------------------------
-    /// Writes the product; a new one (id 0 or less) gets the largest id + 1, inserted so that
-    /// another till's new row is never overwritten, and all tables. The id, 0 on failure.
+    /// Writes the product in one transaction (a savepoint inside an open one): all its tables
+    /// or none. A new one (id 0 or less) gets the largest id + 1, inserted so that another
+    /// till's new row is never overwritten, and all tables. The id; 0 on failure, with
+    /// `item.Id` as it was.
     [[nodiscard]] int SaveSP(TStockItem& item, bool saveInfo, bool savePrice, bool saveStock,
                              bool saveIstat);
     /// Deletes the product from all product tables; with `ownTransaction` all or nothing.
     [[nodiscard]] bool Delete(int itemId, bool ownTransaction);
-    /// Empties the product tables except `product_stock`.
+    /// Empties the product tables except `product_stock`, all of them or none.
     [[nodiscard]] bool DeleteAll();
+    /// The largest product id, 0 for none, -1 when the look-up failed.
     [[nodiscard]] std::int64_t GetMaxID();
     /// Runs the database's follow-up of a saved product.
     [[nodiscard]] bool ProcessProduct(int itemId);
@@ -91,22 +111,22 @@ public:
     /// positive, a supplier.
     [[nodiscard]] std::unique_ptr<TDataset> View(std::string_view filter,
                                                  TStockFilterMode filterMode,
-                                                 const TStockConditions& extraFilter, bool limited,
+                                                 const TListConditions& extraFilter, bool limited,
                                                  int page, TStockOrder orderBy, int partnerId = 0);
     /// Rows whose `field` equals `value`, or is like it when the value holds "%".
-    [[nodiscard]] std::unique_ptr<TDataset> View(TStockColumn field, std::string_view value,
+    [[nodiscard]] std::unique_ptr<TDataset> View(std::string_view field, std::string_view value,
                                                  bool limited, int page, TStockOrder orderBy);
     /// `view_stock` rows under the caller's conditions.
-    [[nodiscard]] std::unique_ptr<TDataset> ViewSql(const TStockConditions& where, bool limited,
+    [[nodiscard]] std::unique_ptr<TDataset> ViewSql(const TListConditions& where, bool limited,
                                                     int page);
     [[nodiscard]] std::unique_ptr<TDataset> ViewProductsEAN(int prodId);
 
     /// The search-text group over the list source's columns, or empty for an empty text;
     /// values are bound in `sql`. For tools and tests as well as the lists.
-    [[nodiscard]] std::string SearchCondition(std::string_view text, TStockSql& sql) const;
+    [[nodiscard]] std::string SearchCondition(std::string_view text, TSqlBuilder& sql) const;
     /// The same search over the product table and the partner and type names, for finding
     /// ids without building every row of the view.
-    [[nodiscard]] std::string ProductSearchCondition(std::string_view text, TStockSql& sql) const;
+    [[nodiscard]] std::string ProductSearchCondition(std::string_view text, TSqlBuilder& sql) const;
 
     // --- small updates ------------------------------------------------------------------
     [[nodiscard]] bool AddProductEan(int prodId, std::string_view ean);
@@ -152,8 +172,11 @@ public:
     [[nodiscard]] static bool IsSingleSelect(std::string_view sql);
 
 private:
+    /// One attempt of `SaveSP`; `deadlocked` tells whether the server gave up on a deadlock.
+    [[nodiscard]] int SaveOnce(TStockItem& item, bool saveInfo, bool savePrice, bool saveStock,
+                               bool saveIstat, bool& deadlocked);
     [[nodiscard]] std::unique_ptr<TQuery> Query(std::string_view name, std::string sql = {});
-    [[nodiscard]] std::unique_ptr<TDataset> Open(std::string_view name, const TStockSql& sql);
+    [[nodiscard]] std::unique_ptr<TDataset> Open(std::string_view name, const TSqlBuilder& sql);
     [[nodiscard]] std::unique_ptr<TDataset> OpenPlain(std::string_view name, std::string sql);
     [[nodiscard]] bool Exec(std::string_view name, std::string sql);
     [[nodiscard]] bool ExecParam(TQuery& query);

@@ -54,6 +54,13 @@ std::unique_ptr<TStockItem> TStockManager::Load(int itemId) {
     return item;
 }
 
+std::unique_ptr<TStockItem> TStockManager::LoadForSale(int itemId) {
+    auto item = dal_->LoadForSale(itemId);
+    if (item && item->BillOfMaterials > 0)
+        ClearPurchasePrices(*item);
+    return item;
+}
+
 std::unique_ptr<TStockItem> TStockManager::Load(std::string_view supplierItemId) {
     return dal_->Load(supplierItemId);
 }
@@ -160,7 +167,7 @@ bool TStockManager::Exists(std::string_view name) {
     return dal_->Exists(name);
 }
 
-int TStockManager::Find(std::string_view filter, const TStockConditions& sqlFilter, bool srchId,
+int TStockManager::Find(std::string_view filter, const TListConditions& sqlFilter, bool srchId,
                         bool srchProdId, bool srchEan) {
     auto list = dal_->View("", TStockFilterMode{TStockFilters::fMaterial}, sqlFilter, false, 0,
                            TStockOrder::None);
@@ -195,7 +202,7 @@ int TStockManager::Find(std::string_view filter, const TStockConditions& sqlFilt
     return 0;
 }
 
-int TStockManager::GetIdByFilter(TStockColumn fieldName, std::string_view filter) {
+int TStockManager::GetIdByFilter(std::string_view fieldName, std::string_view filter) {
     auto list = dal_->View(fieldName, filter, false, 0, TStockOrder::None);
     if (!list) {
         LogMessage(3, "Dataset not active");
@@ -203,7 +210,7 @@ int TStockManager::GetIdByFilter(TStockColumn fieldName, std::string_view filter
     }
     if (list->RowCount() > 1)
         LogMessage(3, "More than one row for filter \"" + std::string(filter) + "\" on field \""
-                          + std::string(StockColumnName(fieldName)) + "\"");
+                          + std::string(fieldName) + "\"");
     list->First();
     return list->Eof() ? 0 : static_cast<int>(list->AsInt64("ID"));
 }
@@ -249,15 +256,15 @@ std::unique_ptr<TDataset> TStockManager::View(std::string_view filter, bool limi
     return dal_->View(filter, limited, page, orderBy, customList);
 }
 std::unique_ptr<TDataset> TStockManager::View(std::string_view filter, TStockFilterMode filterMode,
-                                              const TStockConditions& extraFilter, bool limited,
+                                              const TListConditions& extraFilter, bool limited,
                                               int page, TStockOrder orderBy, int partnerId) {
     return dal_->View(filter, filterMode, extraFilter, limited, page, orderBy, partnerId);
 }
-std::unique_ptr<TDataset> TStockManager::View(TStockColumn field, std::string_view value,
+std::unique_ptr<TDataset> TStockManager::View(std::string_view field, std::string_view value,
                                               bool limited, int page, TStockOrder orderBy) {
     return dal_->View(field, value, limited, page, orderBy);
 }
-std::unique_ptr<TDataset> TStockManager::ViewSql(const TStockConditions& where, bool limited,
+std::unique_ptr<TDataset> TStockManager::ViewSql(const TListConditions& where, bool limited,
                                                  int page) {
     return dal_->ViewSql(where, limited, page);
 }

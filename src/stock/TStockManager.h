@@ -3,7 +3,8 @@
 #include "data/TDateTime.h"
 #include "stock/StockTypes.h"
 #include "stock/TFactorySerialNumber.h"
-#include "stock/TStockCondition.h"
+#include "stock/TStockColumn.h"
+#include "stock/TStockOrder.h"
 
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,9 @@ public:
     // --- loading ------------------------------------------------------------------------
     /// A product with a bill of materials comes with its purchase prices at 0.
     [[nodiscard]] std::unique_ptr<TStockItem> Load(int itemId);
+    /// The product read for a sale: its own row with price and stock by primary key (no type,
+    /// manufacturer or supplier names); purchase prices as `Load` gives them.
+    [[nodiscard]] std::unique_ptr<TStockItem> LoadForSale(int itemId);
     [[nodiscard]] std::unique_ptr<TStockItem> Load(std::string_view supplierItemId);
     [[nodiscard]] std::unique_ptr<TDataset> LoadAll(std::string_view supplierItemId,
                                                     int ignoreItemId);
@@ -79,10 +83,10 @@ public:
     [[nodiscard]] bool Exists(std::string_view name);
     /// Id of the first material product (under `sqlFilter`) found by id, by a supplier code
     /// inside `filter` or by a bar code inside `filter`, in this order; 0 when none.
-    [[nodiscard]] int Find(std::string_view filter, const TStockConditions& sqlFilter, bool srchId,
+    [[nodiscard]] int Find(std::string_view filter, const TListConditions& sqlFilter, bool srchId,
                            bool srchProdId, bool srchEan);
     /// Id of the product whose field matches; 0 when none.
-    [[nodiscard]] int GetIdByFilter(TStockColumn fieldName, std::string_view filter);
+    [[nodiscard]] int GetIdByFilter(std::string_view fieldName, std::string_view filter);
 
     // --- values and lists (forwarded to the data access) ------------------------------
     [[nodiscard]] double GetStock(int itemId);
@@ -101,11 +105,11 @@ public:
                                                  TStockOrder orderBy, bool customList);
     [[nodiscard]] std::unique_ptr<TDataset> View(std::string_view filter,
                                                  TStockFilterMode filterMode,
-                                                 const TStockConditions& extraFilter, bool limited,
+                                                 const TListConditions& extraFilter, bool limited,
                                                  int page, TStockOrder orderBy, int partnerId = 0);
-    [[nodiscard]] std::unique_ptr<TDataset> View(TStockColumn field, std::string_view value,
+    [[nodiscard]] std::unique_ptr<TDataset> View(std::string_view field, std::string_view value,
                                                  bool limited, int page, TStockOrder orderBy);
-    [[nodiscard]] std::unique_ptr<TDataset> ViewSql(const TStockConditions& where, bool limited,
+    [[nodiscard]] std::unique_ptr<TDataset> ViewSql(const TListConditions& where, bool limited,
                                                     int page);
     [[nodiscard]] std::unique_ptr<TDataset> ViewProductsEAN(int prodId);
     [[nodiscard]] bool AddProductEan(int prodId, std::string_view ean);

@@ -18,8 +18,4 @@ bool TTableManagerStockTables::SetVariable(std::string_view key, std::string_vie
     return tables_.SetVariable(std::string(key), std::string(value), true);
 }
 
-std::int64_t TTableManagerStockTables::GetMax(std::string_view table, std::string_view column) {
-    return tables_.GetMax(std::string(table), std::string(column), "");
-}
-
 } // namespace vesk

@@ -6,7 +6,7 @@ namespace vesk {
 
 class TTableManager;
 
-/// The stock data access's variables and maxima taken from the process's general table
+/// The stock data access's variables taken from the process's general table
 /// manager, so they share its cache and its notices to the other workstations.
 class TTableManagerStockTables final : public IStockTables {
 public:
@@ -17,9 +17,6 @@ public:
     [[nodiscard]] std::string GetVariable(std::string_view key,
                                           std::string_view defaultValue) override;
     [[nodiscard]] bool SetVariable(std::string_view key, std::string_view value) override;
-    /// The general manager reports a failed look-up as 0; a new id drawn from it then fails
-    /// on the key and is drawn again.
-    [[nodiscard]] std::int64_t GetMax(std::string_view table, std::string_view column) override;
 
 private:
     TTableManager& tables_;

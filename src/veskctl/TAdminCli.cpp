@@ -1,5 +1,6 @@
 #include "veskctl/TAdminCli.h"
 
+#include "log/TLogger.h"
 #include "veskctl/commands/AllCommands.h"
 
 #include <exception>
@@ -60,7 +61,7 @@ int TAdminCli::Run(const std::vector<std::string>& words, std::istream& in, std:
     TAdminArgs args;
     const std::vector<std::string> commandWords(
         rest.begin() + static_cast<std::ptrdiff_t>(nameLength), rest.end());
-    if (!args.Parse(commandWords, command->ValueOptions())) {
+    if (!args.Parse(commandWords, command->ValueOptions(), command->FlagOptions())) {
         err << "veskctl " << command->Name() << ": " << args.Error() << "\nusage: veskctl "
             << command->Usage() << "\n";
         return 2;
@@ -69,13 +70,21 @@ int TAdminCli::Run(const std::vector<std::string>& words, std::istream& in, std:
         out << "usage: veskctl " << command->Usage() << "\n" << command->Summary() << "\n";
         return 0;
     }
+    // Errors the data layer logs (the server's own words, a lost connection) go to the
+    // error output as they happen, so a failure is never reported without its reason.
+    const std::string prefix = "veskctl " + command->Name() + ": ";
+    TLogger::Instance().SetEcho(
+        4, [&err, &prefix](int, std::string_view text) { err << prefix << text << "\n"; });
+    struct TEchoEnd {
+        ~TEchoEnd() { TLogger::Instance().SetEcho(4, {}); }
+    } echoEnd;
     // The last line of defence: a command that throws still ends with a clear message.
     try {
         return command->Run(args, context);
     } catch (const std::exception& error) {
-        err << "veskctl " << command->Name() << ": " << error.what() << "\n";
+        err << prefix << error.what() << "\n";
     } catch (...) {
-        err << "veskctl " << command->Name() << ": unexpected failure\n";
+        err << prefix << "unexpected failure\n";
     }
     return 1;
 }

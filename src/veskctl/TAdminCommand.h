@@ -25,7 +25,9 @@ public:
     [[nodiscard]] virtual std::string Name() const = 0;
     [[nodiscard]] virtual std::string Usage() const = 0;
     [[nodiscard]] virtual std::string Summary() const = 0;
+    /// The options that take a value and the flags; any other option is refused.
     [[nodiscard]] virtual std::set<std::string> ValueOptions() const { return {}; }
+    [[nodiscard]] virtual std::set<std::string> FlagOptions() const { return {}; }
     [[nodiscard]] virtual int Run(const TAdminArgs& args, const TAdminContext& context) = 0;
 };
 

@@ -249,6 +249,37 @@ TEST_F(TfrmMainTest, UnreachableServerQuitsAfterTheConnectLine) {
     EXPECT_NE(log.find("Connection failed, quitting."), std::string::npos);
 }
 
+// The operator learns why the till cannot start and which file to fix; a Port or Pass that
+// cannot be read stops the start before any server is tried.
+TEST_F(TfrmMainTest, UnreachableDatabaseIsExplainedOnScreen) {
+    const struct {
+        const char* Server;
+        const char* Reason;
+        bool Connects;
+    } cases[] = {
+        {"Address=127.0.0.1\nPort=1\nUser=x\nDb=none\n", "127.0.0.1", true},
+        {"Address=127.0.0.1\nPort=1O858\nUser=x\nDb=none\n",
+         "Server/Port is not a port number: 1O858", false},
+        {"Address=127.0.0.1\nUser=x\nPass=plain-text-password\nDb=none\n",
+         "Server/Pass is not a scrambled password", false},
+    };
+    for (const auto& c : cases) {
+        messages_.clear();
+        std::filesystem::remove(temp_->Path() / "data" / "VeskPOS" / "Logs" / "ErrorLog.Txt");
+        test::TTempFolder::WriteAll(ini_, std::string("[Server]\n") + c.Server);
+        TfrmMain form(options_);
+        EXPECT_FALSE(form.FormCreate(ini_.string())) << c.Server;
+        ASSERT_EQ(messages_.size(), 1) << c.Server;
+        const std::string shown = messages_.front().toStdString();
+        EXPECT_NE(shown.find("Povezava z bazo podatkov ni uspela: "), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.Reason), std::string::npos) << shown;
+        EXPECT_NE(shown.find(ini_.string()), std::string::npos) << shown;
+        EXPECT_EQ(Log().find("Connecting to server: ") != std::string::npos, c.Connects)
+            << c.Server;
+        EXPECT_EQ(padsShown_, 0);
+    }
+}
+
 // The document manager and the fiscal client join the start-up; the business year the
 // session works in is the document manager's, read at login.
 TEST_F(TfrmMainTest, DocumentAndFiscalManagersStartAndTheBusinessYearIsSetAtLogin) {
@@ -264,6 +295,9 @@ TEST_F(TfrmMainTest, DocumentAndFiscalManagersStartAndTheBusinessYearIsSetAtLogi
     EXPECT_EQ(context.Documents()->GetBusinessYear(), 2031);
     EXPECT_EQ(context.Settings->Session.BusinessYear, 2031u);
     EXPECT_EQ(context.Settings->GetAppVar("CURRENT_BUSINESS_YEAR"), "2031");
+    // The rates are numbers as the back office writes them, not "22.000000".
+    EXPECT_EQ(context.Settings->GetAppVar("TAX_HI"), "22");
+    EXPECT_EQ(context.Settings->GetAppVar("TAX_LO"), "9.5");
     EXPECT_EQ(context.DavBlag()->CountUnsent(), 0) << "every demo receipt has its EOR";
     form.FormClose();
     EXPECT_EQ(context.DavBlag(), nullptr);

@@ -41,6 +41,9 @@ inline const TNames kHostelWrites = {"HOSTEL_ACTIVE",           "HOSTEL_AGE_MINA
                                      "HOSTEL_CANCEL_DAYSBEFORE"};
 
 inline const TNames kMqttKeys = {"MQTT_HOST", "MQTT_PORT", "MQTT_USERNAME", "MQTT_PASSWORD"};
+// Read after the four above; set by the administrator, not by the settings screen.
+inline const TNames kMqttSecurityKeys = {"MQTT_USE_TLS", "MQTT_TLS_CA_FILE", "MQTT_TLS_CERT_FILE",
+                                         "MQTT_TLS_KEY_FILE", "MQTT_TRUSTED_SENDERS"};
 
 inline const TNames kServerReads = Concat({
     {"DEFAULT_PAYMENT_TYPE",
@@ -86,6 +89,7 @@ inline const TNames kServerReads = Concat({
      "POS_FINISHADDCENTS"},
     kHostelReads,
     kMqttKeys,
+    kMqttSecurityKeys,
     {"POS_LOGOUT_ORDER", "POS_LOGOUT_BILL", "POS_WORKDOC_DIFF", "POS_SHOW_MOVETOORDER",
      "USE_CUSTOM_QTY", "POS_MAX_PIN"},
 });

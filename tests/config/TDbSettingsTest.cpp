@@ -1,7 +1,9 @@
 #include "config/TDbSettings.h"
 
 #include "TTempFolder.h"
+#include "config/PasswordScrambling.h"
 #include "config/TRegistryDbConnection.h"
+#include "config/TScrambleKey.h"
 #include "platform/TIniFile.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +34,53 @@ TEST(TDbSettingsTest, PropertyListThroughTheFile) {
     test::TTempFolder::WriteAll(file, "[Server]\nProperties=a=1 b=2,, \"c=3\"\nPort=-4\n");
     loaded.ReadIni(TIniFile(file), nullptr, "");
     EXPECT_EQ(loaded.Properties, (std::vector<std::string>{"a=1", "b=2", "c=3"}));
-    EXPECT_EQ(loaded.Port, TDbSettings::kDefaultPort) << "a negative port";
+    EXPECT_EQ(loaded.Port, 0u) << "a negative port is no port, not the default";
+    EXPECT_NE(loaded.IniError.find("Server/Port"), std::string::npos) << loaded.IniError;
+}
+
+// Only a missing Port means the default; a Pass that cannot be unscrambled is an error,
+// never an empty password.
+TEST(TDbSettingsTest, UnusablePortOrPasswordIsAClearError) {
+    test::TTempFolder folder("vesk-dbsettings");
+    const auto keyFile = folder.Path() / "scramble.key";
+    test::TTempFolder::WriteAll(keyFile, "TestKey1234");
+    std::filesystem::permissions(keyFile, std::filesystem::perms::owner_read
+                                              | std::filesystem::perms::owner_write);
+    std::string keyError;
+    const auto key = TScrambleKey::FromFile(keyFile, keyError);
+    ASSERT_TRUE(key) << keyError;
+    const std::string scrambled = *ScramblePassword("geslo", *key);
+    const struct {
+        std::string Lines;
+        bool WithKey;
+        std::uint32_t Port;
+        const char* Error; // part of IniError, empty when none
+    } cases[] = {
+        {"", true, TDbSettings::kDefaultPort, ""},
+        {"Port=3306\nPass=" + scrambled, true, 3306, ""},
+        {"Port=\n", true, TDbSettings::kDefaultPort, ""},
+        {"Port=33o6", true, 0, "Server/Port is not a port number: 33o6"},
+        {"Port=0", true, 0, "Server/Port"},
+        {"Port=70000", true, 0, "Server/Port"},
+        {"Pass=not*scrambled", true, TDbSettings::kDefaultPort,
+         "Server/Pass is not a scrambled password"},
+        {"Pass=" + scrambled, false, TDbSettings::kDefaultPort,
+         "Server/Pass cannot be read without the scrambling key"},
+    };
+    const auto file = folder.Path() / "VeskPOS.ini";
+    for (const auto& c : cases) {
+        test::TTempFolder::WriteAll(file, "[Server]\nAddress=db.lan\n" + c.Lines + "\n");
+        TDbSettings settings;
+        settings.ReadIni(TIniFile(file), c.WithKey ? &*key : nullptr, "");
+        EXPECT_EQ(settings.Port, c.Port) << c.Lines;
+        if (*c.Error) {
+            EXPECT_NE(settings.IniError.find(c.Error), std::string::npos)
+                << c.Lines << ": " << settings.IniError;
+            EXPECT_EQ(settings.IniError.find(scrambled), std::string::npos);
+        } else {
+            EXPECT_EQ(settings.IniError, "") << c.Lines;
+        }
+    }
 }
 
 TEST(TDbSettingsTest, FromAndToTheKeyStoreConnection) {

@@ -38,7 +38,47 @@ TEST(TMqttSettingsTest, LoadRulesAndTheConfiguredBroker) {
         EXPECT_EQ(settings.Port, c.ExpectedPort) << (c.Port ? c.Port : "<missing>");
         EXPECT_EQ(settings.Username, "till");
         EXPECT_EQ(settings.Password, "mqtt-secret");
-        EXPECT_EQ(store.Names('R'), test::kMqttKeys);
+        auto reads = test::kMqttKeys;
+        reads.insert(reads.end(), test::kMqttSecurityKeys.begin(), test::kMqttSecurityKeys.end());
+        EXPECT_EQ(store.Names('R'), reads);
+    }
+}
+
+// The broker's TLS and the senders allowed to steer the till come from the variables the
+// administrator sets; without them TLS is off and nobody is trusted.
+TEST(TMqttSettingsTest, TlsAndTrustedSendersAreLoaded) {
+    struct TCase {
+        const char* UseTls;
+        const char* Senders;
+        bool ExpectedTls;
+        std::vector<std::string> ExpectedSenders;
+    };
+    const TCase cases[] = {
+        {nullptr, nullptr, false, {}},
+        {"0", "", false, {}},
+        {"true", "BACKOFFICE-1", false, {"BACKOFFICE-1"}},
+        {"1", "BACKOFFICE-1, MANAGER-7 ,,  ", true, {"BACKOFFICE-1", "MANAGER-7"}},
+        {"1", " , ", true, {}},
+    };
+    for (const auto& c : cases) {
+        test::TMemoryVariableStore store;
+        if (c.UseTls)
+            store.Set("MQTT_USE_TLS", c.UseTls);
+        if (c.Senders)
+            store.Set("MQTT_TRUSTED_SENDERS", c.Senders);
+        store.Set("MQTT_TLS_CA_FILE", " /etc/veskpos/mqtt/ca.crt ");
+        store.Set("MQTT_TLS_CERT_FILE", "/etc/veskpos/mqtt/till.crt");
+        store.Set("MQTT_TLS_KEY_FILE", "/etc/veskpos/mqtt/till.key");
+        TMqttSettings settings;
+        settings.TrustedSenders = {"left over from an earlier load"};
+        settings.LoadDb(store);
+        const std::string label = std::string(c.UseTls ? c.UseTls : "<missing>") + " / "
+                                  + (c.Senders ? c.Senders : "<missing>");
+        EXPECT_EQ(settings.UseTls, c.ExpectedTls) << label;
+        EXPECT_EQ(settings.TrustedSenders, c.ExpectedSenders) << label;
+        EXPECT_EQ(settings.TlsCaFile, "/etc/veskpos/mqtt/ca.crt");
+        EXPECT_EQ(settings.TlsCertFile, "/etc/veskpos/mqtt/till.crt");
+        EXPECT_EQ(settings.TlsKeyFile, "/etc/veskpos/mqtt/till.key");
     }
 }
 

@@ -52,7 +52,9 @@ TEST_F(TDbConnectionTest, ConnectSetsUpTheSessionAndMasksThePassword) {
 
     TQuery query(&connection);
     ASSERT_TRUE(ExecQuery(&query, "Select @@character_set_client AS C, @@character_set_connection "
-                                  "AS N, @@character_set_results AS R, DATABASE() AS D"));
+                                  "AS N, @@character_set_results AS R, DATABASE() AS D, "
+                                  "@@tx_isolation AS I"));
+    EXPECT_EQ(query.AsText("I"), "READ-COMMITTED") << "new ids must see other tills' rows";
     EXPECT_EQ(query.AsText("C"), "cp1250");
     EXPECT_EQ(query.AsText("N"), "cp1250");
     EXPECT_TRUE(query.IsNull("R"));

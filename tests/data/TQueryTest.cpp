@@ -82,6 +82,35 @@ TEST_F(TQueryTest, BindsNamedValuesAndReadsTypedColumns) {
 }
 
 // Numbers are read and bound with a point even when the locale writes a decimal comma.
+// Column names are indexed once per result: a new result on the same query must be looked
+// up afresh, a name the result repeats gives its first column, and names ignore case. The
+// parsed parameters are shared by SQL text: another text on the same query, or the same text
+// on another query, binds its own parameters.
+TEST_F(TQueryTest, ColumnIndexAndParsedParametersFollowTheCurrentStatement) {
+    ASSERT_TRUE(ExecQuery(&query_, "Select 1 AS A, 2 AS B, 3 AS b"));
+    EXPECT_EQ(query_.AsInt64("b"), 2) << "first of two columns named alike";
+    EXPECT_EQ(query_.AsInt64("a"), 1);
+    ASSERT_TRUE(ExecQuery(&query_, "Select 7 AS B"));
+    EXPECT_EQ(query_.AsInt64("B"), 7);
+    EXPECT_FALSE(query_.FindColumn("A").has_value()) << "the old result's column is gone";
+
+    query_.SetSql("Select :x + 1 AS R");
+    query_.SetParam("X", 1);
+    ASSERT_TRUE(ExecQueryParam(&query_)) << query_.LastError();
+    EXPECT_EQ(query_.AsInt64("R"), 2);
+    query_.SetSql("Select :y * 10 AS R");
+    query_.SetParam("y", 4);
+    ASSERT_TRUE(ExecQueryParam(&query_)) << query_.LastError();
+    EXPECT_EQ(query_.AsInt64("R"), 40) << "the new text's parameters, not the cached old ones";
+
+    TQuery other(&connection_, "Select :x + 1 AS R");
+    other.SetParam("x", 41);
+    ASSERT_TRUE(ExecQueryParam(&other)) << other.LastError();
+    EXPECT_EQ(other.AsInt64("R"), 42);
+    TQuery unbound(&connection_, "Select :x + 1 AS R");
+    EXPECT_FALSE(ExecQueryParam(&unbound)) << "a shared parse must not share values";
+}
+
 TEST_F(TQueryTest, NumbersIgnoreTheLocale) {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
     if (!std::setlocale(LC_ALL, "sl_SI.UTF-8") && !std::setlocale(LC_ALL, "de_DE.UTF-8"))

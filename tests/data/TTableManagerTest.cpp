@@ -1,7 +1,6 @@
 #include "data/TTableManager.h"
 
 #include "config/IVariableStore.h"
-
 #include "data/DbTestHelpers.h"
 #include "data/FixedClock.h"
 #include "data/TDbConnection.h"
@@ -9,8 +8,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -153,6 +154,42 @@ TEST_F(TTableManagerTest, SecretVariableValuesAreNeverLogged) {
     EXPECT_TRUE(IsSecretVariable("ApiToken"));
     EXPECT_TRUE(IsSecretVariable("CLIENT_SECRET"));
     EXPECT_FALSE(IsSecretVariable("BUSINESS_YEAR"));
+}
+
+// Secrets are not in any statement's text, so the server's general log (and slow log) never
+// holds them, while ordinary values still are. The test server is shared: its general log
+// goes to a file of this test for the moment and is put back as it was.
+TEST_F(TTableManagerTest, SecretVariablesStayOutOfTheServersStatementLog) {
+    auto admin = Raw();
+    const auto logFile = std::filesystem::temp_directory_path()
+                         / ("vesk-general-log-" + std::to_string(::getpid()) + ".log");
+    const auto originalFile = admin.One("Select @@global.general_log_file");
+    const auto originalOn = admin.One("Select @@global.general_log");
+    ASSERT_TRUE(originalFile && originalOn);
+    admin.Exec("Insert Into vars (`VAR`, DESCRIPTION, `TYPE`, `VALUE`) "
+               "Values ('MQTT_PASSWORD', 'Geslo posrednika', 'STR', 'old')");
+    admin.Exec("Set Global general_log_file = '" + logFile.string() + "'");
+    admin.Exec("Set Global general_log = 1");
+    const bool stored = manager_->SetVariable("MQTT_PASSWORD", "mqtt-s3cret\tčšž\n2", false)
+                        && manager_->SetVariable("SMOOBU_API_KEY", "api-s3cret", false)
+                        && manager_->SetVariable("T_PLAIN_LOGGED", "plain-visible", false);
+    admin.Exec("Set Global general_log = " + *originalOn);
+    admin.Exec("Set Global general_log_file = '" + *originalFile + "'");
+    std::stringstream log;
+    log << std::ifstream(logFile).rdbuf();
+    std::filesystem::remove(logFile);
+
+    ASSERT_TRUE(stored);
+    EXPECT_NE(log.str().find("plain-visible"), std::string::npos)
+        << "our statements were in the log at all";
+    EXPECT_EQ(log.str().find("s3cret"), std::string::npos) << log.str();
+    EXPECT_EQ(admin.One("Select Concat(DESCRIPTION, '|', `TYPE`, '|', `VALUE`) From vars "
+                        "Where `VAR` = 'MQTT_PASSWORD'"),
+              "Geslo posrednika|STR|mqtt-s3cret\tčšž\n2")
+        << "the back office's columns are kept";
+    EXPECT_EQ(manager_->GetVariable("SMOOBU_API_KEY", false), "api-s3cret");
+    EXPECT_FALSE(manager_->SetVariable("API_KEY", std::string(70000, 'k'), false))
+        << "too long for the column: refused, never cut short";
 }
 
 // The switches read at creation, and reads without a connection.

@@ -1,6 +1,7 @@
 #include "documents/TDocManager.h"
 
 #include "DocDbFixture.h"
+#include "TCommitCutProxy.h"
 #include "documents/DocSqlValues.h"
 
 #include <algorithm>
@@ -137,6 +138,34 @@ TEST_F(TDocManagerTest, StornoNegatesItemsAndPayments) {
     ASSERT_TRUE(Manager().Delete(cancelId));
     EXPECT_EQ(Manager().Load(id)->Status, kDocStatusOpen);
     EXPECT_EQ(Manager().Load(cancelId), nullptr);
+}
+
+// The cancellation of a registered, printed invoice is a new invoice: it takes none of the
+// original's fiscal traces, print count or payment reference, its operator is whoever
+// cancels, and saving it again does not reopen the cancelled invoice.
+TEST_F(TDocManagerTest, StornoStartsAFreshInvoice) {
+    auto document = Till().NewDocument(1, 1, {{1, 1}});
+    document->UserOwnerId = "blagajna";
+    document->PrintCount = 2;
+    document->BankCall = "SI00 2026-01-99";
+    for (const char* name : {"FURS_VKR_ID", "FURS_SENT_TIME", "FURS_TIME_MS"}) {
+        document->AddParam(name, "1");
+    }
+    const int id = Manager().Save(document.get(), false, false);
+    ASSERT_GT(id, 0);
+    const int cancelId = Manager().Storno(id);
+    ASSERT_GT(cancelId, 0);
+    auto cancellation = Manager().Load(cancelId);
+    ASSERT_NE(cancellation, nullptr);
+    for (const char* name : {"FURS_VKR_ID", "FURS_SENT_TIME", "FURS_TIME_MS"}) {
+        EXPECT_EQ(cancellation->HasParam(name), -1) << name;
+    }
+    EXPECT_EQ(cancellation->PrintCount, 0);
+    EXPECT_NE(cancellation->BankCall, document->BankCall);
+    EXPECT_EQ(cancellation->UserOwnerId, "admin");
+
+    ASSERT_EQ(Manager().Save(cancellation.get(), true, false), cancelId);
+    EXPECT_EQ(Manager().Load(id)->Status, kDocStatusCancelled);
 }
 
 TEST_F(TDocManagerTest, FailedStornoLeavesTheOriginalAlone) {
@@ -405,7 +434,8 @@ TEST_F(TDocManagerTest, AFailureAfterTheCommitIsAWarning) {
 }
 
 TEST_F(TDocManagerTest, ATriggerThatRefusesARowRollsTheSaveBack) {
-    const std::vector<std::string> tables{"doc_headers", "doc_items", "doc_params"};
+    const std::vector<std::string> tables{"doc_headers", "doc_items", "doc_params", "doc_tax",
+                                          "doc_stats"};
     for (const auto& table : tables) {
         ASSERT_TRUE(Sql().Exec("CREATE TRIGGER refuse BEFORE INSERT ON " + table
                                + " FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
@@ -435,6 +465,83 @@ TEST_F(TDocManagerTest, ASaveErrorIsRememberedAfterTheRollback) {
     EXPECT_EQ(Manager().Save(document.get(), false, false), 0);
     ASSERT_TRUE(Sql().Exec("DROP TRIGGER refuse"));
     EXPECT_EQ(logged(), before + 1);
+}
+
+// Rates that cannot be read are no 0 % rates: the save fails instead of storing a sale whose
+// tax rows say nothing is owed.
+TEST_F(TDocManagerTest, UnreadableTaxRatesFailTheSave) {
+    auto document = Till().NewDocument(1, 1, {{1, 1}});
+    // A till of its own, so no rate read before is remembered.
+    TTill till(Database().Params());
+    ASSERT_TRUE(till.Ok);
+    ASSERT_TRUE(Sql().Exec("RENAME TABLE taxes TO taxes_away"));
+    const int before = AllRows();
+    const int result = till.Manager->Save(document.get(), false, false);
+    ASSERT_TRUE(Sql().Exec("RENAME TABLE taxes_away TO taxes"));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(AllRows(), before);
+    EXPECT_EQ(document->Uniq, 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM doc_tax WHERE RATE_HI = 0"), 0);
+}
+
+// A business year that cannot be read is neither guessed nor stored: the save fails.
+TEST_F(TDocManagerTest, UnreadableBusinessYearFailsTheSave) {
+    auto document = Till().NewDocument(1, 1, {{1, 1}});
+    document->BusinessYear.clear();
+    ASSERT_TRUE(Sql().Exec("RENAME TABLE vars TO vars_away"));
+    const int before = AllRows();
+    const int result = Manager().Save(document.get(), false, false);
+    ASSERT_TRUE(Sql().Exec("RENAME TABLE vars_away TO vars"));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(AllRows(), before);
+    EXPECT_EQ(document->Uniq, 0);
+    EXPECT_TRUE(document->BusinessYear.empty());
+}
+
+// The connection drops while COMMIT is on its way: the till asks the server again and reports
+// what really happened, so the sale is neither lost nor stored twice.
+TEST_F(TDocManagerTest, ACommitWhoseAnswerIsLostIsLookedUp) {
+    struct TCase {
+        const char* Name;
+        TCommitCutProxy::TCut Cut;
+        bool Stored;
+    };
+    const std::vector<TCase> cases{
+        {"answer lost", TCommitCutProxy::TCut::AfterCommit, true},
+        {"commit lost", TCommitCutProxy::TCut::BeforeCommit, false},
+    };
+    for (const auto& c : cases) {
+        TCommitCutProxy proxy(Database().Params().Host, Database().Params().Port);
+        ASSERT_GT(proxy.Port(), 0u);
+        auto params = Database().Params();
+        params.Host = "127.0.0.1";
+        params.Port = proxy.Port();
+        TTill till(params);
+        ASSERT_TRUE(till.Ok) << c.Name;
+        auto document = till.NewDocument(1, 1, {{1, 2}, {2, 1}});
+        const int before = AllRows();
+        const int headers = Count("SELECT COUNT(*) FROM doc_headers");
+        proxy.Arm(c.Cut);
+        const int result = till.Manager->Save(document.get(), false, false);
+        EXPECT_TRUE(proxy.Fired()) << c.Name;
+        if (c.Stored) {
+            EXPECT_GT(result, 0) << c.Name;
+            EXPECT_EQ(result, document->Uniq) << c.Name;
+            EXPECT_TRUE(document->Errors.empty()) << c.Name;
+            EXPECT_EQ(Count("SELECT COUNT(*) FROM doc_headers"), headers + 1) << c.Name;
+            EXPECT_EQ(RowsOf("doc_items", "HEADER_ID", result), 2) << c.Name;
+            // Saving the same object again changes the stored sale, it adds none.
+            EXPECT_EQ(till.Manager->Save(document.get(), false, false), result) << c.Name;
+            EXPECT_EQ(Count("SELECT COUNT(*) FROM doc_headers"), headers + 1) << c.Name;
+        } else {
+            EXPECT_EQ(result, 0) << c.Name;
+            EXPECT_EQ(document->Uniq, 0) << c.Name;
+            EXPECT_EQ(AllRows(), before) << c.Name;
+            // The till goes on working on its new connection.
+            EXPECT_GT(till.Manager->Save(document.get(), false, false), 0) << c.Name;
+            EXPECT_EQ(Count("SELECT COUNT(*) FROM doc_headers"), headers + 1) << c.Name;
+        }
+    }
 }
 
 TEST_F(TDocManagerTest, AConnectionKilledMidSaveLeavesNoRows) {

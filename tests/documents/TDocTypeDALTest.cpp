@@ -2,6 +2,9 @@
 
 #include "DocDbFixture.h"
 
+#include <chrono>
+#include <thread>
+
 namespace vesk::test {
 namespace {
 
@@ -62,6 +65,45 @@ TEST_F(TDocTypeDALTest, NewTypesGetTheNextIdAndMissingOnesAreEmpty) {
     EXPECT_EQ(Types().Load(99999)->Id, 0);
     ASSERT_TRUE(Types().Delete(id));
     EXPECT_EQ(Types().Load(id)->Id, 0);
+}
+
+// Another till inserts "largest + 1" and has not committed yet when this till draws the same
+// id: our insert waits on the key, fails as a duplicate once the other till commits, and we
+// draw again. An upsert would have overwritten the other till's type instead.
+TEST_F(TDocTypeDALTest, TwoTillsCreatingATypeAtOnceBothKeepTheirs) {
+    const auto next = std::stoi(Sql().Value("SELECT MAX(ID) + 1 FROM type_document").value_or("0"));
+    ASSERT_TRUE(Sql().Exec("START TRANSACTION"));
+    ASSERT_TRUE(Sql().Exec("INSERT INTO type_document (ID, DESCRIPTION) VALUES ("
+                           + std::to_string(next) + ", 'Druga blagajna')"));
+    TDocType ours;
+    ours.Description = "Ta blagajna";
+    int saved = 0;
+    const auto tillConnection = Till().Connection.ConnectionId();
+    std::thread till([&] { saved = Types().Save(ours); });
+    // Commit only once our insert is waiting on the other till's row, so the test always
+    // shows the collision and never an ordinary draw after the commit.
+    test::TestSql watcher(Database().Params());
+    bool waiting = false;
+    for (int i = 0; i < 500 && !waiting; ++i) {
+        // The till's insert can only be running while it waits: its id is the other row's.
+        waiting = watcher.Value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = "
+                                + std::to_string(tillConnection)
+                                + " AND INFO LIKE 'INSERT INTO type_document%'")
+                  != "0";
+        if (!waiting)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(Sql().Exec("COMMIT"));
+    till.join();
+    ASSERT_TRUE(waiting) << "the till's insert never waited on the other row";
+    ASSERT_GT(saved, next);
+    EXPECT_EQ(ours.Id, saved);
+    EXPECT_EQ(
+        Sql().Value("SELECT DESCRIPTION FROM type_document WHERE ID = " + std::to_string(next)),
+        "Druga blagajna");
+    EXPECT_EQ(
+        Sql().Value("SELECT DESCRIPTION FROM type_document WHERE ID = " + std::to_string(saved)),
+        "Ta blagajna");
 }
 
 TEST_F(TDocTypeDALTest, LookUpsAndLists) {

@@ -70,7 +70,7 @@ TEST_F(TDocumentDALTest, ADocumentComesBackFromEveryTable) {
     ASSERT_GE(found->RowCount(), 1u);
     EXPECT_EQ(found->AsInt64("ID"), id);
     EXPECT_EQ(Manager().DocumentDAL().GetDocumentCount(
-                  {{TDocColumn::Id, TDocCompare::Equal, std::int64_t{id}}}),
+                  {{TDocColumn::Id, TListCompare::Equal, std::int64_t{id}}}),
               1);
 }
 
@@ -179,7 +179,7 @@ TEST_F(TDocumentDALTest, SearchTextIsClassifiedAndBound) {
     const std::vector<std::string> hits{document->DocUniqId(), "12.3.2022", "posebna", "Espresso"};
     for (const auto& text : hits) {
         auto rows = dal.View(
-            text, {{TDocColumn::BusinessYear, TDocCompare::Equal, std::string("2022")}}, true);
+            text, {{TDocColumn::BusinessYear, TListCompare::Equal, std::string("2022")}}, true);
         ASSERT_NE(rows, nullptr) << text;
         EXPECT_EQ(rows->RowCount(), 1u) << text;
     }
@@ -187,6 +187,14 @@ TEST_F(TDocumentDALTest, SearchTextIsClassifiedAndBound) {
     auto quoted = dal.View("x' OR '1'='1", {}, true);
     ASSERT_NE(quoted, nullptr);
     EXPECT_EQ(quoted->RowCount(), 0u);
+    // Digits typed where a day or month goes, too many for any number type: no date, no hit,
+    // and no failure.
+    for (const std::string text : {"12.99999999999999999999.2022", "99999999999999999999.3.2022",
+                                   "123.3.2022", "99999999999999999999999"}) {
+        auto rows = dal.View(text, {}, true);
+        ASSERT_NE(rows, nullptr) << text;
+        EXPECT_EQ(rows->RowCount(), 0u) << text;
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <regex>
 #include <set>
+#include <tuple>
 
 namespace vesk {
 namespace {
@@ -36,6 +37,26 @@ TEST(TDavBlagTest, CreateMsgIdIsAnUpperCaseGuid) {
         seen.insert(id);
     }
     EXPECT_EQ(seen.size(), 50u);
+}
+
+// Numbering by document number gives every document of a year its own fiscal number; the
+// numbers of one-digit types keep their joined form.
+TEST(TDavBlagTest, UniqIdNumbersNeverCollide) {
+    const std::vector<std::tuple<int, int, std::int64_t, std::int64_t>> cases{
+        {2025, 3, 57, 2025357},         {2025, 1, 15, 2025115},     {2025, 11, 5, 202502115},
+        {2025, 12, 3456, 202502123456}, {2025, 108, 1, 2025031081},
+    };
+    for (const auto& [year, type, number, expected] : cases) {
+        EXPECT_EQ(TDavBlag::UniqIdNumber(year, type, number), expected)
+            << year << "-" << type << "-" << number;
+    }
+    std::set<std::int64_t> seen;
+    for (int type = 1; type <= 120; ++type) {
+        for (std::int64_t number = 1; number <= 2000; ++number) {
+            ASSERT_TRUE(seen.insert(TDavBlag::UniqIdNumber(2025, type, number)).second)
+                << type << "-" << number;
+        }
+    }
 }
 
 TEST(TDavBlagTest, NumberingModes) {
@@ -86,6 +107,13 @@ TEST(TDavBlagTest, NumberingModes) {
          "PP7-BL7-57 B",
          {}},
         {"no counter value", TNumberingMode::nmInternal, "", 0, false, "", {"PP1-BL1"}},
+        {"joined number of an earlier attempt is kept",
+         TNumberingMode::nmUniqId,
+         "PP1-BL1-2025357",
+         0,
+         true,
+         "PP1-BL1-2025357 B",
+         {}},
     };
     for (const auto& c : cases) {
         auto settings = PlaceSettings();

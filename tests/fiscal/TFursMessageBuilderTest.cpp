@@ -178,6 +178,20 @@ TEST(TFursMessageBuilderTest, InvoiceRequestFromValues) {
                "ReferenceInvoice/ReferenceInvoiceIdentifier/ElectronicDeviceID=BL9",
                "ReferenceInvoice/ReferenceInvoiceIdentifier/InvoiceNumber=7",
                "ReferenceInvoice/ReferenceInvoiceIssueDateTime=2026-12-13T18:05:00.000"})},
+        {"cancelling a book invoice refers to the book's numbers",
+         [](TFursInvoice& i) {
+             i.Status = 3;
+             i.Linked = Cancelled("VKR:42-2-ABCD-0001234");
+         },
+         false,
+         Join(SaleHead,
+              {"InvoiceAmount=30.41", "PaymentAmount=30.41", "TaxesPerSeller/VAT/TaxRate=22",
+               "TaxesPerSeller/VAT/TaxableAmount=24.93", "TaxesPerSeller/VAT/TaxAmount=5.48",
+               "OperatorTaxNumber=87654321",
+               "ProtectedID=", "ReferenceSalesBook/ReferenceSalesBookIdentifier/InvoiceNumber=42",
+               "ReferenceSalesBook/ReferenceSalesBookIdentifier/SetNumber=02",
+               "ReferenceSalesBook/ReferenceSalesBookIdentifier/SerialNumber=ABCD-0001234",
+               "ReferenceSalesBook/ReferenceSalesBookIssueDate=2026-12-13"})},
         {"a linked invoice that was never registered gives no reference; a sale never refers",
          [](TFursInvoice& i) {
              i.DocTypeDescription = "Storno računa";
@@ -221,7 +235,6 @@ TEST(TFursMessageBuilderTest, EnvelopeHeaderAndEscaping) {
 
 TEST(TFursMessageBuilderTest, SalesBookRequestIsWhatTheSchemaTakes) {
     TFursInvoice invoice = TFursSamples::Sale();
-    invoice.StockIncrease = true; // amounts of a book invoice are written as they are
     invoice.InvoiceAmount = invoice.PaymentAmount = 231725;
     invoice.ValueWithoutVat = 200200;
     invoice.VatAmount = 31525;
@@ -238,6 +251,15 @@ TEST(TFursMessageBuilderTest, SalesBookRequestIsWhatTheSchemaTakes) {
                      "TaxesPerSeller/VAT/TaxRate=9.5", "TaxesPerSeller/VAT/TaxableAmount=10.02",
                      "TaxesPerSeller/VAT/TaxAmount=0.95", "TaxesPerSeller/VAT/TaxRate=22",
                      "TaxesPerSeller/VAT/TaxableAmount=10", "TaxesPerSeller/VAT/TaxAmount=2.2"}));
+    // A return is written negative, as in the online request.
+    TFursInvoice returned = invoice;
+    returned.StockIncrease = true;
+    EXPECT_THAT(Flatten(TFursMessageBuilder::SalesBook(returned, {"41", "2", "ABCD-1234567"}, "PP1",
+                                                       "MSG-2", Now),
+                        "SalesBookInvoice"),
+                ::testing::IsSupersetOf({"InvoiceAmount=-23.17", "PaymentAmount=-23.17",
+                                         "TaxesPerSeller/VAT/TaxableAmount=-10.02",
+                                         "TaxesPerSeller/VAT/TaxAmount=-0.95"}));
     // One VAT element per rate.
     std::string error;
     TXmlDocPtr doc = TFursXml::Parse(xml, error);

@@ -3,6 +3,7 @@
 #include "log/Log.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -35,6 +36,7 @@ protected:
     }
     void TearDown() override {
         StopLog();
+        TLogger::Instance().SetRotation(TLogger::kDefaultMaxBytes, TLogger::kDefaultKeptFiles);
         std::filesystem::remove_all(folder_);
     }
     std::filesystem::path folder_;
@@ -119,6 +121,59 @@ TEST_F(LogTest, LinesFromSeveralThreadsNeverInterleave) {
     ASSERT_EQ(lines.size(), 801u);
     for (std::size_t i = 1; i < lines.size(); ++i)
         ASSERT_EQ(lines[i].substr(20), "   Info  " + payload) << "line " << i;
+}
+
+unsigned Mode(const std::filesystem::path& file) {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
+}
+
+// The log names customers, files and peers: only its owner may read it, also when an older
+// version left it open to everyone.
+TEST_F(LogTest, TheFileIsReadableByItsOwnerOnly) {
+    for (const bool existing : {false, true}) {
+        std::filesystem::remove(file_);
+        if (existing) {
+            std::ofstream(file_) << "old line\n";
+            ASSERT_EQ(::chmod(file_.c_str(), 0644), 0);
+        }
+        const mode_t before = ::umask(0);
+        InitLog(2, file_);
+        ::umask(before);
+        LogMessage(2, "line");
+        EXPECT_EQ(Mode(file_), 0600u) << (existing ? "existing file" : "new file");
+        StopLog();
+    }
+}
+
+// A flood of lines (a hostile peer, a loop gone wrong) keeps the log within the size limit
+// times the kept files; the newest line is always in the current file.
+TEST_F(LogTest, TheFileIsRotatedBySizeKeepingAFewOldOnes) {
+    TLogger::Instance().SetRotation(1000, 2);
+    InitLog(2, file_);
+    const std::string payload(90, 'p');
+    for (int i = 0; i < 100; ++i)
+        LogMessage(2, payload + std::to_string(i));
+    const auto rotated = [&](int n) {
+        return std::filesystem::path(file_.string() + "." + std::to_string(n));
+    };
+    ASSERT_TRUE(std::filesystem::exists(rotated(1)));
+    ASSERT_TRUE(std::filesystem::exists(rotated(2)));
+    EXPECT_FALSE(std::filesystem::exists(rotated(3)));
+    for (const auto& file : {file_, rotated(1), rotated(2)}) {
+        EXPECT_LE(std::filesystem::file_size(file), 1000u) << file;
+        EXPECT_EQ(Mode(file), 0600u) << file;
+    }
+    const auto current = ReadLines(file_);
+    ASSERT_FALSE(current.empty());
+    EXPECT_EQ(current.back().substr(20), "   Info  " + payload + "99");
+    // The older file holds the lines just before the current file's first one.
+    const auto older = ReadLines(rotated(1));
+    ASSERT_FALSE(older.empty());
+    const auto number = [&](const std::string& line) {
+        return std::stoi(line.substr(20 + 9 + payload.size()));
+    };
+    EXPECT_EQ(number(older.back()) + 1, number(current.front()));
 }
 
 } // namespace

@@ -151,14 +151,25 @@ struct TReceived {
 
 /// Another program on the broker (a till, a display, the management tool), made of a plain
 /// libmosquitto client. Messages are collected on its network thread.
+/// A broker account and, for a TLS listener, the CA that signed the broker's certificate.
+struct TPeerAccount {
+    std::string Username;
+    std::string Password;
+    std::string CaFile;
+};
+
 class TPeer {
 public:
     using TReply = std::function<void(TPeer& peer, const TReceived& message)>;
 
     explicit TPeer(const std::string& clientId, std::string host = TestServer::MqttHost(),
-                   int port = TestServer::MqttPort()) {
+                   int port = TestServer::MqttPort(), const TPeerAccount& account = {}) {
         mosquitto_lib_init();
         client_ = mosquitto_new(clientId.c_str(), true, this);
+        if (!account.Username.empty())
+            mosquitto_username_pw_set(client_, account.Username.c_str(), account.Password.c_str());
+        if (!account.CaFile.empty())
+            mosquitto_tls_set(client_, account.CaFile.c_str(), nullptr, nullptr, nullptr, nullptr);
         mosquitto_connect_callback_set(client_, [](mosquitto*, void* self, int rc) {
             static_cast<TPeer*>(self)->Notify([&](TPeer& peer) { peer.connected_ = rc == 0; });
         });

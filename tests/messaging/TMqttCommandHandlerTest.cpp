@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 namespace vesk {
 namespace {
@@ -99,23 +101,28 @@ protected:
 TEST_F(TMqttCommandHandlerTest, RefreshReportBacksUpThenDeletes) {
     WriteFile(Reports() / "receipt.rtm", "template v1");
     WriteFile(Reports() / "order.rtm", "order");
-    Handle(TCommand::REFRESH_REPORT, {"FileName=receipt.rtm"});
+    Handle(TCommand::REFRESH_REPORT, {"FileName=receipt.rtm"}, Trusted);
     EXPECT_FALSE(fs::exists(Reports() / "receipt.rtm"));
     EXPECT_EQ(ReadFile(BackupOf("receipt", ".rtm")), "template v1");
     EXPECT_TRUE(fs::exists(Reports() / "order.rtm")) << "only the named file";
     EXPECT_TRUE(log_.Contains("(tmrPingTimer) Refreshing report file: receipt.rtm"));
     EXPECT_TRUE(log_.Contains("Backing up file: " + (Reports() / "receipt.rtm").string()));
 
-    Handle(TCommand::REFRESH_REPORT, {});
+    WriteFile(Reports() / "invoice.rtm", "invoice v3");
+    Handle(TCommand::REFRESH_REPORT, {}, Trusted);
     EXPECT_TRUE(fs::is_empty(Reports())) << "without a parameter every report goes";
     EXPECT_TRUE(log_.Contains("(tmrPingTimer) Refreshing all report files"));
+    EXPECT_EQ(ReadFile(BackupOf("order", ".rtm")), "order") << "each one backed up first";
+    EXPECT_EQ(ReadFile(BackupOf("invoice", ".rtm")), "invoice v3");
 }
 
 TEST_F(TMqttCommandHandlerTest, AFailedBackupKeepsTheReport) {
     WriteFile(Reports() / "receipt.rtm", "only copy");
     WriteFile(Resources() / "Backup", "a file where the backup folder should be");
-    Handle(TCommand::REFRESH_REPORT, {"FileName=receipt.rtm"});
+    Handle(TCommand::REFRESH_REPORT, {"FileName=receipt.rtm"}, Trusted);
     EXPECT_EQ(ReadFile(Reports() / "receipt.rtm"), "only copy");
+    Handle(TCommand::REFRESH_REPORT, {}, Trusted);
+    EXPECT_EQ(ReadFile(Reports() / "receipt.rtm"), "only copy") << "nor when all are refreshed";
     EXPECT_TRUE(log_.Contains("Backup failed!"));
 }
 
@@ -164,7 +171,7 @@ TEST_F(TMqttCommandHandlerTest, FileCommandsActOnPlainNames) {
     ASSERT_EQ(target_.Stored.size(), 1u);
     EXPECT_EQ(target_.Stored[0], Reports() / "invoice.rtm");
 
-    Handle(TCommand::RESET_REPORT, {"FileName=invoice.rtm"});
+    Handle(TCommand::RESET_REPORT, {"FileName=invoice.rtm"}, Trusted);
     EXPECT_EQ(ReadFile(BackupOf("invoice", ".rtm")), "invoice");
     ASSERT_EQ(target_.Downloaded.size(), 1u);
     EXPECT_EQ(target_.Downloaded[0], Reports() / "invoice.rtm");
@@ -200,12 +207,22 @@ TEST_F(TMqttCommandHandlerTest, UntrustedSendersCannotSteerTheTill) {
     Handle(TCommand::VELMORA_HELP, {"Force=1"}, untrusted);
     Handle(TCommand::DELETE_FILE, {"FileName=receipt.rtm"}, untrusted);
     Handle(TCommand::UPLOAD_FILE, {"FileName=receipt.rtm"}, untrusted);
+    Handle(TCommand::REFRESH_REPORT, {"FileName=receipt.rtm"}, untrusted);
+    Handle(TCommand::REFRESH_REPORT, {}, untrusted);
+    Handle(TCommand::RESET_REPORT, {"FileName=receipt.rtm"}, untrusted);
+    Handle(TCommand::MQTT_SEND_INFO, {}, untrusted);
+    Handle(TCommand::MQTT_SET_MASTER, {}, untrusted);
     Handle(TCommand::FURS_UPDATE_SETTINGS, {"Active=0"}, "");
     EXPECT_TRUE(target_.FiscalTexts.empty());
     EXPECT_TRUE(target_.Information.empty());
     EXPECT_TRUE(target_.HelpAskedBy.empty());
     EXPECT_TRUE(target_.Stored.empty());
+    EXPECT_TRUE(target_.Downloaded.empty());
     EXPECT_TRUE(fs::exists(Reports() / "receipt.rtm"));
+    EXPECT_FALSE(fs::exists(Resources() / "Backup")) << "not even backed up";
+    EXPECT_EQ(manager_.MasterClientId, "") << "a stranger does not become master";
+    EXPECT_TRUE(log_.Contains(
+        "(MQTT) Untrusted sender (VESKPOS-INTRUDER) for REFRESH_REPORT, skipping..."));
     EXPECT_TRUE(log_.Contains(
         "(MQTT) Untrusted sender (VESKPOS-INTRUDER) for FURS_UPDATE_SETTINGS, skipping..."));
 
@@ -237,14 +254,80 @@ TEST_F(TMqttCommandHandlerTest, MessagesCachesMastersAndDisplays) {
     EXPECT_EQ(target_.Flushed, std::vector<std::string>{"vars"});
     EXPECT_TRUE(log_.Contains("(tmrPingTimer) Purge cache for table: vars"));
 
-    Handle(TCommand::MQTT_SET_MASTER, {}, "TOOL-1");
-    EXPECT_EQ(manager_.MasterClientId, "TOOL-1");
+    Handle(TCommand::MQTT_SET_MASTER, {}, Trusted);
+    EXPECT_EQ(manager_.MasterClientId, Trusted);
 
     Handle(TCommand::ENUM_DISPLAYS_ANS, {"DisplayId=Display"}, "DISPLAY-1");
     EXPECT_EQ(target_.Rfid, std::vector<std::string>{"DISPLAY-1"});
 
     Handle(TCommand::Unknown, {"Now=1"});
     EXPECT_TRUE(log_.Contains("Processing message ")) << "logged as processed, no effect";
+}
+
+// A reset whose download fails puts the old template back instead of leaving none.
+TEST_F(TMqttCommandHandlerTest, AFailedResetDownloadRestoresTheTemplate) {
+    class TOfflineTarget : public TRecordingTarget {
+    public:
+        bool DownloadReport(const std::string& fileName, const fs::path& folder) override {
+            Downloaded.push_back(folder / fileName);
+            return false;
+        }
+    } offline;
+    TMqttCommandHandler handler(manager_, offline, {Reports(), Resources()}, {Trusted});
+    WriteFile(Reports() / "receipt.rtm", "the only template");
+    const TXmlPacket packet("vesk/demo", Trusted, "", TCommand::RESET_REPORT,
+                            std::vector<std::string>{"FileName=receipt.rtm"});
+    handler.Handle(packet, packet.ToString());
+    ASSERT_EQ(offline.Downloaded.size(), 1u);
+    EXPECT_EQ(ReadFile(Reports() / "receipt.rtm"), "the only template");
+    EXPECT_TRUE(log_.Contains("(tmrPingTimer) Download failed: receipt.rtm"));
+}
+
+TEST(TMqttCommandHandlerUrls, ReportsAreDownloadedOverHttpsFromAConfiguredHostOnly) {
+    const struct {
+        const char* Address;
+        const char* Name;
+        std::optional<std::string> Url;
+    } cases[] = {
+        {"www.example.si/products/vesk/downloads/reports/", "receipt.rtm",
+         "https://www.example.si/products/vesk/downloads/reports/receipt.rtm"},
+        {"https://www.example.si/reports", "Račun 2.rtm",
+         "https://www.example.si/reports/Ra%C4%8Dun%202.rtm"},
+        // The maker's host setting empty: the path alone must not become an address.
+        {"/products/vesk/downloads/reports/", "receipt.rtm", std::nullopt},
+        {"", "receipt.rtm", std::nullopt},
+        {"http://www.example.si/reports/", "receipt.rtm", std::nullopt},
+        {"ftp://www.example.si/reports/", "receipt.rtm", std::nullopt},
+        {"user@evil.example/reports/", "receipt.rtm", std::nullopt},
+        {"www.example.si/reports/", "", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TMqttCommandHandler::ReportDownloadUrl(c.Address, c.Name), c.Url)
+            << c.Address << " + " << c.Name;
+}
+
+// A peer cannot cover the till with text: lines and characters are bounded, and the
+// parameters never reach the log.
+TEST_F(TMqttCommandHandlerTest, OperatorMessagesAreBoundedAndNotLogged) {
+    std::vector<std::string> manyLines;
+    for (int i = 0; i < 50; ++i)
+        manyLines.push_back("LINE" + std::to_string(i) + "=card 4711-" + std::to_string(i));
+    Handle(TCommand::SHOW_MESSAGE, manyLines);
+    Handle(TCommand::SHOW_MESSAGE, {"Text=" + std::string(20000, 'x')});
+    Handle(TCommand::SHOW_MESSAGE, {"Text=" + std::string(600, 'x') + "čćž"});
+    ASSERT_EQ(target_.Messages.size(), 3u);
+    const std::string prefix = "Sporočilo operaterja: ";
+    for (const auto& message : target_.Messages) {
+        EXPECT_LE(message.size(),
+                  prefix.size() + 2 * TMqttCommandHandler::kMaxOperatorMessageChars + 3);
+        EXPECT_LE(std::count(message.begin(), message.end(), '\n'),
+                  static_cast<long>(TMqttCommandHandler::kMaxOperatorMessageLines) - 1);
+        EXPECT_TRUE(message.ends_with("...")) << message.substr(0, 80);
+    }
+    EXPECT_TRUE(target_.Messages[0].find("LINE9=card 4711-9") != std::string::npos);
+    EXPECT_TRUE(target_.Messages[0].find("LINE10=") == std::string::npos);
+    EXPECT_FALSE(log_.Contains("4711")) << "parameters are never logged";
+    EXPECT_TRUE(log_.Contains("Processing message SHOW_MESSAGE from VESKPOS-OTHER ("));
 }
 
 } // namespace

@@ -122,7 +122,9 @@ TEST_F(TMqttManagerTest, SecondTillExchangeWithTargetAndSenderFiltering) {
                               + "), skipping..."));
     EXPECT_TRUE(log_.Contains("Sender matching, skipping..."));
     EXPECT_TRUE(log_.Contains("Message wrong format, skipping..."));
-    EXPECT_TRUE(log_.Contains("MQTT: Got TOPIC: " + topic_ + ", MSG: "));
+    EXPECT_TRUE(log_.Contains("MQTT: Got TOPIC: " + topic_ + ", SHOW_MESSAGE from VESKPOS-PEER ("))
+        << "command and sender, never the parameters";
+    EXPECT_FALSE(log_.Contains("for all by zero"));
 }
 
 TEST_F(TMqttManagerTest, ManagementToolGetsConnectedAndDisconnected) {
@@ -147,13 +149,13 @@ TEST_F(TMqttManagerTest, ManagementToolGetsConnectedAndDisconnected) {
         }
         void RaiseRfidCommand(const TXmlPacket&) override {}
     } station;
-    TMqttCommandHandler handler(manager_, station, {}, {});
+    const std::string toolId = UniqueName("MANAGER-TOOL");
+    TMqttCommandHandler handler(manager_, station, {}, {toolId});
     manager_.SetPacketHandler([&](const TXmlPacket& packet, std::string_view payload) {
         handler.Handle(packet, payload);
     });
     StartAndSubscribe();
 
-    const std::string toolId = UniqueName("MANAGER-TOOL");
     TPeer tool(toolId);
     tool.Subscribe(std::string(TMqttManager::ManagerTopic));
     tool.Publish(topic_, TXmlPacket(topic_, toolId, "", TCommand::MQTT_SEND_INFO, "").ToString());
@@ -181,6 +183,38 @@ TEST_F(TMqttManagerTest, ManagementToolGetsConnectedAndDisconnected) {
     ASSERT_TRUE(gone);
     EXPECT_EQ(PacketOf(*gone)->Target, toolId);
     EXPECT_TRUE(PacketOf(*gone)->Params.empty());
+}
+
+// A packet over the size limit is dropped before it is copied or parsed; the log names its
+// command and sender as far as its first bytes tell, never its content.
+TEST(TMqttManagerLimits, OversizedPacketsAreDroppedUnread) {
+    TLogCapture log;
+    TQueueDispatcher dispatcher;
+    const std::string database = UniqueName("Vt_Mqtt");
+    auto settings = SettingsFor(database);
+    settings.MaxPacketBytes = 4096;
+    const std::string topic = settings.Subscriptions.front();
+    TMqttManager manager(settings, UniqueName("VESKPOS-LIMIT"), dispatcher);
+    std::vector<std::string> notes;
+    manager.SetPacketHandler(
+        [&](const TXmlPacket& packet, std::string_view) { notes.push_back(packet.Value("Note")); });
+    ASSERT_TRUE(manager.Start());
+    ASSERT_TRUE(dispatcher.RunUntil([&] { return manager.IsSubscribed(topic); }));
+
+    TPeer peer(UniqueName("VESKPOS-BIG"));
+    const auto packet = [&](const std::string& note) {
+        return TXmlPacket(topic, "VESKPOS-BIG\n", "", TCommand::SHOW_MESSAGE,
+                          std::vector<std::string>{"Note=" + note})
+            .ToString();
+    };
+    peer.Publish(topic, packet("card-1234-" + std::string(5000, 'x')));
+    peer.Publish(topic, packet("small"));
+    ASSERT_TRUE(dispatcher.RunUntil([&] { return !notes.empty(); }));
+    EXPECT_EQ(notes, std::vector<std::string>{"small"});
+    EXPECT_TRUE(log.Contains("MQTT: Packet SHOW_MESSAGE from VESKPOS-BIG? on " + topic))
+        << log.Text();
+    EXPECT_TRUE(log.Contains("bytes, more than 4096, skipping..."));
+    EXPECT_FALSE(log.Contains("card-1234")) << "content is never logged";
 }
 
 TEST_F(TMqttManagerTest, CustomerDisplayAnswersAndShowsLines) {
@@ -386,6 +420,8 @@ TEST(TMqttManagerOffline, DropsPacketsAndNeverLogsThePassword) {
         << text;
     EXPECT_NE(text.find("MQTT: ClientID=VESKPOS-OFFLINE"), std::string::npos);
     EXPECT_EQ(text.find("s3cret-broker-pw"), std::string::npos);
+    EXPECT_NE(text.find("   Info  MQTT: Connecting..."), std::string::npos)
+        << "connecting is no error: " << text;
 }
 
 TEST(TMqttManagerOffline, NoUsernameMeansNothingIsSent) {

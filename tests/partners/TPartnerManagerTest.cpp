@@ -128,18 +128,15 @@ TEST_F(TPartnerManagerReadTest, ListsTakeStructuredConditions) {
     EXPECT_EQ(Ids(byId.get()), (std::vector<std::int64_t>{1})) << "numbers compare whole";
 
     EXPECT_FALSE(manager_->View("NAME) OR (1=1", "x", false));
-    EXPECT_FALSE(
-        manager_->View({{"NAME; DROP TABLE partners", TPartnerCondition::TMatch::Equals, "x"}}));
-    auto injected =
-        manager_->View({{"NAME", TPartnerCondition::TMatch::Equals, "x\" OR \"1\"=\"1"}});
+    EXPECT_FALSE(manager_->View({{"NAME; DROP TABLE partners", TListCompare::Equal, "x"}}));
+    auto injected = manager_->View({{"NAME", TListCompare::Equal, "x\" OR \"1\"=\"1"}});
     ASSERT_TRUE(injected);
     EXPECT_EQ(injected->RowCount(), 0u);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM partners"), "10");
 
-    auto suppliers =
-        manager_->View({{"PARTNER_GROUP", TPartnerCondition::TMatch::Contains, "Dobavitelj"},
-                        {"CITY", TPartnerCondition::TMatch::Equals, "Žužemberk"}},
-                       TPartnerOrder::ByName);
+    auto suppliers = manager_->View({{"PARTNER_GROUP", TListCompare::Contains, "Dobavitelj"},
+                                     {"CITY", TListCompare::Equal, "Žužemberk"}},
+                                    TPartnerOrder::ByName);
     EXPECT_EQ(Ids(suppliers.get()), (std::vector<std::int64_t>{6}));
 
     auto group = manager_->ViewGroup("", "SUPPLIER", true, true, false, 0);
@@ -156,11 +153,9 @@ TEST_F(TPartnerManagerReadTest, ListsTakeStructuredConditions) {
     const auto all = manager_->GetEmailAll(true);
     EXPECT_NE(std::find(all.begin(), all.end(), "Kavarna Lipa d.o.o.=info@kavarna-lipa.si"),
               all.end());
-    const auto janez =
-        manager_->GetEmailAll(false, {{"NAME", TPartnerCondition::TMatch::Contains, "Janez"}});
+    const auto janez = manager_->GetEmailAll(false, {{"NAME", TListCompare::Contains, "Janez"}});
     EXPECT_EQ(janez, (std::vector<std::string>{"janez.novak@example.si"}));
-    EXPECT_TRUE(
-        manager_->GetEmailAll(false, {{"bogus", TPartnerCondition::TMatch::Equals, "x"}}).empty());
+    EXPECT_TRUE(manager_->GetEmailAll(false, {{"bogus", TListCompare::Equal, "x"}}).empty());
 }
 
 // --- new partners and saving ----------------------------------------------------------------

@@ -1,142 +1,18 @@
 #include "printing/TmodMain.h"
 
-#include "data/FixedClock.h"
-#include "data/TDbConnection.h"
-#include "data/TTableManager.h"
-#include "documents/TDbDocEnvironment.h"
-#include "documents/TDocManager.h"
-#include "documents/TDocument.h"
-#include "fiscal/TDavBlag.h"
-#include "partners/TPartnerManager.h"
 #include "printing/FakeReceiptPrinter.h"
+#include "printing/PrintDbFixture.h"
 #include "printing/PrintTestSupport.h"
 #include "printing/TEscPosDecoder.h"
-#include "printing/TPrintManager.h"
 #include "printing/TTextEncoding.h"
-#include "printing/qt/TQtPageOutput.h"
-#include "support/TestDatabase.h"
-#include "support/TestServer.h"
-#include "support/TestSql.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace vesk {
 namespace {
 
-constexpr int kCompanyPartnerId = 2; // "Kavarna Lipa d.o.o." in the demo data
-constexpr const char* kCompanyTaxNumber = "12345679";
-
-std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
-TDocPartner ToDocPartner(const TPartner& partner) {
-    TDocPartner result;
-    result.Id = partner.Id;
-    result.PartnerName = partner.PartnerName;
-    result.Address = partner.Address;
-    result.Zip = partner.Zip;
-    result.City = partner.City;
-    result.Country = partner.Country;
-    result.TaxId = partner.TaxId;
-    result.BankAccount = partner.BankAccount;
-    return result;
-}
-
-// One till printing from the demo database: templates come from the stored files into an
-// empty reports folder of the test's own, pages go through the Qt devices.
-class TmodMainTest : public test::DemoDatabaseTest {
-protected:
-    void SetUp() override {
-        connection_ = std::make_unique<TDbConnection>(Database().Params());
-        ASSERT_TRUE(connection_->Connect());
-        tables_ = std::make_unique<TTableManager>(*connection_, clock_);
-        environment_ = std::make_unique<TDbDocEnvironment>(connection_.get(), "admin");
-        documents_ = std::make_unique<TDocManager>(connection_.get(), environment_.get());
-        partners_ = std::make_unique<TPartnerManager>(*connection_, *tables_, clock_);
-        templates_ = std::make_unique<TPrintManager>(connection_.get(), tables_.get());
-        folder_ = std::filesystem::temp_directory_path()
-                  / ("vesk-printing-" + std::to_string(::getpid()) + "-"
-                     + testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_ / "Reports");
-        std::filesystem::create_directories(folder_ / "Export");
-        sql_ = std::make_unique<test::TestSql>(Database().Params());
-        Build();
-    }
-
-    void TearDown() override {
-        printing_.reset();
-        std::filesystem::remove_all(folder_);
-    }
-
-    void Build() {
-        TmodMain::TContext context;
-        context.Print.DefaultPrintAll = 1;
-        context.Print.DefaultPrintTax = 2;
-        context.Print.PosPrinter = posPrinter_;
-        context.PrinterTimeout = std::chrono::milliseconds(500);
-        context.ReportsFolder = folder_ / "Reports";
-        context.ExportFolder = folder_ / "Export";
-        const auto company = partners_->Load(kCompanyPartnerId);
-        EXPECT_TRUE(company);
-        company_ = ToDocPartner(*company);
-        context.Company = company_;
-        context.TaxNumber = kCompanyTaxNumber;
-        context.Documents.UpnQr.Company = company_;
-        context.Documents.LoadProduct = [this](int id) { return environment_->LoadProduct(id); };
-        context.LoadPartner = [this](int id) -> std::optional<TDocPartner> {
-            const auto partner = partners_->Load(id);
-            return partner ? std::optional(ToDocPartner(*partner)) : std::nullopt;
-        };
-        context.UpdatePrintCount = [this](const TDocument& document) {
-            documents_->UpdatePrintCount(document);
-        };
-        context.FetchTemplate = [this](const std::filesystem::path& target) {
-            return templates_->LoadTemplateFile(target);
-        };
-        printing_ = std::make_unique<TmodMain>(context, *templates_, &pages_, nullptr);
-    }
-
-    std::unique_ptr<TDocument> Demo(int headerId) {
-        auto document = documents_->Load(headerId);
-        EXPECT_TRUE(document);
-        return document;
-    }
-
-    int StoredPrintCount(int headerId) {
-        return std::stoi(sql_->Value("SELECT PRINT_COUNT FROM doc_headers WHERE ID = "
-                                     + std::to_string(headerId))
-                             .value_or("-1"));
-    }
-
-    std::string ReceiptCode(const TDocument& document) {
-        const TDateTime time = document.DateLastModify;
-        return TDavBlag::ReceiptCode(
-            document.ZOI, kCompanyTaxNumber,
-            {time.Year(), time.Month(), time.Day(), time.Hour(), time.Minute(), time.Second()});
-    }
-
-    test::FixedClock clock_{test::LocalTime(2026, 3, 2, 10, 0)};
-    std::unique_ptr<TDbConnection> connection_;
-    std::unique_ptr<TTableManager> tables_;
-    std::unique_ptr<TDbDocEnvironment> environment_;
-    std::unique_ptr<TDocManager> documents_;
-    std::unique_ptr<TPartnerManager> partners_;
-    std::unique_ptr<TPrintManager> templates_;
-    std::unique_ptr<test::TestSql> sql_;
-    TQtPageOutput pages_;
-    std::unique_ptr<TmodMain> printing_;
-    std::filesystem::path folder_;
-    std::string posPrinter_;
-    TDocPartner company_;
-};
+using TmodMainTest = test::PrintDbTest;
+using test::ReadText;
 
 TEST_F(TmodMainTest, DemoReceiptAsPdfReadsBackWithItemsTotalsVatAndFiscalMarks) {
     auto document = Demo(2);

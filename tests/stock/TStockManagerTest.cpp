@@ -5,6 +5,7 @@
 #include "data/ExecQuery.h"
 #include "data/TDataset.h"
 #include "data/TDbConnection.h"
+#include "data/TSqlBuilder.h"
 #include "data/TTableManager.h"
 #include "data/TTransaction.h"
 #include "documents/TDocument.h"
@@ -12,7 +13,6 @@
 #include "stock/ISatelliteCopier.h"
 #include "stock/TStockDAL.h"
 #include "stock/TStockItem.h"
-#include "stock/TStockSql.h"
 #include "stock/TTableManagerStockTables.h"
 #include "support/TestDatabase.h"
 #include "support/TestSql.h"
@@ -234,24 +234,37 @@ TEST_F(TStockManagerTest, BillOfMaterialsProductsCarryNoPurchasePrice) {
     EXPECT_TRUE(loaded->PricePurchaseOri.IsZero());
 }
 
-// A failed save must not be processed or copied, and the item stays unsaved.
-TEST_F(TStockManagerTest, AFailedSaveRunsNoFollowUpAndReturnsZero) {
-    ASSERT_TRUE(Sql().Exec("CREATE TRIGGER test_refuse_prices BEFORE INSERT ON product_prices "
-                           "FOR EACH ROW BEGIN IF NEW.PRICE_RETAIL = 666 THEN "
+// A save refused on its third table (product_stock) leaves no row in any product table, is
+// not processed or copied, and the item stays unsaved; once the table takes it, the same
+// item saves as exactly one product.
+TEST_F(TStockManagerTest, ASaveFailingOnItsThirdTableLeavesNothingBehind) {
+    ASSERT_TRUE(Sql().Exec("CREATE TRIGGER test_refuse_stock BEFORE INSERT ON product_stock "
+                           "FOR EACH ROW BEGIN IF NEW.STOCK = 666 THEN "
                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF; END"));
     auto item = Manager().New(22, false);
     item->ItemName = "Zavrnjen";
-    item->SetPriceRetail(666);
+    item->Stock = 666;
+    item->SetPriceRetail(3);
     copier_.Copied.clear();
     EXPECT_EQ(Manager().Save(*item, true, true, true, true), 0);
     EXPECT_LE(item->Id, 0);
     EXPECT_TRUE(copier_.Copied.empty());
-    // ProcessProduct would have added the missing companion rows of the half-written product.
-    const auto orphan = Sql().Value("SELECT MAX(ID) FROM products WHERE NAME = 'Zavrnjen'");
-    ASSERT_TRUE(orphan.has_value());
-    EXPECT_EQ(Count("product_stock", std::stoi(*orphan)), "0");
-    EXPECT_EQ(Count("product_dim", std::stoi(*orphan)), "0");
-    ASSERT_TRUE(Sql().Exec("DROP TRIGGER test_refuse_prices"));
+    EXPECT_EQ(till_->Connection.TransactionDepth(), 0);
+    EXPECT_EQ(Sql().Value("SELECT COUNT(*) FROM products WHERE NAME = 'Zavrnjen'"), "0");
+    // No product row may be left behind, and no companion row under the id it had drawn.
+    const auto maxId = Sql().Value("SELECT COALESCE(MAX(ID), 0) + 1 FROM products").value_or("0");
+    for (const char* table : {"product_prices", "product_stock", "product_istat", "product_dim"})
+        EXPECT_EQ(Sql().Value(std::string("SELECT COUNT(*) FROM ") + table
+                              + " WHERE PROD_ID >= " + maxId),
+                  "0")
+            << table;
+
+    ASSERT_TRUE(Sql().Exec("DROP TRIGGER test_refuse_stock"));
+    const int id = Manager().Save(*item, true, true, true, true);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Sql().Value("SELECT COUNT(*) FROM products WHERE NAME = 'Zavrnjen'"), "1");
+    for (const char* table : {"product_prices", "product_stock", "product_istat", "product_dim"})
+        EXPECT_EQ(Count(table, id), "1") << table;
 }
 
 // Two tills draw "largest + 1" at the same time; neither may overwrite the other's product.
@@ -376,14 +389,14 @@ TEST_F(TStockManagerTest, FilterSetsExtraConditionsAndFieldsAreBoundNotPasted) {
         EXPECT_EQ(services->AsText("IS_SERVICE"), "1");
 
     // An extra condition with a hostile value is a bound value.
-    TStockConditions extra{
-        {TStockColumn::Name, TStockCompare::Equal, {std::string("x' OR '1'='1")}}};
+    TListConditions extra{{TStockColumn::Name, TListCompare::Equal, std::string("x' OR '1'='1")}};
     auto none = Manager().DAL().View("", TStockFilterMode{}, extra, false, 0, TStockOrder::None);
     ASSERT_NE(none, nullptr);
     EXPECT_TRUE(none->IsEmpty());
 
-    TStockConditions ids{
-        {TStockColumn::Id, TStockCompare::In, {std::int64_t{1}, std::int64_t{2}, std::int64_t{3}}}};
+    TListConditions ids{
+        {TStockColumn::Id, TListCompare::In,
+         std::vector<TListValue>{std::int64_t{1}, std::int64_t{2}, std::int64_t{3}}}};
     auto cached = Manager().DAL().ViewSql(ids, false, 0);
     ASSERT_NE(cached, nullptr);
     EXPECT_EQ(cached->RowCount(), 3u);
@@ -398,8 +411,13 @@ TEST_F(TStockManagerTest, FilterSetsExtraConditionsAndFieldsAreBoundNotPasted) {
     EXPECT_EQ(Manager().GetIdByFilter(TStockColumn::PartnerProdId, "D0007"), 7);
     EXPECT_EQ(Manager().GetIdByFilter(TStockColumn::Name, "Vroča čokolada%"), 7)
         << "like-comparison, first row";
-    EXPECT_EQ(StockColumnByName("name; drop table products"), std::nullopt);
-    EXPECT_EQ(StockColumnByName("partner_prod_id"), TStockColumn::PartnerProdId);
+    EXPECT_EQ(TStockColumn::All().Find("name; drop table products"), std::nullopt);
+    EXPECT_EQ(TStockColumn::All().Find("partner_prod_id"), TStockColumn::PartnerProdId);
+    // A column off the list is refused, not pasted into the statement.
+    EXPECT_EQ(Manager().GetIdByFilter("NAME; DROP TABLE products", "x"), 0);
+    EXPECT_EQ(
+        Manager().DAL().ViewSql({{"1=1 OR NAME", TListCompare::Equal, std::string("x")}}, false, 0),
+        nullptr);
 
     EXPECT_EQ(Manager().Find("3837001000022x", {}, false, false, true), 2);
     EXPECT_EQ(Manager().Find("12", {}, true, false, false), 12);
@@ -414,8 +432,7 @@ TEST_F(TStockManagerTest, FilterSetsSelectByStockAndKind) {
     const int service = NewProduct("Filter storitev", {}, 0, true);
     ASSERT_TRUE(Sql().Exec("UPDATE product_stock SET STOCK_MIN = 10 WHERE PROD_ID IN ("
                            + std::to_string(positive) + ", " + std::to_string(zero) + ")"));
-    const TStockConditions ours{
-        {TStockColumn::Name, TStockCompare::Like, {std::string("Filter %")}}};
+    const TListConditions ours{{TStockColumn::Name, TListCompare::Like, std::string("Filter %")}};
     struct Case {
         const char* Name;
         TStockFilterMode Mode;

@@ -51,13 +51,54 @@ TEST(TAdminCliTest, UsageErrorsAreExitCodeTwo) {
 
 TEST(TAdminArgsTest, OptionsFlagsAndPositionals) {
     TAdminArgs args;
-    ASSERT_TRUE(args.Parse({"first", "--database", "demo", "--demo", "--port=1234", "second"},
-                           {"database", "port"}));
+    ASSERT_TRUE(args.Parse({"first", "--database", "old", "--database", "demo", "--demo",
+                            "--port=1234", "second", "-", "-5", "--", "--x"},
+                           {"database", "port"}, {"demo"}));
     EXPECT_EQ(args.Option("database"), "demo");
     EXPECT_EQ(args.Option("port"), "1234");
     EXPECT_TRUE(args.Flag("demo"));
     EXPECT_FALSE(args.Flag("database"));
-    EXPECT_EQ(args.Positional(), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(args.Positional(), (std::vector<std::string>{"first", "second", "-", "-5", "--x"}));
+}
+
+// Every option must be declared: a typo or an option of another tool is refused with the
+// word it did not know, before any command runs.
+TEST(TAdminArgsTest, UndeclaredOrMisusedOptionsAreRefused) {
+    const struct {
+        std::vector<std::string> Words;
+        const char* Error;
+    } cases[] = {
+        {{"--databse=x"}, "unknown option --databse"},
+        {{"--dry-run"}, "unknown option --dry-run"},
+        {{"-n"}, "unknown option -n"},
+        {{"--demo=1"}, "option --demo takes no value"},
+        {{"--database"}, "option --database needs a value"},
+    };
+    for (const auto& c : cases) {
+        TAdminArgs args;
+        EXPECT_FALSE(args.Parse(c.Words, {"database"}, {"demo"}))
+            << ::testing::PrintToString(c.Words);
+        EXPECT_EQ(args.Error(), c.Error);
+    }
+}
+
+TEST(TAdminCliTest, EveryCommandRefusesUnknownOptions) {
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"check"},
+                                                    {"db", "init"},
+                                                    {"db", "generate"},
+                                                    {"var", "get", "X"},
+                                                    {"var", "set", "X", "1"},
+                                                    {"doc", "save"},
+                                                    {"doc", "show", "2026-01-00001"},
+                                                    {"scramble-password"},
+                                                    {"fiscal", "echo"},
+                                                    {"fiscal", "register", "2026-01-00001"}}) {
+        auto words = command;
+        words.push_back("--dry-run");
+        const auto run = RunCli(words);
+        EXPECT_EQ(run.ExitCode, 2) << ::testing::PrintToString(words);
+        EXPECT_NE(run.Err.find("unknown option --dry-run"), std::string::npos) << run.Err;
+    }
 }
 
 } // namespace

@@ -128,6 +128,23 @@ TEST_F(TCheckCommandTest, ConnectsWithTheTillsIniFile) {
     EXPECT_EQ(cli.Run({"--ini", (folder / "missing.ini").string(), "check"}, in, out3, err3), 2);
     EXPECT_NE(err3.str().find("no INI file"), std::string::npos) << err3.str();
 
+    // A Port or Pass that cannot be read connects nowhere: no default port, no empty password.
+    std::ofstream(keyFile, std::ios::trunc) << "CheckCommandTestKey42";
+    for (const auto& [server2, reason] : std::vector<std::pair<std::string, std::string>>{
+             {"Port=" + std::to_string(server.Port) + "x\nPass=" + *scrambled,
+              "Server/Port is not a port number"},
+             {"Port=" + std::to_string(server.Port) + "\nPass=not-scrambled",
+              "Server/Pass is not a scrambled password"}}) {
+        std::ofstream(ini, std::ios::trunc)
+            << "[Server]\nAddress=" << server.Host << "\nUser=" << server.User
+            << "\nDb=" << server.Database << "\n"
+            << server2 << "\n";
+        std::ostringstream out4, err4;
+        EXPECT_EQ(cli.Run({"--ini", ini.string(), "check"}, in, out4, err4), 2) << out4.str();
+        EXPECT_NE(err4.str().find(reason), std::string::npos) << err4.str();
+        EXPECT_EQ(out4.str().find("version"), std::string::npos) << "never connected";
+    }
+
     ::unsetenv("VESK_SCRAMBLE_KEY_FILE");
     std::filesystem::remove_all(folder);
 }

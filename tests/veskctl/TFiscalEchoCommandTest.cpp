@@ -58,12 +58,14 @@ TEST_F(TFiscalEchoCommandTest, FailuresAreExitCodeOneWithTheReason) {
         "https://localhost:" + std::to_string(TFakeFurs::ClosedPort()) + "/v1/cash_registers";
     auto run = Run(closed, TFursTestPki::Passphrase);
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_NE(run.Out.find("failed"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Err.find("failed"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Out, "") << "errors go to the error output only";
 
     TFakeFurs fake(pki);
     run = Run(fake.Url(), "not-the-passphrase");
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_NE(run.Out.find("cannot be opened"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Err.find("cannot be opened"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Out, "");
     EXPECT_EQ((run.Out + run.Err).find("not-the-passphrase"), std::string::npos);
     EXPECT_TRUE(fake.Requests().empty());
 }

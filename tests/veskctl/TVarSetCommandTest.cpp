@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +28,9 @@ protected:
         const auto& params = Database().Params();
         words.insert(words.end(), {"--database", params.Database, "--host", params.Host, "--port",
                                    std::to_string(params.Port), "--user", params.User});
-        if (const char* file = std::getenv("VESK_TEST_DB_PASSWORD_FILE"))
+        const bool ownPasswordFile =
+            std::find(words.begin(), words.end(), "--password-file") != words.end();
+        if (const char* file = std::getenv("VESK_TEST_DB_PASSWORD_FILE"); file && !ownPasswordFile)
             words.insert(words.end(), {"--password-file", file});
         std::istringstream in(input);
         std::ostringstream out, err;
@@ -88,6 +91,46 @@ TEST_F(TVarSetCommandTest, WrongUsageAndMissingVariables) {
     std::istringstream in;
     std::ostringstream out, err;
     EXPECT_EQ(TAdminCli().Run({"var", "get", "X"}, in, out, err), 2) << "no --database";
+}
+
+// Refused before anything is written: unknown options (a typo must not fall back to the
+// default database), characters cp1250 lacks, unusable password files.
+TEST_F(TVarSetCommandTest, RefusesWhatItCannotDoFaithfully) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("vesk-var-refuse-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "big.pw") << std::string(10000, 'p');
+    const struct {
+        std::vector<std::string> Words;
+        const char* Reason;
+    } cases[] = {
+        {{"var", "set", "T_REFUSED", "1", "--databse=other"}, "unknown option --databse"},
+        {{"var", "set", "T_REFUSED", "1", "--dry-run"}, "unknown option --dry-run"},
+        {{"var", "set", "T_REFUSED", "1", "-n"}, "unknown option -n"},
+        {{"var", "set", "T_REFUSED", "Kava ☕ 2 €"}, "cp1250"},
+        {{"var", "set", "T_REFUSED", "日本"}, "cp1250"},
+        {{"var", "set", "T_REFUSED", "\xff\xfe"}, "cp1250"},
+        {{"var", "set", "T_REFUSED", "1", "--password-file", folder.string()},
+         "is not a regular file"},
+        {{"var", "set", "T_REFUSED", "1", "--password-file", "/dev/zero"}, "is not a regular file"},
+        {{"var", "set", "T_REFUSED", "1", "--password-file", (folder / "big.pw").string()},
+         "is larger than"},
+    };
+    for (const auto& c : cases) {
+        const auto run = Run(c.Words);
+        EXPECT_EQ(run.Code, 2) << ::testing::PrintToString(c.Words) << run.Out;
+        EXPECT_NE(run.Err.find(c.Reason), std::string::npos) << run.Err;
+    }
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(sql_.Value("SELECT COUNT(*) FROM vars WHERE `VAR` = 'T_REFUSED'"), "0");
+}
+
+// "-" takes all of standard input, several lines included; only the last line break goes.
+TEST_F(TVarSetCommandTest, DashReadsAllOfStandardInput) {
+    const auto set = Run({"var", "set", "T_SETTINGS_TEXT", "-"}, "Active=1\r\nOznaka=PP1\n\nEnd\n");
+    ASSERT_EQ(set.Code, 0) << set.Err;
+    EXPECT_EQ(sql_.Value("SELECT `VALUE` FROM vars WHERE `VAR` = 'T_SETTINGS_TEXT'"),
+              "Active=1\r\nOznaka=PP1\n\nEnd");
 }
 
 } // namespace

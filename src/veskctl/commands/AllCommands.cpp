@@ -9,6 +9,8 @@
 #include "veskctl/commands/TDocShowCommand.h"
 #include "veskctl/commands/TFiscalEchoCommand.h"
 #include "veskctl/commands/TFiscalRegisterCommand.h"
+#include "veskctl/commands/TFiscalResendCommand.h"
+#include "veskctl/commands/TPrintCommand.h"
 #include "veskctl/commands/TScramblePasswordCommand.h"
 #include "veskctl/commands/TVarGetCommand.h"
 #include "veskctl/commands/TVarSetCommand.h"
@@ -22,11 +24,13 @@ std::vector<std::unique_ptr<TAdminCommand>> CreateAllCommands() {
     commands.push_back(std::make_unique<TScramblePasswordCommand>());
     commands.push_back(std::make_unique<TFiscalEchoCommand>());
     commands.push_back(std::make_unique<TFiscalRegisterCommand>());
+    commands.push_back(std::make_unique<TFiscalResendCommand>());
     commands.push_back(std::make_unique<TDbGenerateCommand>());
     commands.push_back(std::make_unique<TVarGetCommand>());
     commands.push_back(std::make_unique<TVarSetCommand>());
     commands.push_back(std::make_unique<TDocSaveCommand>());
     commands.push_back(std::make_unique<TDocShowCommand>());
+    commands.push_back(std::make_unique<TPrintCommand>());
     commands.push_back(std::make_unique<TDocExportCommand>());
     commands.push_back(std::make_unique<TDocImportCommand>());
     return commands;

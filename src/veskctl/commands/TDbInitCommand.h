@@ -18,6 +18,9 @@ public:
                "data; --directory builds the application directory database instead.";
     }
     [[nodiscard]] std::set<std::string> ValueOptions() const override;
+    [[nodiscard]] std::set<std::string> FlagOptions() const override {
+        return {"demo", "directory"};
+    }
     [[nodiscard]] int Run(const TAdminArgs& args, const TAdminContext& context) override;
 };
 

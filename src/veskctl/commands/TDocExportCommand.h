@@ -15,6 +15,7 @@ public:
     }
     [[nodiscard]] std::string Summary() const override { return "Writes a saved document as XML."; }
     [[nodiscard]] std::set<std::string> ValueOptions() const override;
+    [[nodiscard]] std::set<std::string> FlagOptions() const override { return {"ean"}; }
     [[nodiscard]] int Run(const TAdminArgs& args, const TAdminContext& context) override;
 };
 

@@ -17,6 +17,7 @@ public:
         return "Saves a document read from its XML form.";
     }
     [[nodiscard]] std::set<std::string> ValueOptions() const override;
+    [[nodiscard]] std::set<std::string> FlagOptions() const override { return {"ean"}; }
     [[nodiscard]] int Run(const TAdminArgs& args, const TAdminContext& context) override;
 };
 

@@ -9,7 +9,10 @@
 #include "veskctl/commands/TServerOptions.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <ostream>
+#include <string_view>
 
 namespace vesk::admin {
 namespace {
@@ -21,9 +24,33 @@ struct TItemArg {
     double Discount = 0;
 };
 
+// Beyond these a typing slip, not a sale: the totals of a document must stay far inside
+// what a money amount holds.
+constexpr double kMaxQuantity = 100000;
+constexpr double kMaxPrice = 10000000;
+
+// Plain decimal notation only ("12", "-1.5"): from_chars alone would also take "nan",
+// "inf" and "1e15".
+bool IsDecimalText(std::string_view text) {
+    std::size_t at = text.starts_with('-') || text.starts_with('+') ? 1 : 0;
+    std::size_t digits = 0;
+    bool point = false;
+    for (; at < text.size(); ++at) {
+        if (text[at] >= '0' && text[at] <= '9')
+            ++digits;
+        else if (text[at] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits > 0 && digits <= 15;
+}
+
 bool ParseNumber(const std::string& text, double& value) {
+    if (!IsDecimalText(text))
+        return false;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
+    return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
 
 std::optional<TItemArg> ParseItem(const std::string& text) {
@@ -42,12 +69,16 @@ std::optional<TItemArg> ParseItem(const std::string& text) {
     }
     TItemArg item;
     double id = 0;
-    if (!ParseNumber(parts[0], id) || id < 1 || id != static_cast<int>(id)
-        || !ParseNumber(parts[1], item.Qty)) {
+    if (!ParseNumber(parts[0], id) || id < 1 || id > std::numeric_limits<int>::max()
+        || id != static_cast<int>(id) || !ParseNumber(parts[1], item.Qty)
+        || std::fabs(item.Qty) > kMaxQuantity) {
         return std::nullopt;
     }
     item.ProductId = static_cast<int>(id);
     if (parts.size() >= 3 && !parts[2].empty()) {
+        double price = 0;
+        if (!ParseNumber(parts[2], price) || std::fabs(price) > kMaxPrice)
+            return std::nullopt;
         item.Price = ParseMoneyText(parts[2]);
         if (!item.Price) {
             return std::nullopt;
@@ -73,19 +104,31 @@ std::optional<int> IntOption(const TAdminArgs& args, const std::string& name) {
     return value;
 }
 
+// A failure after the connection went away is reported as that, not as whatever the
+// missing answer looked like (no such product, no partner).
+bool ReportLostConnection(TDbConnection& connection, const TAdminContext& context) {
+    if (connection.Ping())
+        return false;
+    *context.Err << "veskctl doc save: the connection to the server was lost"
+                 << (connection.LastError().empty() ? "" : ": " + connection.LastError()) << "\n";
+    return true;
+}
+
 } // namespace
 
 std::set<std::string> TDocSaveCommand::ValueOptions() const {
     auto names = TServerOptions::Names();
-    names.insert({"database", "type", "partner", "user"});
+    // --user is the database login as for every command; the operator has its own name.
+    names.insert({"database", "type", "partner", "operator"});
     return names;
 }
 
 int TDocSaveCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
     const auto type = IntOption(args, "type");
     const auto partner = args.Option("partner") ? IntOption(args, "partner") : std::optional(0);
-    if (!type || *type < 1 || !partner) {
-        *context.Err << "veskctl doc save: --type needs a type id, --partner a partner id\n";
+    if (!type || *type < 1 || !partner || *partner < 0) {
+        *context.Err << "veskctl doc save: --type needs a type id, --partner a partner id "
+                        "(0 or more)\n";
         return 2;
     }
     std::vector<TItemArg> items;
@@ -107,8 +150,10 @@ int TDocSaveCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
     if (!database)
         return exitCode;
     TDbConnection& connection = *database;
-    TCommandRoot command(connection, args.Option("user").value_or("veskctl"));
+    TCommandRoot command(connection, args.Option("operator").value_or("veskctl"));
     if (!command.Ok()) {
+        if (ReportLostConnection(connection, context))
+            return 1;
         *context.Err << "veskctl doc save: the managers could not be started\n";
         return 1;
     }
@@ -116,12 +161,16 @@ int TDocSaveCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
     IDocEnvironment& environment = *command.Root().DocEnvironment();
     auto document = manager.New(*type, *partner);
     if (document->DocTypeId() != *type) {
+        if (ReportLostConnection(connection, context))
+            return 1;
         *context.Err << "veskctl doc save: there is no document type " << *type << "\n";
         return 1;
     }
     for (const auto& arg : items) {
         auto product = environment.LoadProduct(arg.ProductId);
         if (!product) {
+            if (ReportLostConnection(connection, context))
+                return 1;
             *context.Err << "veskctl doc save: there is no product " << arg.ProductId << "\n";
             return 1;
         }
@@ -135,6 +184,8 @@ int TDocSaveCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
     }
     const int id = manager.Save(document.get(), false, false);
     if (id <= 0) {
+        if (ReportLostConnection(connection, context))
+            return 1;
         *context.Err << "veskctl doc save: the document was not saved\n";
         for (const auto& message : document->Errors) {
             *context.Err << "  " << message << "\n";

@@ -4,7 +4,7 @@
 
 namespace vesk::admin {
 
-/// veskctl doc save --type N [--partner N] [--user LOGIN] ITEM...: saves a new document
+/// veskctl doc save --type N [--partner N] [--operator LOGIN] ITEM...: saves a new document
 /// through the document manager. An ITEM is PRODUCT:QTY[:PRICE[:DISCOUNT]], PRICE being the
 /// price with VAT before the discount (the product's price when left out) and DISCOUNT a
 /// percent. Prints the document number and its totals.
@@ -12,7 +12,7 @@ class TDocSaveCommand final : public TAdminCommand {
 public:
     [[nodiscard]] std::string Name() const override { return "doc save"; }
     [[nodiscard]] std::string Usage() const override {
-        return "doc save --database NAME --type ID [--partner ID] [--user LOGIN] "
+        return "doc save --database NAME --type ID [--partner ID] [--operator LOGIN] "
                "PRODUCT:QTY[:PRICE[:DISCOUNT]]...";
     }
     [[nodiscard]] std::string Summary() const override {

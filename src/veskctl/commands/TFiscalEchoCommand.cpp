@@ -60,8 +60,12 @@ int TFiscalEchoCommand::Run(const TAdminArgs& args, const TAdminContext& context
     TDavBlag davBlag(settings);
     std::string answer;
     const bool ok = davBlag.SendDavBlagEcho(answer);
+    if (!ok) {
+        *context.Err << "veskctl fiscal echo: " << answer << "\n";
+        return 1;
+    }
     *context.Out << answer << "\n";
-    return ok ? 0 : 1;
+    return 0;
 }
 
 } // namespace vesk::admin

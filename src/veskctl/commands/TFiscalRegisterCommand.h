@@ -23,6 +23,9 @@ public:
                "service unless --test); exit code 0 only when the EOR is stored.";
     }
     [[nodiscard]] std::set<std::string> ValueOptions() const override;
+    [[nodiscard]] std::set<std::string> FlagOptions() const override {
+        return {"test", "subsequent"};
+    }
     [[nodiscard]] int Run(const TAdminArgs& args, const TAdminContext& context) override;
 };
 

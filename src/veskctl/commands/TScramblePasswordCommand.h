@@ -19,6 +19,7 @@ public:
                "~/.config/veskpos/scramble.key).";
     }
     [[nodiscard]] std::set<std::string> ValueOptions() const override { return {"key-file"}; }
+    [[nodiscard]] std::set<std::string> FlagOptions() const override { return {"unscramble"}; }
     [[nodiscard]] int Run(const TAdminArgs& args, const TAdminContext& context) override;
 };
 

@@ -45,12 +45,28 @@ std::optional<TConnectionParams> TServerOptions::Resolve(const TAdminArgs& args,
     const std::string passwordFile =
         OptionOrEnvironment(args, "password-file", "VESK_DB_PASSWORD_FILE", "");
     if (!passwordFile.empty()) {
+        // A regular file of a password's size: not a device, pipe or directory that would
+        // hang the command or hand it megabytes.
+        std::error_code fileError;
+        const auto status = std::filesystem::status(passwordFile, fileError);
+        if (fileError || !std::filesystem::is_regular_file(status)) {
+            error = "the password file " + passwordFile + " is not a regular file";
+            return std::nullopt;
+        }
+        const auto size = std::filesystem::file_size(passwordFile, fileError);
+        if (fileError || size > kMaxPasswordFileBytes) {
+            error = "the password file " + passwordFile + " is larger than "
+                    + std::to_string(kMaxPasswordFileBytes) + " bytes";
+            return std::nullopt;
+        }
         std::ifstream in(passwordFile);
         if (!in) {
             error = "cannot read the password file " + passwordFile;
             return std::nullopt;
         }
         std::getline(in, params.Password);
+        if (!params.Password.empty() && params.Password.back() == '\r')
+            params.Password.pop_back();
     }
     return params;
 }
@@ -76,6 +92,10 @@ std::optional<TConnectionParams> TServerOptions::FromIni(const std::string& iniF
     db.ReadIni(ini, key ? &*key : nullptr, "127.0.0.1");
     if (!key && !ini.ReadString("Server", "Pass", "").empty()) {
         error = "the INI file holds a scrambled password but the key is unusable: " + keyError;
+        return std::nullopt;
+    }
+    if (!db.IniError.empty()) {
+        error = iniFile + ": " + db.IniError;
         return std::nullopt;
     }
     // As the till does at every connect: the application directory, when the INI file names

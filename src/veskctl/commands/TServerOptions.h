@@ -4,6 +4,7 @@
 #include "veskctl/TAdminArgs.h"
 #include "veskctl/TAdminCommand.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -26,6 +27,8 @@ namespace vesk::admin {
 /// database on that server.
 class TServerOptions {
 public:
+    static constexpr std::uintmax_t kMaxPasswordFileBytes = 4096;
+
     [[nodiscard]] static std::set<std::string> Names();
     /// Empty with `error` filled when a value is unusable.
     [[nodiscard]] static std::optional<TConnectionParams> Resolve(const TAdminArgs& args,

@@ -3,10 +3,12 @@
 #include "config/IVariableStore.h"
 #include "data/TDbConnection.h"
 #include "data/TTableManager.h"
+#include "platform/Cp1250.h"
 #include "veskctl/commands/TCommandRoot.h"
 #include "veskctl/commands/TServerOptions.h"
 
 #include <istream>
+#include <iterator>
 #include <ostream>
 
 namespace vesk::admin {
@@ -25,11 +27,23 @@ int TVarSetCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
     const std::string& name = args.Positional()[0];
     std::string value = args.Positional()[1];
     if (value == "-") {
+        // All of standard input (a certificate, a settings text), without the one line
+        // break that ends what echo or a file gives.
         value.clear();
         if (context.In)
-            std::getline(*context.In, value);
-        if (!value.empty() && value.back() == '\r')
+            value.assign(std::istreambuf_iterator<char>(*context.In),
+                         std::istreambuf_iterator<char>());
+        if (value.ends_with("\r\n"))
+            value.resize(value.size() - 2);
+        else if (value.ends_with('\n'))
             value.pop_back();
+    }
+    // The database keeps cp1250: a character it lacks would be stored as "?" while the
+    // command reported the original.
+    if (!IsValidUtf8(value) || Cp1250ToUtf8(Utf8ToCp1250(value)) != value) {
+        *context.Err << "veskctl var set: the value holds characters the database's code "
+                        "page (cp1250) cannot store\n";
+        return 2;
     }
     int exitCode = 0;
     const auto connection = TServerOptions::OpenDatabase(args, context, "var set", exitCode);

@@ -276,7 +276,7 @@ std::vector<std::string> TFakeFurs::CheckInvoiceRequest(const std::string& body,
                    {"TaxNumber", "IssueDateTime", "NumberingStructure", "InvoiceIdentifier",
                     "CustomerVATNumber", "InvoiceAmount", "ReturnsAmount", "PaymentAmount",
                     "TaxesPerSeller", "OperatorTaxNumber", "ForeignOperator", "ProtectedID",
-                    "SubsequentSubmit", "ReferenceInvoice", "SpecialNotes"},
+                    "SubsequentSubmit", "ReferenceInvoice", "ReferenceSalesBook", "SpecialNotes"},
                    {"TaxNumber", "IssueDateTime", "NumberingStructure", "InvoiceIdentifier",
                     "InvoiceAmount", "PaymentAmount", "ProtectedID"},
                    "TaxesPerSeller", problems);

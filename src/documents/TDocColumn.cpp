@@ -1,0 +1,14 @@
+#include "documents/TDocColumn.h"
+
+namespace vesk {
+
+const TListColumns& TDocColumn::All() {
+    static const TListColumns columns{
+        Id,       BusinessYear, DocType, DocId,      Status,       PartnerId, Link,
+        BankCall, DateEntry,    DocDay,  DateExpire, DocTime,      UserEntry, PaymentId,
+        Category, FursId,       DocUniq, Properties, SumRetailTax,
+    };
+    return columns;
+}
+
+} // namespace vesk

@@ -1,0 +1,178 @@
+#include "fiscal/TFursResender.h"
+
+#include "data/ExecQuery.h"
+#include "data/TDbConnection.h"
+#include "data/TTransaction.h"
+#include "documents/DocSqlValues.h"
+#include "documents/TDocManager.h"
+#include "fiscal/TDavBlag.h"
+#include "log/Log.h"
+
+#include <cmath>
+
+namespace vesk {
+namespace {
+
+/// Day 0 of `TDateTime` (30 December 1899) was a Saturday.
+bool IsWorkingDay(long long day) {
+    const long long weekday = ((day % 7) + 7) % 7; // 0 Saturday, 1 Sunday, 2 Monday ...
+    return weekday >= 2;
+}
+
+/// A LIKE pattern matching the text literally at the start.
+std::string PrefixPattern(const std::string& text) {
+    std::string pattern;
+    for (const char c : text) {
+        if (c == '%' || c == '_' || c == '\\') {
+            pattern += '\\';
+        }
+        pattern += c;
+    }
+    return pattern + "%";
+}
+
+} // namespace
+
+int TFursResendReport::RegisteredCount() const {
+    int count = 0;
+    for (const auto& line : Lines) {
+        count += line.Registered ? 1 : 0;
+    }
+    return count;
+}
+
+int TFursResendReport::FailedCount() const {
+    int count = 0;
+    for (const auto& line : Lines) {
+        count += !line.Registered && !line.Skipped ? 1 : 0;
+    }
+    return count;
+}
+
+TFursResender::TFursResender(TDbConnection& connection, TDocManager& documents, TDavBlag& davBlag)
+    : connection_(connection)
+    , documents_(documents)
+    , davBlag_(davBlag) {}
+
+TDateTime TFursResender::OverdueFrom(TDateTime issued) {
+    auto day = static_cast<long long>(std::floor(issued.Days())) + 1;
+    while (!IsWorkingDay(day)) {
+        ++day;
+    }
+    return TDateTime(static_cast<double>(day + 1));
+}
+
+bool TFursResender::Active() const {
+    return davBlag_.Settings().Active;
+}
+
+std::string TFursResender::DevicePrefix() const {
+    const auto& settings = davBlag_.Settings();
+    return settings.OznakaProstora + "-" + settings.OznakaNaprave + "-";
+}
+
+bool TFursResender::ClaimAndRegister(int headerId, TDocument* saved, bool subsequentSubmit,
+                                     bool& skipped) {
+    skipped = false;
+    TTransaction transaction(connection_);
+    if (!transaction.Active()) {
+        return false;
+    }
+    // The row stays locked until the answer is stored; another till skips it instead of
+    // waiting for the service's time-out.
+    auto claim = NewQuery("ResendFurs", &connection_,
+                          "SELECT ID FROM doc_headers WHERE ID = :ID AND IFNULL(EOR, \"\") = \"\" "
+                          "FOR UPDATE SKIP LOCKED");
+    claim->SetParam("ID", headerId);
+    if (!ExecQueryParam(claim.get())) {
+        return false;
+    }
+    if (claim->RowCount() == 0) {
+        skipped = true;
+        return false;
+    }
+    std::unique_ptr<TDocument> loaded;
+    TDocument* document = saved;
+    if (document == nullptr) {
+        loaded = documents_.Load(headerId);
+        document = loaded.get();
+    }
+    if (document == nullptr) {
+        return false;
+    }
+    (void)davBlag_.SendToFurs(*document, nullptr, 0, subsequentSubmit);
+    if (!transaction.Commit()) {
+        LogMessage(4, "(ResendFurs) the outcome for " + document->DocUniqId()
+                          + " could not be committed: " + connection_.LastError());
+        return false;
+    }
+    return !document->EOR.empty();
+}
+
+bool TFursResender::RegisterSaved(TDocument& document) {
+    bool skipped = false;
+    const bool registered = ClaimAndRegister(document.Uniq, &document, false, skipped);
+    if (skipped) {
+        LogMessage(2, "(PostProcessing) " + document.DocUniqId()
+                          + " is registered by another attempt, not sent");
+    }
+    return registered;
+}
+
+TFursResendReport TFursResender::Resend(bool all) {
+    TFursResendReport report;
+    std::string sql = "SELECT ID, DOC_UNIQ, DATE_ENTRY FROM view_headers WHERE IFNULL(EOR, \"\") "
+                      "= \"\" AND PROPERTIES LIKE \"%TAX_REPORT%\" AND DOC_DATE_ENTRY > "
+                      "\"2016-01-01\"";
+    if (!all) {
+        sql += " AND IFNULL(ZOI, \"\") <> \"\" AND FURS_ID LIKE :PREFIX";
+    }
+    sql += " ORDER BY DATE_ENTRY, ID";
+    auto candidates = NewQuery("ResendFurs", &connection_, sql);
+    if (!all) {
+        candidates->SetParam("PREFIX", PrefixPattern(DevicePrefix()));
+    }
+    if (!ExecQueryParam(candidates.get())) {
+        LogMessage(4, "(ResendFurs) unsent invoices not read: " + candidates->LastError());
+        return report;
+    }
+    for (candidates->First(); !candidates->Eof(); candidates->Next()) {
+        TFursResendLine line;
+        line.HeaderId = static_cast<int>(candidates->AsInt64("ID"));
+        line.Number = candidates->AsText("DOC_UNIQ");
+        line.Issued = DateTimeOf(*candidates, "DATE_ENTRY");
+        report.Lines.push_back(line);
+    }
+    LogMessage(2, "(ResendFurs) " + std::to_string(report.Lines.size()) + " unsent invoices");
+    const auto now = Now();
+    for (auto& line : report.Lines) {
+        line.Registered = ClaimAndRegister(line.HeaderId, nullptr, true, line.Skipped);
+        LogMessage(2, "(ResendFurs) " + line.Number
+                          + (line.Registered ? " registered"
+                             : line.Skipped  ? " skipped (registered elsewhere)"
+                                             : " not registered"));
+        if (!line.Registered && !line.Skipped && now >= OverdueFrom(line.Issued)) {
+            // Whole hours to the nearest: the stored time is cut to the second, so a day's
+            // difference in fractions would otherwise read one hour short.
+            const auto hours = std::llround((now.Days() - line.Issued.Days()) * 24);
+            report.Overdue.push_back("Račun " + line.Number + " še ni potrjen na FURS ("
+                                     + std::to_string(hours) + " ur po izdaji).");
+        }
+    }
+    LogMessage(2, "(ResendFurs) registered " + std::to_string(report.RegisteredCount())
+                      + ", failed " + std::to_string(report.FailedCount()));
+    return report;
+}
+
+std::int64_t TFursResender::CountUnsent() {
+    auto query = NewQuery("ResendFurs", &connection_,
+                          "SELECT COUNT(*) FROM doc_headers WHERE IFNULL(EOR, \"\") = \"\" AND "
+                          "IFNULL(ZOI, \"\") <> \"\" AND FURS_ID LIKE :PREFIX");
+    query->SetParam("PREFIX", PrefixPattern(DevicePrefix()));
+    if (!ExecQueryParam(query.get())) {
+        return -1;
+    }
+    return query->AsInt64(std::size_t{0});
+}
+
+} // namespace vesk

@@ -1,0 +1,665 @@
+#include "pos/TfrmPOS.h"
+
+#include "data/TMoneyFormatter.h"
+#include "documents/TDocument.h"
+#include "log/Log.h"
+#include "pos/TRowMarkup.h"
+#include "pos/TSaleDialogPrompts.h"
+#include "pos/TThemeManager.h"
+#include "pos/TTouchTile.h"
+#include "pos/TfrmPosButtons.h"
+#include "pos/TfrmPosSearchProduct.h"
+#include "pos/TfrmPosSelectProduct.h"
+#include "pos/TfrmPosSelectProductCat.h"
+#include "pos/Tr.h"
+#include "sale/ISaleServices.h"
+#include "sale/TListFields.h"
+#include "sale/TRowTemplate.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vesk {
+namespace {
+
+constexpr int kBillRowHeight = 64;
+const QString kEuro = QStringLiteral("€");
+
+QString Eur(Money amount) {
+    return QString::fromStdString(TMoneyFormatter::ToOperator(amount, 2)) + QStringLiteral(" ")
+           + kEuro;
+}
+
+QString Number(double value) {
+    return QString::fromStdString(TListFields::Number(value));
+}
+
+} // namespace
+
+TfrmPOS::TfrmPOS(QWidget* owner, ISaleServices& services, TSaleSettings settings,
+                 TSaleOperator user, ISalePrompts* prompts)
+    : TfrmPosTemplate(owner, QString(), QStringLiteral("frmPOS"))
+    , services_(services)
+    , settings_(std::move(settings))
+    , user_(std::move(user))
+    , ownPrompts_(prompts ? nullptr : std::make_unique<TSaleDialogPrompts>())
+    , prompts_(prompts ? prompts : ownPrompts_.get())
+    , session_(
+          std::make_unique<TSaleSession>(services_, static_cast<ISaleView&>(*this), settings_)) {
+    BuildScreen();
+    EditDoc();
+}
+
+TfrmPOS::~TfrmPOS() = default;
+
+TTouchTile* TfrmPOS::AddTile(const QString& caption, const char* name, unsigned marker) {
+    auto* tile = MakeTile(caption, marker, this);
+    tile->setObjectName(QString::fromLatin1(name));
+    tile->setMinimumSize(110, 72);
+    return tile;
+}
+
+void TfrmPOS::BuildScreen() {
+    auto* left = new QWidget(this);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+
+    auto* top = new QHBoxLayout;
+    userLabel_ = new QLabel(left);
+    userLabel_->setObjectName(QStringLiteral("lblUser"));
+    QString caption = QString::fromStdString(settings_.CustomCaption);
+    userLabel_->setText(caption.isEmpty() ? user_.RealName
+                                          : caption.replace(QLatin1Char('\n'), QLatin1Char(' '))
+                                                + QStringLiteral(", ") + user_.RealName);
+    stockLabel_ = new QLabel(left);
+    stockLabel_->setObjectName(QStringLiteral("lblStock"));
+    stockLabel_->hide();
+    clock_ = new QLabel(left);
+    clock_->setObjectName(QStringLiteral("lblDateTime"));
+    top->addWidget(userLabel_, 1);
+    top->addWidget(stockLabel_);
+    top->addWidget(clock_);
+    leftLayout->addLayout(top);
+
+    bill_ = new QTableWidget(0, 2, left);
+    bill_->setObjectName(QStringLiteral("grdBill"));
+    bill_->horizontalHeader()->hide();
+    bill_->verticalHeader()->hide();
+    bill_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    bill_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    bill_->setColumnWidth(1, 56);
+    bill_->verticalHeader()->setDefaultSectionSize(kBillRowHeight);
+    bill_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    bill_->setSelectionMode(QAbstractItemView::SingleSelection);
+    bill_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    bill_->setFocusPolicy(Qt::NoFocus);
+    connect(bill_, &QTableWidget::cellClicked, this, &TfrmPOS::BillCellClicked);
+    connect(bill_, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
+        if (column == 0) {
+            ChangeQuantity();
+        }
+    });
+    leftLayout->addWidget(bill_, 1);
+
+    auto* inputRow = new QHBoxLayout;
+    input_ = new QLineEdit(left);
+    input_->setObjectName(QStringLiteral("edtInput"));
+    QFont inputFont = input_->font();
+    inputFont.setPointSize(18);
+    input_->setFont(inputFont);
+    input_->setMinimumHeight(48);
+    connect(input_, &QLineEdit::textChanged, this, &TfrmPOS::InputChanged);
+    auto* clear = AddTile(QStringLiteral("X"), "btnClear", TThemeManager::kMarkerButton3);
+    auto* ean = AddTile(QStringLiteral("EAN"), "btnEan", TThemeManager::kMarkerButton3);
+    auto* search = AddTile(Tr("Išči"), "btnSearch", TThemeManager::kMarkerButton3);
+    for (TTouchTile* tile : {clear, ean, search}) {
+        tile->setMinimumSize(72, 48);
+    }
+    inputRow->addWidget(input_, 1);
+    inputRow->addWidget(clear);
+    inputRow->addWidget(ean);
+    inputRow->addWidget(search);
+    leftLayout->addLayout(inputRow);
+    connect(clear, &TTouchTile::clicked, this, [this] {
+        input_->clear();
+        input_->setFocus();
+    });
+    connect(ean, &TTouchTile::clicked, this, [this] { AddFromInput(); });
+    connect(search, &TTouchTile::clicked, this, [this] { SearchProducts(); });
+
+    auto* rowTiles = new QGridLayout;
+    const auto rowTile = [&](const char* text, const char* name, int row, int column,
+                             unsigned marker, void (TfrmPOS::*action)()) {
+        auto* tile = AddTile(Tr(text), name, marker);
+        rowTiles->addWidget(tile, row, column);
+        connect(tile, &TTouchTile::clicked, this, [this, action] { (this->*action)(); });
+        return tile;
+    };
+    rowTile("Količina", "btnQty", 0, 0, TThemeManager::kMarkerButton, &TfrmPOS::ChangeQuantity);
+    rowTile("Cena v EUR", "btnPrice", 0, 1, TThemeManager::kMarkerButton,
+            &TfrmPOS::ChangeLineAmount);
+    rowTile("Popust EUR", "btnDiscountEur", 0, 2, TThemeManager::kMarkerButton,
+            &TfrmPOS::DiscountAmount);
+    rowTile("Popust %", "btnDiscountPercent", 0, 3, TThemeManager::kMarkerButton,
+            &TfrmPOS::DiscountPercent);
+    rowTile("Briši", "btnDelete", 1, 0, TThemeManager::kMarkerClose, &TfrmPOS::DeleteCurrentRow);
+    rowTile("Dodaj artikel", "btnAddItem", 1, 1, TThemeManager::kMarkerButton4,
+            &TfrmPOS::AddFromInput);
+    rowTile("Ločilna črta", "btnDivider", 1, 2, TThemeManager::kMarkerButton, &TfrmPOS::AddDivider);
+    rowTile("Skupni", "btnTotalDiscountPercent", 1, 3, TThemeManager::kMarkerButton2,
+            &TfrmPOS::DocumentDiscountPercent);
+    rowTile("Skupni", "btnTotalDiscountEur", 1, 4, TThemeManager::kMarkerButton2,
+            &TfrmPOS::DocumentDiscountAmount);
+    leftLayout->addLayout(rowTiles);
+
+    auto* bottom = new QHBoxLayout;
+    auto* logOff = AddTile(Tr("Odjava"), "btnLogOff", TThemeManager::kMarkerButton3);
+    auto* discard = AddTile(Tr("Opusti dok."), "btnDiscard", TThemeManager::kMarkerClose);
+    auto* save = AddTile(Tr("Shrani dok."), "btnSave", TThemeManager::kMarkerOk);
+    connect(logOff, &TTouchTile::clicked, this, [this] {
+        if (actions_.LogOff) {
+            accept();
+        }
+    });
+    connect(discard, &TTouchTile::clicked, this, [this] { EditDoc(); });
+    connect(save, &TTouchTile::clicked, this, [this] {
+        LogMessage(2, "(SaveDocCore) Finishing the sale was asked for");
+        emit FinishSaleRequested();
+    });
+    auto* totalBox = new QVBoxLayout;
+    auto* totalCaption = new QLabel(Tr("Skupaj z DDV"), this);
+    totalCaption->setObjectName(QStringLiteral("lblTotalCaption"));
+    total_ = new QLabel(this);
+    total_->setObjectName(QStringLiteral("lblTotal"));
+    QFont totalFont = total_->font();
+    totalFont.setPointSize(28);
+    totalFont.setBold(true);
+    total_->setFont(totalFont);
+    total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    totalBox->addWidget(totalCaption);
+    totalBox->addWidget(total_);
+    bottom->addWidget(logOff);
+    bottom->addWidget(discard);
+    bottom->addWidget(save);
+    bottom->addLayout(totalBox, 1);
+    leftLayout->addLayout(bottom);
+
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->addWidget(left);
+    if (settings_.DirectSearch) {
+        panel_ = new TfrmPosButtons(splitter_, services_, 0);
+        panel_->SetSearchCategories(settings_.SearchCategory);
+        panel_->SetItemDividerId(settings_.ItemDividerId);
+        panel_->SetOrderByName(settings_.SortProductsByName);
+        const int height = settings_.CustomButtonHeight > 0 ? settings_.CustomButtonHeight : 72;
+        const int width = settings_.CustomButtonWidth > 0 ? settings_.CustomButtonWidth : 112;
+        panel_->SetTileSize(QSize(width, height));
+        panel_->setMinimumWidth(std::max(1, settings_.DirectSearchSize) * (width + 7) + 8);
+        splitter_->addWidget(panel_);
+        splitter_->setStretchFactor(0, 3);
+        splitter_->setStretchFactor(1, 2);
+        connect(panel_, &TfrmPosButtons::ProductTapped, this, &TfrmPOS::AddItemToDocument);
+    }
+    Body()->addWidget(splitter_, 1);
+
+    stockTimer_ = new QTimer(this);
+    stockTimer_->setSingleShot(true);
+    stockTimer_->setInterval(15000);
+    connect(stockTimer_, &QTimer::timeout, stockLabel_, &QLabel::hide);
+    clockTimer_ = new QTimer(this);
+    clockTimer_->setInterval(1000);
+    connect(clockTimer_, &QTimer::timeout, this, [this] {
+        clock_->setText(QDateTime::currentDateTime().toString(QStringLiteral("d.M.yyyy H:mm:ss")));
+    });
+    clockTimer_->start();
+}
+
+void TfrmPOS::EditDoc() {
+    // A failure is logged by the session; the screen keeps the document it had.
+    (void)session_->NewDocument();
+    input_->clear();
+    if (auto* tile = findChild<TTouchTile*>(QStringLiteral("btnTotalDiscountPercent"))) {
+        tile->setText(Tr("Skupni") + QStringLiteral("\n") + Tr("pop. %"));
+    }
+    if (auto* tile = findChild<TTouchTile*>(QStringLiteral("btnTotalDiscountEur"))) {
+        tile->setText(Tr("Skupni") + QStringLiteral("\n") + Tr("pop. EUR"));
+    }
+    if (panel_) {
+        panel_->SetStockOnly(!session_->Document().IgnoreStock());
+        panel_->Reset();
+    }
+    Refresh();
+}
+
+int TfrmPOS::Decimals() const {
+    return std::abs(session_->Document().Precision());
+}
+
+bool TfrmPOS::CanAddDiscount() const {
+    return settings_.AllowDiscounts || user_.IsPowerUser || user_.IsAdministrator;
+}
+
+QString TfrmPOS::TotalText() const {
+    return total_->text();
+}
+
+std::optional<std::size_t> TfrmPOS::CurrentRow() const {
+    return session_->CurrentRow();
+}
+
+void TfrmPOS::Refresh() {
+    RefreshRows();
+    total_->setText(Eur(session_->Document().Totals().Total));
+    UpdateActions();
+    input_->setFocus();
+}
+
+void TfrmPOS::RefreshRows() {
+    refreshing_ = true;
+    const auto& lines = session_->Document().Lines();
+    const std::string rowTemplate = settings_.BillTemplate.empty()
+                                        ? TRowTemplate::DefaultBillTemplate()
+                                        : settings_.BillTemplate;
+    bill_->setRowCount(static_cast<int>(lines.size()));
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        const TSaleLine& line = lines[row];
+        auto* label = qobject_cast<QLabel*>(bill_->cellWidget(static_cast<int>(row), 0));
+        if (!label) {
+            label = new QLabel(bill_);
+            label->setTextFormat(Qt::RichText);
+            label->setContentsMargins(6, 2, 6, 2);
+            // Taps go through to the list, which chooses the row.
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            bill_->setCellWidget(static_cast<int>(row), 0, label);
+        }
+        label->setText(
+            TRowMarkup::ToRichText(TRowTemplate::Fill(rowTemplate, [&line](std::string_view field) {
+                return TListFields::BillField(line, field);
+            })));
+        auto* remove = bill_->item(static_cast<int>(row), 1);
+        if (!remove) {
+            remove = new QTableWidgetItem(QStringLiteral("✕"));
+            remove->setTextAlignment(Qt::AlignCenter);
+            bill_->setItem(static_cast<int>(row), 1, remove);
+        }
+    }
+    if (const auto current = CurrentRow()) {
+        bill_->selectRow(static_cast<int>(*current));
+    } else {
+        bill_->clearSelection();
+    }
+    refreshing_ = false;
+}
+
+void TfrmPOS::UpdateActions() {
+    const auto current = CurrentRow();
+    const TSaleLine* line = current ? session_->Document().Line(*current) : nullptr;
+    TSaleActionInputs inputs;
+    inputs.HasRows = session_->Document().HasLines();
+    inputs.IsOrder = settings_.OrderDocTypeId > 0
+                     && session_->Document().Document().DocTypeId() == settings_.OrderDocTypeId;
+    inputs.IsPowerUser = user_.IsPowerUser || user_.IsAdministrator;
+    inputs.CanEdit = !session_->Document().NoEdit();
+    inputs.AllowDiscounts = settings_.AllowDiscounts;
+    inputs.HasDivider = settings_.ItemDividerId > 0;
+    inputs.NoStorno = settings_.NoStorno;
+    inputs.NoReprint = settings_.NoReprint;
+    inputs.ShowMoveToOrder = settings_.ShowMoveToOrder;
+    inputs.CreateCustomDoc = settings_.CreateCustomDoc;
+    inputs.CurrentRowIsNew = line && line->IsNew;
+    actions_ = TSaleActions::Compute(inputs);
+    const auto enable = [this](const char* name, bool enabled, bool visible = true) {
+        if (auto* tile = findChild<TTouchTile*>(QString::fromLatin1(name))) {
+            tile->setEnabled(enabled);
+            tile->setVisible(visible);
+        }
+    };
+    enable("btnQty", actions_.Quantity);
+    enable("btnDelete", actions_.DeleteRow);
+    enable("btnPrice", actions_.Discounts);
+    enable("btnDiscountEur", actions_.Discounts);
+    enable("btnDiscountPercent", actions_.Discounts);
+    enable("btnTotalDiscountPercent", actions_.Discounts);
+    enable("btnTotalDiscountEur", actions_.Discounts);
+    enable("btnDivider", actions_.Divider, actions_.DividerVisible);
+    enable("btnAddItem", actions_.AddItem);
+    enable("btnLogOff", actions_.LogOff);
+    enable("btnSave", actions_.Save);
+    enable("btnDiscard", actions_.Discard);
+}
+
+void TfrmPOS::InputChanged(const QString& text) {
+    if (session_->IsCompleteCode(text.toStdString())) {
+        AddFromInput();
+    }
+}
+
+void TfrmPOS::AddFromInput() {
+    const std::string text = input_->text().toStdString();
+    input_->clear();
+    session_->AddFromInput(text);
+    Refresh();
+}
+
+void TfrmPOS::AddItemToDocument(int productId) {
+    session_->AddItemToDocument(productId);
+    Refresh();
+}
+
+void TfrmPOS::AddDivider() {
+    if (!actions_.Divider) {
+        return;
+    }
+    session_->AddDivider();
+    Refresh();
+}
+
+void TfrmPOS::BillCellClicked(int row, int column) {
+    if (refreshing_ || row < 0) {
+        return;
+    }
+    if ((QApplication::keyboardModifiers() & Qt::ControlModifier) != 0) {
+        EditBillTemplate();
+        return;
+    }
+    session_->SetCurrentRow(static_cast<std::size_t>(row));
+    if (column == 1 && actions_.DeleteRow) {
+        DeleteCurrentRow();
+        return;
+    }
+    if (!session_->LastProduct()) {
+        if (const TSaleLine* line = session_->Document().Line(static_cast<std::size_t>(row))) {
+            session_->SetLastProduct(services_.ProductById(line->ProductId));
+        }
+    }
+    UpdateActions();
+    input_->setFocus();
+}
+
+void TfrmPOS::ChangeQuantity() {
+    const auto row = CurrentRow();
+    const TSaleLine* line = row ? session_->Document().Line(*row) : nullptr;
+    if (!line || !actions_.Quantity) {
+        return;
+    }
+    const auto answer =
+        prompts_->Quantity(this, QString::fromStdString(line->EM),
+                           QString::fromStdString(line->EM2), Decimals(), line->Factor, line->Qty);
+    if (answer) {
+        session_->ChangeQuantity(*row, answer->first, answer->second);
+    }
+    Refresh();
+}
+
+void TfrmPOS::ChangeLineAmount() {
+    const auto row = CurrentRow();
+    const TSaleLine* line = row ? session_->Document().Line(*row) : nullptr;
+    if (!line || !actions_.Discounts) {
+        return;
+    }
+    if (const auto amount = prompts_->Amount(this, Tr("Za postavko"), Tr("Vpiši znesek"),
+                                             Decimals(), kEuro, line->Amount())) {
+        (void)session_->LineAmount(*row, *amount);
+    }
+    Refresh();
+}
+
+void TfrmPOS::DiscountPercent() {
+    const auto row = CurrentRow();
+    const TSaleLine* line = row ? session_->Document().Line(*row) : nullptr;
+    if (!line || !actions_.Discounts) {
+        return;
+    }
+    if (line->CataloguePriceWithTax.Round(Decimals(), RoundingMode::TiesToEven).IsZero()) {
+        ShowMessage(TSaleMessage::FreePriceNoDiscount);
+        return;
+    }
+    const auto percent = prompts_->Amount(
+        this, Tr("Za postavko"), Tr("Vpiši popust") + QStringLiteral(" (%)"), Decimals(),
+        QStringLiteral("%"), Money::FromDouble(line->Discount, RoundingMode::TiesToEven));
+    if (percent) {
+        (void)session_->DiscountPercent(*row, percent->ToDouble());
+    }
+    Refresh();
+}
+
+void TfrmPOS::DiscountAmount() {
+    const auto row = CurrentRow();
+    const TSaleLine* line = row ? session_->Document().Line(*row) : nullptr;
+    if (!line || !actions_.Discounts) {
+        return;
+    }
+    if (line->CataloguePriceWithTax.Round(Decimals(), RoundingMode::TiesToEven).IsZero()) {
+        ShowMessage(TSaleMessage::FreePriceNoDiscount);
+        return;
+    }
+    const auto amount =
+        prompts_->Amount(this, Tr("Za postavko"), Tr("Vpiši popust") + QStringLiteral(" (EUR)"),
+                         Decimals(), kEuro, session_->Document().DiscountAmount(*row));
+    if (amount) {
+        (void)session_->DiscountAmount(*row, *amount);
+    }
+    Refresh();
+}
+
+void TfrmPOS::DocumentDiscountPercent() {
+    if (!actions_.Discounts) {
+        return;
+    }
+    const auto percent = prompts_->Amount(
+        this, Tr("Za dokument"), Tr("Vpiši popust") + QStringLiteral(" (%)"), 2,
+        QStringLiteral("%"),
+        Money::FromDouble(session_->Document().DocumentDiscount(), RoundingMode::TiesToEven));
+    if (percent) {
+        session_->DocumentDiscountPercent(percent->ToDouble());
+        if (auto* tile = findChild<TTouchTile*>(QStringLiteral("btnTotalDiscountPercent"))) {
+            tile->setText(Tr("Skupni") + QStringLiteral("\n") + Tr("pop. ")
+                          + Number(percent->ToDouble()) + QStringLiteral("%"));
+        }
+    }
+    Refresh();
+}
+
+void TfrmPOS::DocumentDiscountAmount() {
+    if (!actions_.Discounts) {
+        return;
+    }
+    const auto amount = prompts_->Amount(
+        this, Tr("Za dokument"), Tr("Vpiši popust") + QStringLiteral(" (EUR)"), 2, kEuro, Money());
+    if (amount && session_->DocumentDiscountAmount(*amount) == TSaleRefusal::None) {
+        if (auto* tile = findChild<TTouchTile*>(QStringLiteral("btnTotalDiscountEur"))) {
+            tile->setText(Tr("Skupni") + QStringLiteral("\n") + Tr("pop. ")
+                          + QString::fromStdString(TMoneyFormatter::ToOperator(*amount, 2))
+                          + QStringLiteral(" EUR"));
+        }
+    }
+    Refresh();
+}
+
+void TfrmPOS::DeleteCurrentRow() {
+    const auto row = CurrentRow();
+    if (!row || !actions_.DeleteRow) {
+        return;
+    }
+    session_->DeleteRow(*row);
+    Refresh();
+}
+
+void TfrmPOS::SearchProducts() {
+    int picked = 0;
+    if (settings_.SearchCategory) {
+        TfrmPosSelectProductCat select(this, services_, 0, settings_.ProductMultiSelect,
+                                       settings_.SortProductsByName);
+        connect(&select, &TfrmPosSelectProductCat::ProductPicked, this,
+                &TfrmPOS::AddItemToDocument);
+        if (prompts_->Run(select) == QDialog::Accepted) {
+            picked = select.Result();
+        }
+    } else if (const QRect area = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+               services_.ProductCount() > (area.width() / 226) * (area.height() / 144)) {
+        TfrmPosSearchProduct search(this, services_, input_->text(), settings_.ProductMultiSelect,
+                                    settings_.SearchStockOnly, settings_.SearchTemplate,
+                                    user_.IsAdministrator, prompts_);
+        connect(&search, &TfrmPosSearchProduct::ProductPicked, this, &TfrmPOS::AddItemToDocument);
+        if (prompts_->Run(search) == QDialog::Accepted) {
+            picked = search.Result();
+        }
+        settings_.SearchStockOnly = search.StockOnly();
+        settings_.SearchTemplate = search.StoredTemplate();
+    } else {
+        TfrmPosSelectProduct select(this, services_, input_->text(), settings_.ProductMultiSelect,
+                                    settings_.SearchStockOnly, settings_.SortProductsByName);
+        connect(&select, &TfrmPosSelectProduct::ProductPicked, this, &TfrmPOS::AddItemToDocument);
+        if (prompts_->Run(select) == QDialog::Accepted) {
+            picked = select.Result();
+        }
+        settings_.SearchStockOnly = select.StockOnly();
+    }
+    if (picked > 0) {
+        session_->SetLastProduct(services_.ProductById(picked));
+    }
+    input_->clear();
+    Refresh();
+}
+
+void TfrmPOS::EditBillTemplate() {
+    // The row template is the till's look for everybody: only an administrator changes it.
+    if (!user_.IsAdministrator) {
+        return;
+    }
+    const QString current =
+        QString::fromStdString(settings_.BillTemplate.empty() ? TRowTemplate::DefaultBillTemplate()
+                                                              : settings_.BillTemplate);
+    if (const auto text = prompts_->EditText(this, Tr("Oblikuj format vrstice"), current)) {
+        settings_.BillTemplate = text->toStdString();
+        if (!services_.StoreBillTemplate(settings_.BillTemplate)) {
+            LogMessage(3, "(ScreenBillTemplate) The row template could not be stored");
+        }
+        Refresh();
+    }
+}
+
+bool TfrmPOS::HandleKey(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (settings_.EnterForSearch) {
+            SearchProducts();
+        } else {
+            AddFromInput();
+        }
+        return true;
+    case Qt::Key_F3:
+        SearchProducts();
+        return true;
+    case Qt::Key_F9:
+        DocumentDiscountAmount();
+        return true;
+    case Qt::Key_F10:
+        DocumentDiscountPercent();
+        return true;
+    case Qt::Key_F12:
+        if (actions_.Save) {
+            emit FinishSaleRequested();
+        }
+        return true;
+    case Qt::Key_Backspace:
+        // With an empty input the key steps the product panel back instead.
+        if (panel_ && input_->text().isEmpty()) {
+            panel_->SelectCategories();
+            return true;
+        }
+        return false;
+    case Qt::Key_Escape:
+        return true; // the sale screen is left by logging off, never by a stray key
+    default:
+        return false;
+    }
+}
+
+void TfrmPOS::showEvent(QShowEvent* event) {
+    TfrmPosTemplate::showEvent(event);
+    input_->setFocus();
+}
+
+void TfrmPOS::resizeEvent(QResizeEvent* event) {
+    TfrmPosTemplate::resizeEvent(event);
+    clock_->setVisible(width() > 900);
+}
+
+// --- what the rules ask of the screen --------------------------------------------------
+
+void TfrmPOS::ShowMessage(TSaleMessage message) {
+    QString text;
+    switch (message) {
+    case TSaleMessage::ProductNotFound:
+        stockLabel_->hide();
+        text = Tr("Artikel ne obstaja!");
+        break;
+    case TSaleMessage::NotOnStock:
+        text = Tr("Artikla ni na zalogi.");
+        break;
+    case TSaleMessage::FreePriceNoDiscount:
+        text = Tr("Artikel s prosto ceno ne more imeti popusta");
+        break;
+    case TSaleMessage::ZeroQuantityAmount:
+        text = Tr("Postavka s količino 0 nima zneska.");
+        break;
+    case TSaleMessage::ZeroTotalDiscount:
+        text = Tr("Dokument brez zneska ne more imeti popusta.");
+        break;
+    }
+    prompts_->Message(this, text);
+}
+
+void TfrmPOS::ShowStockRefusal(const TStockVerdict& verdict) {
+    const QString unit = QString::fromStdString(verdict.EM);
+    QString text = Tr("Opomba:") + QStringLiteral(" ") + Tr("Artikla ni na zalogi");
+    if (verdict.Stock != 0) {
+        text += QStringLiteral("\n") + Tr("Na zalogi: ") + Number(verdict.Stock)
+                + QStringLiteral(" ") + unit;
+    }
+    if (verdict.StockKonsigFrom != 0) {
+        text += QStringLiteral("\n") + Tr("Na konsignaciji: ") + Number(verdict.StockKonsigFrom)
+                + QStringLiteral(" ") + unit;
+    }
+    prompts_->Message(this, text);
+}
+
+bool TfrmPOS::ConfirmReturn() {
+    return prompts_->Confirm(this, Tr("Artikla ni na zalogi.") + QStringLiteral("\n\n")
+                                       + Tr("Želiš dodati artikel kot vračilo?\n\r\n\rOpomba: "
+                                            "Vračilo vpisuj kot negativne količine"));
+}
+
+std::optional<Money> TfrmPOS::AskFreePrice() {
+    return prompts_->Amount(this, Tr("Vpis cene"), Tr("Vpiši prod. ceno z DDV"), 2, kEuro, Money());
+}
+
+void TfrmPOS::AskQuantity(std::size_t row) {
+    session_->SetCurrentRow(row);
+    Refresh();
+    ChangeQuantity();
+}
+
+void TfrmPOS::ShowStock(const TSaleProduct& product) {
+    stockLabel_->setText(Tr("Zaloga") + QStringLiteral(": ") + Number(product.Stock)
+                         + QStringLiteral(" ") + QString::fromStdString(product.EM));
+    stockLabel_->show();
+    stockTimer_->start();
+}
+
+} // namespace vesk

@@ -1,0 +1,253 @@
+#include "fiscal/TFursResender.h"
+
+#include "data/TDbConnection.h"
+#include "data/TTableManager.h"
+#include "documents/TDbDocEnvironment.h"
+#include "documents/TDocManager.h"
+#include "fiscal/TDavBlag.h"
+#include "fiscal/fakes/TFakeFurs.h"
+#include "fiscal/fakes/TFursTestPki.h"
+#include "platform/TSystemClock.h"
+#include "stock/TDocProcessing.h"
+#include "stock/TStockManager.h"
+#include "stock/TTableManagerStockTables.h"
+#include "support/TestDatabase.h"
+#include "support/TestSql.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+namespace vesk {
+namespace {
+
+using test::TFakeFurs;
+using test::TFakeFursMode;
+using test::TFursTestPki;
+using ::testing::HasSubstr;
+
+std::string ClosedUrl() {
+    return "https://localhost:" + std::to_string(TFakeFurs::ClosedPort()) + "/v1/cash_registers";
+}
+
+/// A till as the start-up wires it: document manager, processing, fiscal client, resender.
+struct TFiscalTill {
+    TFiscalTill(const TConnectionParams& params, const std::string& url)
+        : Connection(params)
+        , Connected(Connection.Connect())
+        , TableManager(Connection, Clock)
+        , Tables(TableManager)
+        , Environment(&Connection, "admin")
+        , Stock(&Connection, &Tables)
+        , Documents(&Connection, &Environment)
+        , DavBlag(Settings(url))
+        , Resender(Connection, Documents, DavBlag)
+        , Processing(Documents, Environment, Stock, TableManager, {2, params.Database, {}, {}}) {
+        DavBlag.AttachDatabase(Connection, Documents, TableManager);
+        DavBlag.SetErrorDialog(
+            [this](const std::string& title, const std::string&) { Dialogs.push_back(title); });
+        Processing.SetFiscal(&Resender);
+        Documents.SetProcessing(&Processing);
+    }
+    static TTaxPosSettings Settings(const std::string& url) {
+        auto settings = TFursTestPki::Instance().Settings(url, "https://localhost:1/none");
+        settings.TimeOut = 3000;
+        return settings;
+    }
+    void PointTo(const std::string& url) { DavBlag.SetSettings(Settings(url)); }
+
+    /// A paid receipt saved through the document manager; its header id.
+    std::unique_ptr<TDocument> Sale() {
+        auto document = Documents.New(1, 0);
+        for (const auto& [productId, qty] : std::vector<std::pair<int, double>>{{1, 2}, {59, 1}})
+            document->AddSpecification(std::make_unique<TDocItem>(
+                document.get(), Environment.LoadProduct(productId), qty, 1.0, 0.0));
+        document->RecalcDocValues();
+        document->ValuePayed = document->ValueRetailWithTax;
+        SaveResult = Documents.Save(document.get(), false, false);
+        return document;
+    }
+
+    TDbConnection Connection;
+    bool Connected;
+    TSystemClock Clock;
+    TTableManager TableManager;
+    TTableManagerStockTables Tables;
+    TDbDocEnvironment Environment;
+    TStockManager Stock;
+    TDocManager Documents;
+    TDavBlag DavBlag;
+    TFursResender Resender;
+    TDocProcessing Processing;
+    std::vector<std::string> Dialogs;
+    int SaveResult = 0;
+};
+
+class TFursResenderTest : public test::DemoDatabaseTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pki.Ok());
+        ASSERT_TRUE(sql.Connected());
+    }
+    std::string Eor(int headerId) {
+        return sql
+            .Value("SELECT IFNULL(EOR, '') FROM doc_headers WHERE ID = " + std::to_string(headerId))
+            .value_or("?");
+    }
+    std::string Zoi(int headerId) {
+        return sql
+            .Value("SELECT IFNULL(ZOI, '') FROM doc_headers WHERE ID = " + std::to_string(headerId))
+            .value_or("?");
+    }
+    /// Requests that carried this protective mark.
+    static int RequestsFor(const TFakeFurs& fake, const std::string& zoi) {
+        int count = 0;
+        for (const auto& request : fake.Requests())
+            count += request.ProtectedId == zoi ? 1 : 0;
+        return count;
+    }
+
+    const TFursTestPki& pki = TFursTestPki::Instance();
+    test::TestSql sql{Database().Params()};
+};
+
+// The save registers a fiscal sale at once and the document carries its EOR.
+TEST_F(TFursResenderTest, ASavedSaleIsRegisteredWithItsEor) {
+    TFakeFurs fake(pki);
+    TFiscalTill till(Database().Params(), fake.Url());
+    ASSERT_TRUE(till.Connected);
+    auto sale = till.Sale();
+    ASSERT_GT(till.SaveResult, 0);
+    ASSERT_EQ(fake.Requests().size(), 1u);
+    const auto request = fake.Requests()[0];
+    EXPECT_TRUE(request.Problems.empty()) << ::testing::PrintToString(request.Problems);
+    EXPECT_THAT(request.Body, ::testing::Not(HasSubstr("SubsequentSubmit")));
+    EXPECT_FALSE(sale->EOR.empty());
+    EXPECT_EQ(sale->EOR, request.Eor);
+    EXPECT_EQ(Eor(till.SaveResult), request.Eor);
+    EXPECT_EQ(sale->ZOI, Zoi(till.SaveResult));
+    EXPECT_TRUE(sale->Warnings.empty()) << ::testing::PrintToString(sale->Warnings);
+    EXPECT_EQ(till.Resender.CountUnsent(), 0);
+}
+
+// With the service down the sale is stored with its mark and no EOR, the operator is told,
+// and the resender registers it once the service is back: once, as a subsequent submission.
+TEST_F(TFursResenderTest, AnUnsentSaleIsResentOnceWhenTheServiceIsBack) {
+    TFiscalTill till(Database().Params(), ClosedUrl());
+    ASSERT_TRUE(till.Connected);
+    auto sale = till.Sale();
+    ASSERT_GT(till.SaveResult, 0) << "a fiscal failure after the commit keeps the sale";
+    EXPECT_EQ(Eor(till.SaveResult), "");
+    const std::string zoi = Zoi(till.SaveResult);
+    EXPECT_EQ(zoi.size(), 32u);
+    EXPECT_EQ(sale->ZOI, zoi);
+    EXPECT_TRUE(sale->EOR.empty());
+    EXPECT_FALSE(sale->Warnings.empty());
+    EXPECT_EQ(till.Dialogs.size(), 1u);
+    EXPECT_EQ(till.Resender.CountUnsent(), 1);
+
+    // Still down, three days later: it stays unsent and is flagged with its age.
+    till.Resender.SetClock([] { return TDateTime(TDateTime::Now().Days() + 3); });
+    auto late = till.Resender.Resend(false);
+    ASSERT_EQ(late.Lines.size(), 1u);
+    EXPECT_EQ(late.FailedCount(), 1);
+    ASSERT_EQ(late.Overdue.size(), 1u);
+    EXPECT_THAT(late.Overdue[0], HasSubstr(sale->DocUniqId()));
+    EXPECT_THAT(late.Overdue[0], HasSubstr("72 ur"));
+
+    TFakeFurs fake(pki);
+    till.PointTo(fake.Url());
+    const auto report = till.Resender.Resend(false);
+    EXPECT_EQ(report.RegisteredCount(), 1);
+    ASSERT_EQ(fake.Requests().size(), 1u);
+    const auto request = fake.Requests()[0];
+    EXPECT_TRUE(request.Problems.empty()) << ::testing::PrintToString(request.Problems);
+    EXPECT_EQ(request.ProtectedId, zoi) << "the mark of the first attempt is sent again";
+    EXPECT_THAT(request.Body, HasSubstr("<fu:SubsequentSubmit>1</fu:SubsequentSubmit>"));
+    EXPECT_EQ(Eor(till.SaveResult), request.Eor);
+    EXPECT_TRUE(report.Overdue.empty());
+
+    const auto again = till.Resender.Resend(false);
+    EXPECT_TRUE(again.Lines.empty());
+    EXPECT_EQ(fake.Requests().size(), 1u) << "nothing is registered twice";
+}
+
+// Two tills resending at the same moment register every invoice exactly once.
+TEST_F(TFursResenderTest, TwoResendersRegisterEachInvoiceOnce) {
+    TFiscalTill down(Database().Params(), ClosedUrl());
+    ASSERT_TRUE(down.Connected);
+    std::vector<int> sales;
+    for (int i = 0; i < 4; ++i) {
+        auto sale = down.Sale();
+        ASSERT_GT(down.SaveResult, 0);
+        sales.push_back(down.SaveResult);
+    }
+    TFakeFurs fake(pki);
+    // Slow answers, so both resenders are at work at the same time.
+    fake.SetMode(TFakeFursMode::Delay);
+    fake.SetDelayMs(250);
+    TFiscalTill first(Database().Params(), fake.Url());
+    TFiscalTill second(Database().Params(), fake.Url());
+    ASSERT_TRUE(first.Connected && second.Connected);
+    TFursResendReport firstReport, secondReport;
+    std::thread a([&] { firstReport = first.Resender.Resend(false); });
+    std::thread b([&] { secondReport = second.Resender.Resend(false); });
+    a.join();
+    b.join();
+
+    EXPECT_EQ(firstReport.RegisteredCount() + secondReport.RegisteredCount(), 4);
+    EXPECT_EQ(fake.Requests().size(), 4u);
+    for (const int id : sales) {
+        EXPECT_FALSE(Eor(id).empty()) << id;
+        EXPECT_EQ(RequestsFor(fake, Zoi(id)), 1) << id;
+    }
+}
+
+// An answer whose signature does not verify may still mean the service registered the
+// invoice: what it said is kept apart, the operator is warned, and nothing sends it again.
+TEST_F(TFursResenderTest, AnUnverifiedAnswerIsKeptApartAndNotResent) {
+    TFakeFurs fake(pki);
+    fake.SetMode(TFakeFursMode::TamperedEor);
+    TFiscalTill till(Database().Params(), fake.Url());
+    ASSERT_TRUE(till.Connected);
+    auto sale = till.Sale();
+    ASSERT_GT(till.SaveResult, 0);
+    ASSERT_EQ(fake.Requests().size(), 1u);
+    EXPECT_EQ(Eor(till.SaveResult), "");
+    const auto kept =
+        sql.Value("SELECT `VALUE` FROM doc_params WHERE HEADER_ID = "
+                  + std::to_string(till.SaveResult) + " AND PARAM = 'FURS_EOR_UNVERIFIED'");
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_FALSE(kept->empty());
+    EXPECT_THAT(::testing::PrintToString(sale->Warnings), HasSubstr("ni pravilno podpisan"));
+
+    fake.SetMode(TFakeFursMode::Eor);
+    const auto report = till.Resender.Resend(false);
+    EXPECT_EQ(report.RegisteredCount(), 0);
+    EXPECT_EQ(fake.Requests().size(), 1u) << "not registered a second time";
+    EXPECT_EQ(Eor(till.SaveResult), "");
+}
+
+// Late means: the first working day after the day of issue is over.
+TEST(TFursResenderAgeTest, InvoicesAreLateAfterOneWorkingDay) {
+    struct TCase {
+        const char* Name;
+        TDateTime Issued;
+        TDateTime LateFrom;
+    };
+    const std::vector<TCase> cases{
+        {"Monday", TDateTime::FromDate(2026, 12, 14, 10), TDateTime::FromDate(2026, 12, 16)},
+        {"Thursday", TDateTime::FromDate(2026, 12, 17, 23, 59), TDateTime::FromDate(2026, 12, 19)},
+        {"Friday", TDateTime::FromDate(2026, 12, 18, 15), TDateTime::FromDate(2026, 12, 22)},
+        {"Saturday", TDateTime::FromDate(2026, 12, 19, 9), TDateTime::FromDate(2026, 12, 22)},
+        {"Sunday", TDateTime::FromDate(2026, 12, 20, 9), TDateTime::FromDate(2026, 12, 22)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TFursResender::OverdueFrom(c.Issued), c.LateFrom) << c.Name;
+    }
+}
+
+} // namespace
+} // namespace vesk

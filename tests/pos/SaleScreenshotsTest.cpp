@@ -1,0 +1,88 @@
+// Draws the sale screen, its product panel and the searching list on the demo database for
+// the documentation. Always drawn and checked in a scratch folder; with VESK_WRITE_DOCS=1 the
+// pictures go to docs/screenshots/.
+
+#include "PosTestFiles.h"
+#include "SaleScreenFixture.h"
+#include "pos/TProductListModel.h"
+#include "pos/TThemePainter.h"
+#include "pos/TfrmPOS.h"
+#include "pos/TfrmPosButtons.h"
+#include "pos/TfrmPosSearchProduct.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTableWidget>
+
+#include <cstdlib>
+
+namespace vesk {
+namespace {
+
+std::filesystem::path Folder(const test::TScratchFolder& scratch) {
+    const char* write = std::getenv("VESK_WRITE_DOCS");
+    const char* root = std::getenv("VESK_SOURCE_ROOT");
+    if (write && std::string(write) == "1" && root) {
+        auto folder = std::filesystem::path(root) / "docs/screenshots";
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+    return scratch.Path();
+}
+
+int CountColour(const QImage& image, const QColor& color) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += image.pixelColor(x, y) == color ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+using SaleScreenshotsTest = test::SaleScreenTest;
+
+TEST_F(SaleScreenshotsTest, SaleScreenPanelAndSearchingList) {
+    test::TScratchFolder scratch;
+    const auto folder = Folder(scratch);
+    settings_.DirectSearch = true;
+    settings_.SearchCategory = true;
+    settings_.DirectSearchSize = 3;
+    TfrmPOS screen(nullptr, *services_, settings_, {QStringLiteral("Ana Blagajna"), false, false},
+                   &prompts_);
+    screen.resize(1280, 800);
+    screen.show();
+    for (const char* code : {"3837001000015", "3837001000015", "3837001000596", "3837001000855"}) {
+        QTest::keyClicks(screen.Input(), QString::fromLatin1(code));
+        QTest::keyClick(screen.Input(), Qt::Key_Return);
+    }
+    ASSERT_EQ(screen.BillList()->rowCount(), 3);
+    screen.ButtonsPanel()->GetProducts(1);
+    QApplication::processEvents();
+
+    const QImage sale = screen.grab().toImage();
+    ASSERT_TRUE(sale.save(QString::fromStdString((folder / "sale-screen.png").string())));
+    EXPECT_EQ(sale.size(), QSize(1280, 800));
+    EXPECT_GT(CountColour(sale, TThemePainter::ToQColor(theme_.ButtonOkColor)), 3000)
+        << "the save tile in the theme's colour";
+    EXPECT_EQ(screen.TotalText(), QStringLiteral("6,50 €"));
+
+    const QImage panel = screen.ButtonsPanel()->grab().toImage();
+    ASSERT_TRUE(panel.save(QString::fromStdString((folder / "product-panel.png").string())));
+    EXPECT_GT(CountColour(panel, TThemePainter::ToQColor(8454016)), 2000)
+        << "the tea category in its own colour";
+
+    TfrmPosSearchProduct search(nullptr, *services_, QStringLiteral("ka"), false, true, "", false,
+                                &prompts_);
+    search.resize(900, 700);
+    search.show();
+    QApplication::processEvents();
+    ASSERT_GT(search.Model()->rowCount(), 5);
+    const QImage list = search.grab().toImage();
+    ASSERT_TRUE(list.save(QString::fromStdString((folder / "product-search.png").string())));
+    EXPECT_EQ(list.size(), QSize(900, 700));
+}
+
+} // namespace
+} // namespace vesk
