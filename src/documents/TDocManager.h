@@ -145,7 +145,6 @@ public:
 private:
     [[nodiscard]] std::unique_ptr<TDocument> UseAsTypeUntracked(int headerId, int newType,
                                                                 bool linkToSource, bool skipLock);
-    void UseReadCommitted();
     [[nodiscard]] int VariableInt(const std::string& name, int defaultValue);
     /// The business year; none when the variable could not be read.
     [[nodiscard]] std::optional<int> ReadBusinessYear();
@@ -165,7 +164,6 @@ private:
     TDocTypes documents_;
     int defaultPartnerId_ = 1;
     TDateTime dateLastInventory_;
-    std::uint64_t readCommittedConnection_ = 0; // server connection set to read-committed
 };
 
 } // namespace vesk

@@ -1111,13 +1111,4 @@ bool TDocumentDAL::ArchiveYear(int year, bool archive) {
     return true;
 }
 
-bool TDocumentDAL::SetReadCommitted(std::string& error) {
-    auto query = NewQuery("UseReadCommitted", connection_,
-                          "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
-    if (ExecQueryParam(query.get()))
-        return true;
-    error = query->LastError();
-    return false;
-}
-
 } // namespace vesk

@@ -126,8 +126,6 @@ public:
     /// Moves a business year's documents into the archive tables (`archive`) or back; false
     /// (logged) when the routine failed.
     [[nodiscard]] bool ArchiveYear(int year, bool archive);
-    /// Sets the session's isolation to read-committed; false with `error` set.
-    [[nodiscard]] bool SetReadCommitted(std::string& error);
 
 private:
     [[nodiscard]] std::unique_ptr<TDocument> LoadHeaderNumber(int year, int type, int number,

@@ -471,12 +471,16 @@ TEST_F(TDocManagerTest, ASaveErrorIsRememberedAfterTheRollback) {
 // tax rows say nothing is owed.
 TEST_F(TDocManagerTest, UnreadableTaxRatesFailTheSave) {
     auto document = Till().NewDocument(1, 1, {{1, 1}});
-    // A till of its own, so no rate read before is remembered.
-    TTill till(Database().Params());
-    ASSERT_TRUE(till.Ok);
-    ASSERT_TRUE(Sql().Exec("RENAME TABLE taxes TO taxes_away"));
+    // A till of its own that starts without the rates, so none read before is remembered.
     const int before = AllRows();
-    const int result = till.Manager->Save(document.get(), false, false);
+    ASSERT_TRUE(Sql().Exec("RENAME TABLE taxes TO taxes_away"));
+    int result = -1;
+    {
+        TTill till(Database().Params());
+        EXPECT_TRUE(till.Ok);
+        if (till.Ok)
+            result = till.Manager->Save(document.get(), false, false);
+    }
     ASSERT_TRUE(Sql().Exec("RENAME TABLE taxes_away TO taxes"));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(AllRows(), before);

@@ -308,7 +308,7 @@ TEST_F(TDocSaveCommandTest, FailuresGiveTheServersReason) {
 
 TEST_F(TDocSaveCommandTest, ALostConnectionIsReportedAsOne) {
     const auto server = test::TestServer::Database();
-    TCuttingRelay relay("product_prices", server.Host, static_cast<int>(server.Port));
+    TCuttingRelay relay("view_stock", server.Host, static_cast<int>(server.Port));
     std::vector<std::string> words = {"doc",        "save",
                                       "--host",     "127.0.0.1",
                                       "--port",     std::to_string(relay.Port()),
