@@ -558,6 +558,20 @@ TEST_F(PaymentTest, ListsNarrowByDirectionTextYearAndPeriod) {
         << "incoming payments only";
 }
 
+// An attachment goes with its stored file; other attachments of the payment stay.
+TEST_F(PaymentTest, DeleteAttachmentRemovesTheRowAndTheStoredFile) {
+    Exec("INSERT INTO payments_attachments (PAYMENT_UNIQ, FILENAME) VALUES (9801, 'izpisek.pdf'), "
+         "(9801, 'racun.pdf'), (9802, 'izpisek.pdf')");
+    Exec("INSERT INTO files (FILE_NAME, CONTENT) VALUES ('izpisek.pdf', 'x'), ('racun.pdf', 'y')");
+    ASSERT_TRUE(Payments().DeleteAttachment(9801, "izpisek.pdf"));
+    EXPECT_EQ(Value("SELECT GROUP_CONCAT(CONCAT(PAYMENT_UNIQ, ':', FILENAME) ORDER BY ID) FROM "
+                    "payments_attachments"),
+              "9801:racun.pdf,9802:izpisek.pdf");
+    EXPECT_EQ(Value("SELECT GROUP_CONCAT(FILE_NAME) FROM files WHERE FILE_NAME IN "
+                    "('izpisek.pdf', 'racun.pdf')"),
+              "racun.pdf");
+}
+
 // --- payment reminders --------------------------------------------------------------------
 
 class SaveForWarningTest : public PaymentTest {
@@ -610,6 +624,22 @@ TEST_F(SaveForWarningTest, PaysEveryCoveredDocumentOrNone) {
     EXPECT_EQ(Payments().Save(*payment), 0);
     EXPECT_EQ(payment->Uniq, 0);
     EXPECT_EQ(Value("SELECT PAYMENT_VALUE FROM payments WHERE LINK = 7504"), "40.0000");
+
+    // Saving for a document does the same for a reminder and saves the payment otherwise.
+    AddHeader(7505, 1, "50.00", "0", 4);
+    AddReminder(7540, "7505", {});
+    const auto reminder = Till().Documents->Load(7540);
+    ASSERT_NE(reminder, nullptr);
+    auto unused = Payments().New(TPaymentType::ptIncoming);
+    EXPECT_TRUE(Payments().SaveForDocument(*reminder, *unused));
+    EXPECT_EQ(unused->Uniq, 0);
+    EXPECT_EQ(Value("SELECT PAYMENT_VALUE FROM payments WHERE LINK = 7505"), "50.0000");
+    const auto invoice = Till().Documents->Load(7505);
+    ASSERT_NE(invoice, nullptr);
+    auto invoicePayment = Payments().New(*invoice, "SI");
+    ASSERT_NE(invoicePayment, nullptr);
+    EXPECT_TRUE(Payments().SaveForDocument(*invoice, *invoicePayment));
+    EXPECT_GT(invoicePayment->Uniq, 0);
 }
 
 // A document that is not a reminder, or a reminder without items, pays nothing.
