@@ -1,5 +1,6 @@
 #include "veskctl/commands/AllCommands.h"
 
+#include "veskctl/commands/TChannelSyncCommand.h"
 #include "veskctl/commands/TCheckCommand.h"
 #include "veskctl/commands/TDbGenerateCommand.h"
 #include "veskctl/commands/TDbInitCommand.h"
@@ -10,6 +11,7 @@
 #include "veskctl/commands/TFiscalEchoCommand.h"
 #include "veskctl/commands/TFiscalRegisterCommand.h"
 #include "veskctl/commands/TFiscalResendCommand.h"
+#include "veskctl/commands/TKeycardCommands.h"
 #include "veskctl/commands/TPrintCommand.h"
 #include "veskctl/commands/TScramblePasswordCommand.h"
 #include "veskctl/commands/TVarGetCommand.h"
@@ -33,6 +35,9 @@ std::vector<std::unique_ptr<TAdminCommand>> CreateAllCommands() {
     commands.push_back(std::make_unique<TPrintCommand>());
     commands.push_back(std::make_unique<TDocExportCommand>());
     commands.push_back(std::make_unique<TDocImportCommand>());
+    commands.push_back(std::make_unique<TChannelSyncCommand>());
+    commands.push_back(std::make_unique<TKeycardListCommand>());
+    commands.push_back(std::make_unique<TKeycardRevokeCommand>());
     return commands;
 }
 
