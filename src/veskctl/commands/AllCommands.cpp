@@ -12,6 +12,9 @@
 #include "veskctl/commands/TFiscalRegisterCommand.h"
 #include "veskctl/commands/TFiscalResendCommand.h"
 #include "veskctl/commands/TKeycardCommands.h"
+#include "veskctl/commands/TPaymentListCommand.h"
+#include "veskctl/commands/TPaymentStornoCommand.h"
+#include "veskctl/commands/TPaymentTagsCommand.h"
 #include "veskctl/commands/TPrintCommand.h"
 #include "veskctl/commands/TScramblePasswordCommand.h"
 #include "veskctl/commands/TVarGetCommand.h"
@@ -38,6 +41,9 @@ std::vector<std::unique_ptr<TAdminCommand>> CreateAllCommands() {
     commands.push_back(std::make_unique<TChannelSyncCommand>());
     commands.push_back(std::make_unique<TKeycardListCommand>());
     commands.push_back(std::make_unique<TKeycardRevokeCommand>());
+    commands.push_back(std::make_unique<TPaymentListCommand>());
+    commands.push_back(std::make_unique<TPaymentStornoCommand>());
+    commands.push_back(std::make_unique<TPaymentTagsCommand>());
     return commands;
 }
 
