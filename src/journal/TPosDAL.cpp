@@ -17,7 +17,7 @@ namespace {
 constexpr int kCloseLockSeconds = 30;
 
 /// How often a row is inserted again after another till took its id or book number.
-constexpr int kInsertAttempts = 10;
+constexpr int kInsertAttempts = 50;
 
 constexpr const char* kLogColumns =
     "ID, BOOK_TYPE, BOOK_ID, WORKSTATION_ID, DATE_ENTRY, `USER`, VALUE_TOTAL, VALUE_CASH, "
@@ -158,6 +158,13 @@ int TPosDAL::Insert(TPosLog& row, std::string& error) {
             }
             continue;
         case TInsertOutcome::Failed:
+            // Two tills inserting next to each other's new key may deadlock; outside a
+            // transaction only this statement was undone, so it is simply drawn again.
+            if (query->LastErrorKind() == TDbErrorKind::Deadlock
+                && connection_.TransactionDepth() == 0) {
+                LogMessage(2, "Journal insert deadlocked, drawing again");
+                continue;
+            }
             error = query->LastError();
             return 0;
         }
