@@ -56,6 +56,7 @@ public:
     [[nodiscard]] TDocManager* Documents() const { return Root ? Root->Documents() : nullptr; }
     [[nodiscard]] TStockManager* Stock() const { return Root ? Root->Stock() : nullptr; }
     [[nodiscard]] TDavBlag* DavBlag() const { return Root ? Root->DavBlag() : nullptr; }
+    [[nodiscard]] TFursResender* Resender() const { return Root ? Root->Resender() : nullptr; }
     [[nodiscard]] TProductSearch* ProductSearch() const {
         return Root ? Root->ProductSearch() : nullptr;
     }

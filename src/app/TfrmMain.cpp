@@ -17,10 +17,12 @@
 #include "data/TTableManager.h"
 #include "documents/TDocManager.h"
 #include "fiscal/TDavBlag.h"
+#include "fiscal/TFursResender.h"
 #include "log/Log.h"
 #include "messaging/TMqttCommandHandler.h"
 #include "messaging/TMqttManager.h"
 #include "partners/TPartnerManager.h"
+#include "platform/AsciiText.h"
 #include "platform/TIniFile.h"
 #include "platform/TKeyStore.h"
 #include "pos/TIniLayoutStore.h"
@@ -34,6 +36,7 @@
 #include "pos/TfrmPosConfirm.h"
 #include "pos/Tr.h"
 #include "sale/TSaleServices.h"
+#include "stock/TDocProcessing.h"
 #include "stock/TProductSearch.h"
 #include "stock/TStockManager.h"
 #include "users/TUser.h"
@@ -62,6 +65,8 @@ namespace vesk {
 namespace {
 
 constexpr const char* kAppTitle = "VeskPOS";
+// How often the invoices still waiting for their EOR are sent again.
+constexpr int kResendIntervalMs = 5 * 60 * 1000;
 
 std::string WithForwardSlashes(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -90,7 +95,8 @@ TfrmMain::TfrmMain(TOptions options, QWidget* parent)
     , title_(new QLabel(QStringLiteral("VeskPOS"), this))
     , status_(new QLabel(this))
     , tmrStartup_(new QTimer(this))
-    , tmrPing_(new QTimer(this)) {
+    , tmrPing_(new QTimer(this))
+    , tmrResend_(new QTimer(this)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString::fromUtf8(kAppTitle));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -128,6 +134,9 @@ TfrmMain::TfrmMain(TOptions options, QWidget* parent)
     connect(tmrStartup_, &QTimer::timeout, this, &TfrmMain::StartupTimerFired);
     tmrPing_->setInterval(30000);
     connect(tmrPing_, &QTimer::timeout, this, &TfrmMain::PingTimerFired);
+    // An invoice the service did not confirm is sent again without anyone remembering it.
+    tmrResend_->setInterval(kResendIntervalMs);
+    connect(tmrResend_, &QTimer::timeout, this, &TfrmMain::ResendTimerFired);
     context_.Connection.SetAfterConnect([this] { tmrPing_->start(); });
 }
 
@@ -417,6 +426,11 @@ void TfrmMain::ConnectManagers() {
         if (!context_.Settings->Save(context_.IniPath, context_.Key()))
             LogMessage(3, "(Settings) The INI file could not be saved");
     });
+    // Every document the till saves is processed and, when fiscal, registered at once.
+    TDocProcessingSettings processing;
+    processing.CompanyPartnerId = 0; // the company of OWNER_ID
+    processing.BoxFolder = context_.Paths.VeskBox;
+    root.EnableDocProcessing(std::move(processing));
     if (!root.ConnectManagers())
         return;
     if (context_.Tables()->GetVariable("BUSINESS_YEAR", false).empty())
@@ -608,8 +622,16 @@ void TfrmMain::StartupTimerFired() {
             "VeskPOS version: " + context_.Settings->Session.Versions.GetApplicationVersionString(),
             kAppTitle, 1);
     }
-    if (context_.DavBlag()) {
-        const auto unsent = context_.DavBlag()->CountUnsent();
+    if (TFursResender* resender = context_.Resender()) {
+        // What the service did not confirm before is sent first; what is left is counted.
+        std::vector<std::string> overdue;
+        if (resender->Active()) {
+            overdue = resender->Resend(false).Overdue;
+            tmrResend_->start();
+        }
+        if (!overdue.empty())
+            ShowModalMessage(QString::fromStdString(JoinLines(overdue)), 400);
+        const auto unsent = resender->CountUnsent();
         if (unsent < 0)
             LogMessage(3, "(StartupTimer) The unsent fiscal invoices could not be counted");
         else if (context_.Settings->Session.TaxSettings.Active && unsent > 0)
@@ -670,6 +692,16 @@ void TfrmMain::PingTimerFired() {
     }
 }
 
+void TfrmMain::ResendTimerFired() {
+    TFursResender* resender = context_.Resender();
+    if (!resender || !resender->Active() || !context_.Connection.Connected())
+        return;
+    // The operator heard of the late ones at start-up; the timer only logs them.
+    const auto report = resender->Resend(false);
+    for (const auto& overdue : report.Overdue)
+        LogMessage(3, "(ResendTimer) " + overdue);
+}
+
 void TfrmMain::FormClose() {
     if (closing_)
         return;
@@ -690,6 +722,7 @@ void TfrmMain::FormClose() {
         }
         tmrPing_->stop();
         tmrStartup_->stop();
+        tmrResend_->stop();
         DisconnectManagers(true);
         context_.Connection.Disconnect();
     } catch (const std::exception& error) {

@@ -62,6 +62,8 @@ public:
     void StartupTimerFired();
     /// The 30-second keep-alive.
     void PingTimerFired();
+    /// Registers the invoices still waiting for their EOR (the resend timer's work).
+    void ResendTimerFired();
     /// The orderly shut-down.
     void FormClose();
     /// Downloads, checks and installs the update; ends the program when the installer runs.
@@ -72,6 +74,7 @@ public:
     [[nodiscard]] TAppContext& Context() { return context_; }
     [[nodiscard]] QTimer* StartupTimer() const { return tmrStartup_; }
     [[nodiscard]] QTimer* PingTimer() const { return tmrPing_; }
+    [[nodiscard]] QTimer* ResendTimer() const { return tmrResend_; }
     [[nodiscard]] QString StatusText() const;
     /// Set when the program must end (a check or the operator said so).
     [[nodiscard]] bool Terminated() const { return terminated_; }
@@ -114,6 +117,7 @@ private:
     QLabel* status_;
     QTimer* tmrStartup_;
     QTimer* tmrPing_;
+    QTimer* tmrResend_;
     std::string keyError_;
     bool hasArgument_ = false;
     bool terminated_ = false;

@@ -7,6 +7,7 @@
 #include "data/TDbConnection.h"
 #include "documents/TDocManager.h"
 #include "fiscal/TDavBlag.h"
+#include "fiscal/TFursResender.h"
 #include "log/Log.h"
 #include "partners/TPartnerManager.h"
 #include "partners/TPartnerPaymentDAL.h"
@@ -18,6 +19,7 @@
 #include "users/TUser.h"
 #include "users/TUserManager.h"
 
+#include <charconv>
 #include <exception>
 
 namespace vesk {
@@ -65,6 +67,10 @@ void TAppRoot::SetDocProcessing(IDocProcessing* processing) {
         documents_->SetProcessing(processing);
 }
 
+void TAppRoot::EnableDocProcessing(TDocProcessingSettings settings) {
+    processingSettings_ = std::move(settings);
+}
+
 void TAppRoot::CreateUserManager(bool diagnosticMode) {
     users_ = std::make_unique<TUserManager>(connection_, clock_, diagnosticMode);
     users_->SetApplicationTitle(applicationTitle_);
@@ -102,6 +108,8 @@ bool TAppRoot::ConnectManagers(TUpTo last) {
             return true;
         // The till journal, resource plans, accommodation and key cards come here.
         CreateDavBlag();
+        CreateResender();
+        CreateProcessing();
         // The guest-registration client and partner payments come here.
         return true;
     } catch (const std::exception& error) {
@@ -165,6 +173,30 @@ void TAppRoot::StartProductSearch() {
     productSearch_->Start();
 }
 
+void TAppRoot::CreateResender() {
+    resender_ = std::make_unique<TFursResender>(connection_, *documents_, *davBlag_);
+}
+
+void TAppRoot::CreateProcessing() {
+    // Stages of one's own (tests) stay in place.
+    if (!processingSettings_ || docProcessing_)
+        return;
+    TDocProcessingSettings settings = *processingSettings_;
+    if (settings.SchemaName.empty())
+        settings.SchemaName = connection_.Params().Database;
+    if (settings.CompanyPartnerId < 1) {
+        // The company's own partner, as the back office names it.
+        const auto owner = tables_->GetVariable("OWNER_ID", true);
+        int id = 0;
+        const auto [end, error] = std::from_chars(owner.data(), owner.data() + owner.size(), id);
+        settings.CompanyPartnerId = error == std::errc{} && id > 0 ? id : 1;
+    }
+    processing_ = std::make_unique<TDocProcessing>(*documents_, *docEnvironment_, *stock_, *tables_,
+                                                   std::move(settings));
+    processing_->SetFiscal(resender_.get());
+    documents_->SetProcessing(processing_.get());
+}
+
 std::vector<TDocTypeSummary> TAppRoot::DocTypeSummaries() const {
     std::vector<TDocTypeSummary> summaries;
     if (!documents_)
@@ -186,6 +218,10 @@ void TAppRoot::DisconnectManagers() {
         // Its thread has a connection of its own; stop it before the program's goes.
         productSearch_.reset();
         // Whatever reaches another manager goes before it.
+        if (documents_)
+            documents_->SetProcessing(docProcessing_);
+        processing_.reset();
+        resender_.reset();
         davBlag_.reset();
         documents_.reset();
         docEnvironment_.reset();

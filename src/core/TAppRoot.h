@@ -7,9 +7,11 @@
 // the order), its collaborators wired in Wire*, and its reset in DisconnectManagers.
 
 #include "data/TTableManager.h"
+#include "stock/TDocProcessing.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@ class TAppSettings;
 class TDavBlag;
 class TDbConnection;
 class TDocManager;
+class TFursResender;
 class TPartnerManager;
 class TPartnerPaymentDAL;
 class TPrintManager;
@@ -57,8 +60,15 @@ public:
     /// Only before ConnectManagers: the stock manager takes it when it is made.
     void SetStockSatelliteCopier(ISatelliteCopier* copier) { stockSatellites_ = copier; }
     void SetSupportNotifier(ISupportNotifier* notifier);
-    /// The stages around a document save; null keeps the document manager's own (none).
+    /// Stages of one's own around a document save (tests); they take the place of the
+    /// processing `EnableDocProcessing` makes.
     void SetDocProcessing(IDocProcessing* processing);
+    /// Only before ConnectManagers: every document the document manager saves goes through
+    /// the processing stages (prices, stock, bills of materials, registration with the tax
+    /// authority after the commit, source links, lines for other databases). Without it a
+    /// save stores the document alone (tools that only read or fix rows). A company partner
+    /// id below 1 takes `OWNER_ID`, an empty schema name the connection's database.
+    void EnableDocProcessing(TDocProcessingSettings settings);
     /// Called after a manager changed a local setting (the fiscal client's last invoice-book
     /// numbers), so the owner of the settings file stores it at once.
     void SetSettingsChanged(std::function<void()> changed) {
@@ -106,6 +116,10 @@ public:
     [[nodiscard]] TPrintManager* Printing() const { return printing_.get(); }
     [[nodiscard]] TStockManager* Stock() const { return stock_.get(); }
     [[nodiscard]] TDavBlag* DavBlag() const { return davBlag_.get(); }
+    /// Registers saved invoices and resends the unsent ones (the till's timer, veskctl).
+    [[nodiscard]] TFursResender* Resender() const { return resender_.get(); }
+    /// The processing stages; null unless enabled.
+    [[nodiscard]] TDocProcessing* Processing() const { return processing_.get(); }
     [[nodiscard]] TProductSearch* ProductSearch() const { return productSearch_.get(); }
     /// What the document rules read of the other managers.
     [[nodiscard]] IDocEnvironment* DocEnvironment() const { return docEnvironment_.get(); }
@@ -121,6 +135,8 @@ private:
     void CreatePrinting();
     void CreateStock();
     void CreateDavBlag();
+    void CreateResender();
+    void CreateProcessing();
     [[nodiscard]] std::vector<TDocTypeSummary> DocTypeSummaries() const;
 
     TAppSettings& settings_;
@@ -132,6 +148,7 @@ private:
     ISatelliteCopier* stockSatellites_ = nullptr;
     ISupportNotifier* supportNotifier_ = nullptr;
     IDocProcessing* docProcessing_ = nullptr;
+    std::optional<TDocProcessingSettings> processingSettings_;
     std::function<void()> settingsChanged_;
     bool holdVariables_ = false;
 
@@ -146,6 +163,8 @@ private:
     std::unique_ptr<TDocManager> documents_;
     std::unique_ptr<TPrintManager> printing_;
     std::unique_ptr<TDavBlag> davBlag_;
+    std::unique_ptr<TFursResender> resender_;
+    std::unique_ptr<TDocProcessing> processing_;
     std::unique_ptr<TProductSearch> productSearch_;
 };
 
