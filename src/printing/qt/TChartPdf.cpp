@@ -47,7 +47,7 @@ void DrawChart(QPainter& painter, const QRectF& area, const TChartDocument& docu
     const double step = AxisStep(maximum);
     const double top = std::max(step, std::ceil(maximum / step) * step);
 
-    const QFontMetricsF metrics(painter.font());
+    const QFontMetricsF metrics(painter.font(), painter.device());
     const double axisWidth = metrics.horizontalAdvance(QStringLiteral("000000")) + 8;
     const QRectF plot(area.left() + axisWidth, area.top(), area.width() - axisWidth,
                       area.height() - metrics.height() * 2);
@@ -113,24 +113,25 @@ bool WriteChartPdf(const TChartDocument& document, const std::string& file) {
     QFont title(QStringLiteral("Sans"), 14, QFont::Bold);
     painter.setFont(title);
     double y = 0;
-    painter.drawText(QRectF(0, y, page.width(), QFontMetricsF(title).height()), Qt::AlignLeft,
-                     Text(document.Title));
-    y += QFontMetricsF(title).height() * 1.5;
+    painter.drawText(QRectF(0, y, page.width(), QFontMetricsF(title, &writer).height()),
+                     Qt::AlignLeft, Text(document.Title));
+    y += QFontMetricsF(title, &writer).height() * 1.5;
 
     QFont lines(QStringLiteral("Monospace"), 9);
     lines.setStyleHint(QFont::TypeWriter);
     painter.setFont(lines);
-    const double lineHeight = QFontMetricsF(lines).height();
+    const double lineHeight = QFontMetricsF(lines, &writer).height();
     for (const auto& line : document.Lines) {
-        painter.drawText(QPointF(0, y + QFontMetricsF(lines).ascent()), Text(line));
+        painter.drawText(QPointF(0, y + QFontMetricsF(lines, &writer).ascent()), Text(line));
         y += lineHeight;
     }
     y += lineHeight;
 
     QFont chartTitle(QStringLiteral("Sans"), 11, QFont::Bold);
     painter.setFont(chartTitle);
-    painter.drawText(QPointF(0, y + QFontMetricsF(chartTitle).ascent()), Text(document.ChartTitle));
-    y += QFontMetricsF(chartTitle).height() * 1.4;
+    painter.drawText(QPointF(0, y + QFontMetricsF(chartTitle, &writer).ascent()),
+                     Text(document.ChartTitle));
+    y += QFontMetricsF(chartTitle, &writer).height() * 1.4;
 
     painter.setFont(QFont(QStringLiteral("Sans"), 8));
     const double chartHeight = std::min(page.height() - y, page.height() * 0.4);
