@@ -172,4 +172,5 @@ void BM_PosCloseFloor(benchmark::State& state) {
 
 BENCHMARK(BM_PosCloseFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PosCloseTrial)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PosClose)->Unit(benchmark::kMillisecond);
+// Each run first opens the day again (outside the timing, but slow), so only a few runs.
+BENCHMARK(BM_PosClose)->Unit(benchmark::kMillisecond)->Iterations(3);
