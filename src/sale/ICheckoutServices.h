@@ -53,8 +53,9 @@ public:
     virtual void StockChanged(const std::vector<int>& productIds) = 0;
     /// Shows the lines (name=value) on the customer display.
     virtual void SendToDisplay(const std::vector<std::pair<std::string, std::string>>& lines) = 0;
-    /// Closes the accommodation stay the bill was made for; false when it could not.
-    virtual bool CloseStay(int stayId) = 0;
+    /// Closes the accommodation stay a bill was made for, when the till closes stays on
+    /// billing; nothing for other documents.
+    virtual void CloseStayOf(const TDocument& document) = 0;
 };
 
 } // namespace vesk

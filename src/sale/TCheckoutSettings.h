@@ -21,7 +21,6 @@ struct TCheckoutSettings {
     // Workstation and database settings.
     bool UseWebShop = false;
     std::string TotalText = "TOTAL"; ///< LED_TOTALTEXT
-    bool CloseStayOnBill = false;    ///< HOSTEL_BILL_CLOSE is "1"
     /// Fiscal verification is on and the premises are marked: a save without confirmation
     /// warns the operator.
     bool FiscalWarnings = false;

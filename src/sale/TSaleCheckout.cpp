@@ -15,21 +15,6 @@
 namespace vesk {
 namespace {
 
-constexpr std::string_view kStayLink = "HOSTEL:";
-
-/// The stay a bill was made for ("HOSTEL:<id>" in its link); nullopt for other bills.
-std::optional<int> StayOf(const std::string& link) {
-    const auto at = link.find(kStayLink);
-    if (at == std::string::npos)
-        return std::nullopt;
-    const char* first = link.data() + at + kStayLink.size();
-    int id = 0;
-    const auto [end, error] = std::from_chars(first, link.data() + link.size(), id);
-    if (error != std::errc() || end == first || id <= 0)
-        return std::nullopt;
-    return id;
-}
-
 std::string Joined(const std::vector<std::string>& texts) {
     std::string joined;
     for (const auto& text : texts)
@@ -194,10 +179,7 @@ void TSaleCheckout::AfterSave(TDocument& document, const std::vector<TSalePaymen
     }
     services_.SendToDisplay(
         TCustomerDisplay::ForTotal(settings_.TotalText, document.ValueRetailWithTax));
-    if (settings_.CloseStayOnBill)
-        if (const auto stay = StayOf(document.Link); stay && !services_.CloseStay(*stay))
-            result.Warnings.emplace_back("Bivanje " + std::to_string(*stay)
-                                         + " ni bilo zaključeno.");
+    services_.CloseStayOf(document);
     LogMessage(TLogLevel::Info, "End SaveDocCore");
 }
 
