@@ -73,7 +73,9 @@ CREATE TABLE payments (
     KEY ix_payments_link (LINK),
     KEY ix_payments_date (DATE_PAYMENT),
     KEY ix_payments_entry (DATE_ENTRY),
-    KEY ix_payments_year (BUSINESS_YEAR, OUTGOING, ID),
+    -- A payment's number is unique in its direction and year: a till that drew a number
+    -- another till took meanwhile gets a duplicate-key error and draws again.
+    UNIQUE KEY ux_payments_number (BUSINESS_YEAR, OUTGOING, ID),
     KEY ix_payments_partner (PARTNER_ID)
 ) ENGINE=InnoDB;
 

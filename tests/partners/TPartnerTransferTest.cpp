@@ -30,7 +30,8 @@ protected:
                  "INSERT INTO planner (ID, PARTNER_ID) VALUES (101, 101), (102, 102);"
                  "INSERT INTO products (ID, NAME, PARTNER_ID, MANUFACTURER_ID) VALUES "
                  "(1101, 'Izdelek A', 101, 102), (1102, 'Izdelek B', 104, 101);"
-                 "INSERT INTO payments (UNIQ, PARTNER_ID) VALUES (1101, 101), (1102, 102);"
+                 "INSERT INTO payments (UNIQ, ID, PARTNER_ID) VALUES (1101, 1101, 101), "
+                 "(1102, 1102, 102);"
                  "INSERT INTO tags_rules (ID, PARTNER_ID) VALUES (101, 101), (102, 102);"
                  "INSERT INTO hostel (ID, PARTNER_ID) VALUES (1101, 101), (1102, 102)"));
     }
