@@ -2,10 +2,14 @@
 
 #include "pos/ISalePrompts.h"
 #include "pos/TfrmPosList.h"
+#include "pos/TfrmPosListCheck.h"
 #include "pos/TfrmPosPayment.h"
 #include "pos/Tr.h"
 
+#include "data/TMoneyFormatter.h"
+
 #include <QLabel>
+#include <QStandardItemModel>
 
 namespace vesk {
 
@@ -55,6 +59,39 @@ std::optional<int> TCheckoutDialogPrompts::ChoosePartner(const std::string& titl
         || list.CurrentRow() >= static_cast<int>(partners.size()))
         return std::nullopt;
     return partners[static_cast<std::size_t>(list.CurrentRow())].first;
+}
+
+std::optional<std::size_t>
+TCheckoutDialogPrompts::ChooseOne(const std::string& title, const std::vector<std::string>& entries) {
+    QStringList names;
+    for (const auto& entry : entries)
+        names << QString::fromStdString(entry);
+    TfrmPosList list(owner_, names);
+    list.TitleLabel()->setText(Tr(title.c_str()));
+    if (prompts_.Run(list) != TfrmPosList::mrOk || list.CurrentRow() < 0)
+        return std::nullopt;
+    return static_cast<std::size_t>(list.CurrentRow());
+}
+
+std::optional<std::vector<std::size_t>>
+TCheckoutDialogPrompts::ChooseRows(const std::vector<TOrderRow>& rows) {
+    QStandardItemModel model(0, 4);
+    model.setHorizontalHeaderLabels({QStringLiteral("NAME"), QStringLiteral("QTY"),
+                                     QStringLiteral("SUM_RETAILTAX"), QStringLiteral("SELECTED")});
+    for (const auto& row : rows)
+        model.appendRow({new QStandardItem(QString::fromStdString(row.Name)),
+                         new QStandardItem(QString::number(row.Qty)),
+                         new QStandardItem(QString::fromStdString(
+                             TMoneyFormatter::ToOperator(row.Amount, 2))),
+                         new QStandardItem(QStringLiteral("0"))});
+    TfrmPosListCheck list(owner_, &model);
+    if (prompts_.Run(list) != TfrmPosListCheck::mrOk)
+        return std::nullopt;
+    std::vector<std::size_t> ticked;
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (list.IsSelected(row))
+            ticked.push_back(static_cast<std::size_t>(row));
+    return ticked;
 }
 
 void TCheckoutDialogPrompts::ShowChange(const std::string& change) {

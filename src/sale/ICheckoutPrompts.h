@@ -3,6 +3,7 @@
 #include "data/Money.h"
 #include "documents/TPayment.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,13 @@ enum class TPaymentAnswer {
     Ok,      ///< "OK, izpiši": the rest is paid with the chosen mode
     Partial, ///< "Delno plačilo": an amount with the chosen mode, then more
     Cancel,  ///< "Opusti"
+};
+
+/// A row of an order as the tick list shows it.
+struct TOrderRow {
+    std::string Name;
+    double Qty = 0;
+    Money Amount;
 };
 
 struct TPaymentPick {
@@ -40,6 +48,12 @@ public:
     /// A partner of the group; nullopt when cancelled.
     [[nodiscard]] virtual std::optional<int> ChoosePartner(const std::string& title,
                                                            int partnerGroup) = 0;
+    /// One entry of a list (a document type); nullopt when cancelled.
+    [[nodiscard]] virtual std::optional<std::size_t>
+    ChooseOne(const std::string& title, const std::vector<std::string>& entries) = 0;
+    /// The ticked rows of a list (the rows of an order being paid); nullopt when cancelled.
+    [[nodiscard]] virtual std::optional<std::vector<std::size_t>>
+    ChooseRows(const std::vector<TOrderRow>& rows) = 0;
     /// The change to give back, shown beside the total (negative when the customer gave
     /// more than the payment).
     virtual void ShowChange(const std::string& change) = 0;

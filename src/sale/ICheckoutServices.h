@@ -40,6 +40,12 @@ public:
     /// when one could not be written.
     [[nodiscard]] virtual bool RecordPayments(const TDocument& document,
                                               const std::vector<TSalePayment>& payments) = 0;
+    /// Stores the header alone (an order's status); its id, 0 when it was not stored.
+    [[nodiscard]] virtual int SaveHeader(TDocument& document) = 0;
+    /// A new document of `newType` made from the stored one, linked to it; null on failure.
+    [[nodiscard]] virtual std::unique_ptr<TDocument> UseAsType(int headerId, int newType) = 0;
+    /// The types a document of `typeId` may become, as id and description.
+    [[nodiscard]] virtual std::vector<std::pair<int, std::string>> TransferTargets(int typeId) = 0;
     /// A stored document (a bill of materials, an order) by its id; null when there is none.
     [[nodiscard]] virtual std::unique_ptr<TDocument> LoadDocument(int headerId) = 0;
 

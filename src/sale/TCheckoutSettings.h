@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/TServerVariables.h"
+
 #include <string>
 
 namespace vesk {
@@ -14,6 +16,8 @@ struct TCheckoutSettings {
     bool LowTaxForServices = false; ///< offer the lower VAT rate on service-heavy bills
     std::string BillPartGroup;      ///< partner group of the billing partners
     bool WorkDocOnlyDiff = false;   ///< order tickets carry only the new items
+    /// Where orders come from: tables keep one reusable order each, named orders are closed.
+    TPosSourceMode Sources = TPosSourceMode::psmNone;
     // Print settings.
     bool PreviewReceipt = false;
     std::string PosPrinterOrder;

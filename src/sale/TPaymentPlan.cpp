@@ -62,6 +62,15 @@ void TPaymentPlan::Message(const std::string& text) { messages_.push_back(text);
 
 std::optional<int> TPaymentPlan::ChoosePartner(const std::string&, int) { return billingPartner_; }
 
+std::optional<std::size_t> TPaymentPlan::ChooseOne(const std::string&,
+                                                   const std::vector<std::string>&) {
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::size_t>> TPaymentPlan::ChooseRows(const std::vector<TOrderRow>&) {
+    return std::nullopt;
+}
+
 void TPaymentPlan::ShowChange(const std::string&) {}
 
 } // namespace vesk

@@ -19,6 +19,9 @@ public:
     std::deque<std::optional<Money>> Amounts;
     std::deque<bool> Confirms;
     std::deque<std::optional<int>> Partners;
+    std::deque<std::optional<std::size_t>> Choices;
+    std::deque<std::optional<std::vector<std::size_t>>> Ticks;
+    std::vector<std::vector<std::string>> Lists; ///< what the lists offered
 
     std::vector<std::string> Remaining; ///< the dialog labels, one per payment dialog
     std::vector<std::string> AmountTitles;
@@ -40,6 +43,18 @@ public:
     void Message(const std::string& text) override { Messages.push_back(text); }
     std::optional<int> ChoosePartner(const std::string&, int) override {
         return Next(Partners, "partner list");
+    }
+    std::optional<std::size_t> ChooseOne(const std::string&,
+                                         const std::vector<std::string>& entries) override {
+        Lists.push_back(entries);
+        return Next(Choices, "list");
+    }
+    std::optional<std::vector<std::size_t>> ChooseRows(const std::vector<TOrderRow>& rows) override {
+        std::vector<std::string> names;
+        for (const auto& row : rows)
+            names.push_back(row.Name);
+        Lists.push_back(names);
+        return Next(Ticks, "tick list");
     }
     void ShowChange(const std::string& change) override { Changes.push_back(change); }
 
