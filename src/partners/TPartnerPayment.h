@@ -33,35 +33,33 @@ public:
     TPartnerPayment(const TPartnerPayment&) = delete;
     TPartnerPayment& operator=(const TPartnerPayment&) = delete;
 
-    int Uniq = 0;         ///< row id; 0 for a payment never saved
-    int Id = 0;           ///< number, counted per direction and business year
+    int Uniq = 0; ///< row id; 0 for a payment never saved
+    int Id = 0;   ///< number, counted per direction and business year
     int BusinessYear = 0;
     TPaymentType PaymentDirection = TPaymentType::ptIncoming;
     int PaymentMode = 0; ///< payment mode id; 0 for none
     std::int16_t Status = kPaymentOpen;
     std::string Description;
     TDateTime EntryDate;
-    TDateTime PaymentDate; ///< when the money moves (a purchase: its due date)
-    Money Value;           ///< negative on a cancellation entry
-    std::string UserOwner; ///< login name of whoever recorded or last saved it
+    TDateTime PaymentDate;             ///< when the money moves (a purchase: its due date)
+    Money Value;                       ///< negative on a cancellation entry
+    std::string UserOwner;             ///< login name of whoever recorded or last saved it
     std::unique_ptr<TPartner> Partner; ///< none for a payment without a partner
     int LinkedDocUniq = 0;             ///< header id of the linked document; 0 for none
     std::string Notes;
-    std::string Sklic; ///< the bank payment reference
+    std::string Sklic;    ///< the bank payment reference
     std::string Reason;   ///< held in memory only
     std::string Solution; ///< held in memory only
     std::string CustomDoc;
-    Money Tax; ///< VAT contained in `Value`
-    std::string Tags; ///< each tag followed by ";"
+    Money Tax;                       ///< VAT contained in `Value`
+    std::string Tags;                ///< each tag followed by ";"
     std::vector<std::string> Params; ///< words of the payment mode ("CASH", "TRR", ...); not stored
-    std::string LinkedDoc;              ///< document number of the linked header; not stored
+    std::string LinkedDoc;           ///< document number of the linked header; not stored
     std::string PaymentModeDescription; ///< not stored
 
     /// The partner's id, 0 without a partner.
     [[nodiscard]] int PartnerId() const { return Partner ? Partner->Id : 0; }
-    [[nodiscard]] bool IsOutgoing() const {
-        return PaymentDirection == TPaymentType::ptOutgoing;
-    }
+    [[nodiscard]] bool IsOutgoing() const { return PaymentDirection == TPaymentType::ptOutgoing; }
     /// True when the payment mode's words include `word` exactly.
     [[nodiscard]] bool HasParam(const std::string& word) const;
     /// A deep copy (the partner too).

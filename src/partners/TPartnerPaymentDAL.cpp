@@ -208,12 +208,13 @@ std::unique_ptr<TPartnerPayment> TPartnerPaymentDAL::LoadBySklic(const std::stri
     return FromRow(*query);
 }
 
-std::unique_ptr<TPartnerPayment>
-TPartnerPaymentDAL::LoadBySklic(const std::string& sklic, TDateTime day, int exceptUniq) {
+std::unique_ptr<TPartnerPayment> TPartnerPaymentDAL::LoadBySklic(const std::string& sklic,
+                                                                 TDateTime day, int exceptUniq) {
     // The whole day, so a payment date with a time of day is found as well.
-    auto query = NewQuery("LoadPayment", &connection_,
-                          "SELECT * FROM view_payments WHERE SKLIC = :SKLIC AND DATE_PAYMENT >= "
-                          ":DAY AND DATE_PAYMENT < :NEXT_DAY AND UNIQ <> :EXCEPT ORDER BY UNIQ LIMIT 1");
+    auto query =
+        NewQuery("LoadPayment", &connection_,
+                 "SELECT * FROM view_payments WHERE SKLIC = :SKLIC AND DATE_PAYMENT >= "
+                 ":DAY AND DATE_PAYMENT < :NEXT_DAY AND UNIQ <> :EXCEPT ORDER BY UNIQ LIMIT 1");
     query->SetParam("SKLIC", sklic);
     query->SetParam("EXCEPT", exceptUniq);
     const TDateTime start = DayOf(day);
@@ -346,10 +347,9 @@ int TPartnerPaymentDAL::Save(TPartnerPayment& payment) {
         return 0;
     const int uniq = payment.Uniq;
     const int id = payment.Id;
-    const bool written =
-        WriteRow(payment) == TRowWrite::Written
-        && routines_.RecalcDocPayments(payment.LinkedDocUniq, payment.PaymentMode)
-        && transaction.Commit();
+    const bool written = WriteRow(payment) == TRowWrite::Written
+                         && routines_.RecalcDocPayments(payment.LinkedDocUniq, payment.PaymentMode)
+                         && transaction.Commit();
     if (!written) {
         // Nothing was stored: the payment keeps the numbers it came with.
         payment.Uniq = uniq;

@@ -53,8 +53,8 @@ public:
     [[nodiscard]] std::unique_ptr<TPartnerPayment> LoadBySklic(const std::string& sklic);
     /// The same, among the rows whose `DATE_PAYMENT` lies on the day of `day`, leaving out
     /// the row `exceptUniq`.
-    [[nodiscard]] std::unique_ptr<TPartnerPayment>
-    LoadBySklic(const std::string& sklic, TDateTime day, int exceptUniq = 0);
+    [[nodiscard]] std::unique_ptr<TPartnerPayment> LoadBySklic(const std::string& sklic,
+                                                               TDateTime day, int exceptUniq = 0);
     /// The newest row (highest `UNIQ`) linked to the header.
     [[nodiscard]] std::unique_ptr<TPartnerPayment> LoadNewestForDocument(int headerId);
     /// The rows linked to the header in the order of `UNIQ`; none when the read failed.
@@ -125,9 +125,8 @@ public:
     /// One row per entry day and payment mode (`USER_OWNER`, `DATE_ENTRY`, `VALUE`,
     /// `PAYMENT_MODE`, `PAYMENT`, `PARAMS`) of the payments entered between `from` and `to`
     /// by `user` (by anybody for an empty name) meeting `extra`; ordered by day and mode.
-    [[nodiscard]] std::unique_ptr<TDataset> ViewByMode(TDateTime from, TDateTime to,
-                                                       const std::string& user,
-                                                       const TListConditions& extra);
+    [[nodiscard]] std::unique_ptr<TDataset>
+    ViewByMode(TDateTime from, TDateTime to, const std::string& user, const TListConditions& extra);
     /// The document card: the rows linked to the header with `PAY_VALUE`; rows of amount 0
     /// only with `withZeroPayments`.
     [[nodiscard]] std::unique_ptr<TDataset> ViewDocumentCard(int headerId, bool withZeroPayments);

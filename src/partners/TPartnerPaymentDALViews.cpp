@@ -38,12 +38,12 @@ std::string AnyColumnContains(TSqlBuilder& sql, const std::vector<std::string>& 
 
 const TListColumns& TPartnerPaymentDAL::ViewColumns() {
     static const TListColumns columns(
-        {"UNIQ",         "ID",          "BUSINESS_YEAR", "OUTGOING",   "STATUS",
-         "USER_OWNER",   "SKLIC",       "NAME",          "DATE_ENTRY", "DATE_PAYMENT",
-         "PAYMENT_VALUE", "PAYMENT_TAX", "PAYMENT_MODE", "PARTNER_ID", "LINK",
-         "NOTES",        "CUSTOM_DOC",  "TAGS",          "doc_id",     "doc_type",
-         "description",  "partner_name", "address",      "DOC_UNIQ",   "PAYMENT",
-         "PARAMS",       "STATUS_DESC"},
+        {"UNIQ",          "ID",           "BUSINESS_YEAR", "OUTGOING",   "STATUS",
+         "USER_OWNER",    "SKLIC",        "NAME",          "DATE_ENTRY", "DATE_PAYMENT",
+         "PAYMENT_VALUE", "PAYMENT_TAX",  "PAYMENT_MODE",  "PARTNER_ID", "LINK",
+         "NOTES",         "CUSTOM_DOC",   "TAGS",          "doc_id",     "doc_type",
+         "description",   "partner_name", "address",       "DOC_UNIQ",   "PAYMENT",
+         "PARAMS",        "STATUS_DESC"},
         {"UNIQ", "ID", "BUSINESS_YEAR", "STATUS", "PAYMENT_MODE", "PARTNER_ID", "LINK", "doc_id",
          "doc_type"});
     return columns;
@@ -74,8 +74,7 @@ std::unique_ptr<TDataset> TPartnerPaymentDAL::Search(const std::string& text,
     return Dataset(*query);
 }
 
-std::unique_ptr<TDataset> TPartnerPaymentDAL::View(TPaymentType direction,
-                                                   const std::string& text,
+std::unique_ptr<TDataset> TPartnerPaymentDAL::View(TPaymentType direction, const std::string& text,
                                                    const TListConditions& extra, int year) {
     TSqlBuilder sql;
     std::vector<std::string> conditions;
@@ -108,8 +107,8 @@ std::unique_ptr<TDataset> TPartnerPaymentDAL::View(const TListConditions& condit
     const auto parts = sql.Conditions(conditions, ViewColumns());
     if (!parts)
         return nullptr;
-    sql.SetText("SELECT * FROM view_payments" + JoinConditions(true, *parts, joinWithOr ? "OR" : "AND")
-                + " ORDER BY UNIQ");
+    sql.SetText("SELECT * FROM view_payments"
+                + JoinConditions(true, *parts, joinWithOr ? "OR" : "AND") + " ORDER BY UNIQ");
     auto query = NewQuery("ViewPayments", &connection_);
     sql.ApplyTo(*query);
     return Dataset(*query);

@@ -58,9 +58,8 @@ std::vector<std::string> CommaEntries(std::string_view text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const auto comma = text.find(',', start);
-        const auto entry = TrimBlanks(
-            text.substr(start, comma == std::string_view::npos ? std::string_view::npos
-                                                               : comma - start));
+        const auto entry = TrimBlanks(text.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
         if (!entry.empty())
             entries.emplace_back(entry);
         if (comma == std::string_view::npos)
@@ -139,9 +138,9 @@ std::unique_ptr<TPartnerPayment> TPartnerPaymentManager::NewForOutput(const TDoc
     if (document.ValueTax.IsZero() || document.ValueRetailWithTax.IsZero()) {
         payment->Tax = Money();
     } else {
-        payment->Tax = ScaledExactly(document.ValueTax,
-                                     document.ValueRetailWithTax - document.ValuePayed,
-                                     document.ValueRetailWithTax);
+        payment->Tax =
+            ScaledExactly(document.ValueTax, document.ValueRetailWithTax - document.ValuePayed,
+                          document.ValueRetailWithTax);
     }
     payment->LinkedDocUniq = document.Uniq;
     payment->PaymentDate = Now();
@@ -159,8 +158,8 @@ std::unique_ptr<TPartnerPayment>
 TPartnerPaymentManager::NewForInput(const TDocument& document, const std::string& ownCountryCode) {
     auto payment = New(TPaymentType::ptOutgoing);
     payment->LinkedDocUniq = document.Uniq;
-    payment->Description = document.DocType()->Description + " " + document.DocUniqId() + " ("
-                           + document.Link + ")";
+    payment->Description =
+        document.DocType()->Description + " " + document.DocUniqId() + " (" + document.Link + ")";
     payment->Sklic = document.BankCall;
     payment->PaymentDate = document.DateExpire;
     const int partnerId = document.Partner ? document.Partner->Id : 0;
@@ -168,8 +167,8 @@ TPartnerPaymentManager::NewForInput(const TDocument& document, const std::string
     payment->PaymentMode = document.AutoPaymentMode;
     payment->Status = kPaymentPaid;
     const std::string country = payment->Partner ? payment->Partner->CountryCode : std::string();
-    const bool foreignSupplier = partnerId > 1 && country.size() == 2
-                                 && AsciiUpper(country) != AsciiUpper(ownCountryCode);
+    const bool foreignSupplier =
+        partnerId > 1 && country.size() == 2 && AsciiUpper(country) != AsciiUpper(ownCountryCode);
     if (foreignSupplier) {
         // A foreign supplier is paid without our VAT and without the costs paid to others.
         payment->Value = document.DuePayment() - document.AllExtraCosts();
@@ -204,8 +203,7 @@ std::unique_ptr<TPartnerPayment> TPartnerPaymentManager::New(const TDocument& do
     payment->Params = documents_.GetPaymentModeParams(payment->PaymentMode);
     if (document.PaymentMode < 1) {
         // The mode words stay those of the mode chosen above.
-        payment->PaymentMode =
-            payment->IsOutgoing() ? 0 : settings_.Server.DefaultPaymentType;
+        payment->PaymentMode = payment->IsOutgoing() ? 0 : settings_.Server.DefaultPaymentType;
     }
     if (payment->HasParam("TRR") && tables_.GetVariable("PAYMENT_IBAN_UNPAYED", true) == "1")
         payment->Status = kPaymentOpen;
@@ -286,8 +284,7 @@ bool TPartnerPaymentManager::SettleWarning(const TDocument& reminder) {
         const auto id = WholeNumber(entry);
         if (!id || *id < INT32_MIN || *id > INT32_MAX) {
             LogMessage(TLogLevel::Error, "(SaveForWarning) Warning " + reminder.DocUniqId()
-                                             + " names a document that is not a number: "
-                                             + entry);
+                                             + " names a document that is not a number: " + entry);
             return false;
         }
         headerIds.push_back(static_cast<int>(*id));
@@ -496,13 +493,13 @@ std::unique_ptr<TDataset> TPartnerPaymentManager::View(TPaymentType direction,
                                                        const TListConditions& extra,
                                                        const std::string& year) {
     const auto number = WholeNumber(TrimBlanks(year));
-    const int wantedYear = number && *number > 0 && *number <= INT32_MAX ? static_cast<int>(*number) : 0;
+    const int wantedYear =
+        number && *number > 0 && *number <= INT32_MAX ? static_cast<int>(*number) : 0;
     return dal_->View(direction, searchText, extra, wantedYear);
 }
 
 std::unique_ptr<TDataset> TPartnerPaymentManager::View(const TListConditions& conditions,
-                                                       const std::string& op,
-                                                       bool /*useLimit*/) {
+                                                       const std::string& op, bool /*useLimit*/) {
     const std::string join = AsciiUpper(TrimBlanks(op));
     if (join != "AND" && join != "OR") {
         LogMessage(TLogLevel::Error, "(ViewPayments) Not a way to join conditions: " + op);

@@ -184,7 +184,8 @@ private:
     [[nodiscard]] int BusinessYear();
     [[nodiscard]] std::string OwnCountryCode();
     /// Puts the whole partner in place of the loaded row's id and name.
-    [[nodiscard]] std::unique_ptr<TPartnerPayment> Completed(std::unique_ptr<TPartnerPayment> payment);
+    [[nodiscard]] std::unique_ptr<TPartnerPayment>
+    Completed(std::unique_ptr<TPartnerPayment> payment);
     [[nodiscard]] std::unique_ptr<TPartnerPayment> NewForOutput(const TDocument& document);
     [[nodiscard]] std::unique_ptr<TPartnerPayment> NewForInput(const TDocument& document,
                                                                const std::string& ownCountryCode);

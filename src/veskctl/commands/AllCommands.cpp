@@ -10,6 +10,9 @@
 #include "veskctl/commands/TFiscalEchoCommand.h"
 #include "veskctl/commands/TFiscalRegisterCommand.h"
 #include "veskctl/commands/TFiscalResendCommand.h"
+#include "veskctl/commands/TPaymentListCommand.h"
+#include "veskctl/commands/TPaymentStornoCommand.h"
+#include "veskctl/commands/TPaymentTagsCommand.h"
 #include "veskctl/commands/TPrintCommand.h"
 #include "veskctl/commands/TScramblePasswordCommand.h"
 #include "veskctl/commands/TVarGetCommand.h"
@@ -33,6 +36,9 @@ std::vector<std::unique_ptr<TAdminCommand>> CreateAllCommands() {
     commands.push_back(std::make_unique<TPrintCommand>());
     commands.push_back(std::make_unique<TDocExportCommand>());
     commands.push_back(std::make_unique<TDocImportCommand>());
+    commands.push_back(std::make_unique<TPaymentListCommand>());
+    commands.push_back(std::make_unique<TPaymentStornoCommand>());
+    commands.push_back(std::make_unique<TPaymentTagsCommand>());
     return commands;
 }
 
