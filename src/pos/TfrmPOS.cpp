@@ -340,8 +340,7 @@ int TfrmPOS::FinishSale() {
     const auto show = [this](const std::vector<std::string>& texts) {
         QString joined;
         for (const auto& text : texts)
-            joined += (joined.isEmpty() ? QString() : QStringLiteral("\n"))
-                      + QString::fromStdString(text);
+            joined += (joined.isEmpty() ? QString() : QStringLiteral("\n")) + Tr(text.c_str());
         if (!joined.isEmpty())
             prompts_->Message(this, joined);
     };
