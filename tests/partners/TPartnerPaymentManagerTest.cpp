@@ -471,6 +471,107 @@ TEST_F(PaymentTest, ViewByModeSumsPerDayAndMode) {
         << "a condition on a column the list does not have is refused";
 }
 
+// Loads by reference (on a day), by document, and a stored payment as the start of a new one.
+TEST_F(PaymentTest, LoadsByReferenceDocumentAndUse) {
+    AddHeader(7701, 1, "7.50", "0", 4);
+    Exec("INSERT INTO payments (UNIQ, ID, BUSINESS_YEAR, OUTGOING, SKLIC, DATE_PAYMENT, LINK, "
+         "PAYMENT_VALUE, USER_OWNER, PARTNER_ID) VALUES (9701, 1, 2049, '0', '202601077010', "
+         "'2049-01-02 10:00:00', 7701, 5, '', 0), (9702, 2, 2049, '0', '202601077011', "
+         "'2049-01-02 11:00:00', 0, 2.50, 'admin', 0)");
+    EXPECT_EQ(Payments().Load(std::string("202601077010"))->Uniq, 9701);
+    EXPECT_EQ(Payments().Load("202601077010", TDateTime::FromDate(2049, 1, 2))->Uniq, 9701)
+        << "the payment day, whatever its time";
+    EXPECT_EQ(Payments().Load("202601077010", TDateTime::FromDate(2049, 1, 3)), nullptr);
+    EXPECT_EQ(Payments().GetPaymentsMoneyForCall("2026010770"), Amount("7.50"));
+    EXPECT_EQ(Payments().GetPaymentsSumForCall("2026010770"), 7.5f);
+    EXPECT_EQ(Payments().GetPaymentsMoneyForCall("2026010770%"), Money())
+        << "a wildcard in the reference is a plain character";
+
+    TDocument document;
+    document.Uniq = 7701;
+    document.UserOwnerId = "admin";
+    document.Partner.emplace();
+    document.Partner->Id = 4;
+    const auto newest = Payments().Load(document);
+    ASSERT_NE(newest, nullptr);
+    EXPECT_EQ(newest->Uniq, 9701);
+    EXPECT_EQ(newest->UserOwner, "admin") << "the document's owner fills a missing one";
+    EXPECT_EQ(newest->PartnerId(), 4) << "the document's partner fills a missing one";
+
+    auto used = Payments().Use(9701);
+    ASSERT_NE(used, nullptr);
+    EXPECT_EQ(used->Uniq, 0);
+    EXPECT_EQ(used->Id, 0);
+    EXPECT_EQ(used->UserOwner, "blagajna");
+    EXPECT_EQ(used->Value, Amount("5"));
+    EXPECT_TRUE(Payments().Exists(*used));
+    used->Partner = Till().Partners->Load(4);
+    EXPECT_FALSE(Payments().Exists(*used)) << "the same reference of another partner";
+}
+
+// The lists narrow by direction, text, extra conditions, year and period.
+TEST_F(PaymentTest, ListsNarrowByDirectionTextYearAndPeriod) {
+    auto add = [this](TPaymentType direction, const char* notes, unsigned day, int hour, int mode) {
+        clock_.Set(2046, 2, day, hour);
+        auto payment = Payments().New(direction);
+        payment->BusinessYear = 2046;
+        payment->Notes = notes;
+        payment->PaymentMode = mode;
+        ASSERT_GT(Payments().Save(*payment), 0);
+    };
+    add(TPaymentType::ptIncoming, "Ribič Janez", 1, 10, 1);
+    add(TPaymentType::ptIncoming, "drugo", 3, 23, 2);
+    add(TPaymentType::ptOutgoing, "Ribič d.o.o.", 5, 8, 1);
+    auto notes = [](std::unique_ptr<TDataset> list) {
+        std::vector<std::string> texts;
+        if (!list)
+            return std::vector<std::string>{"<no list>"};
+        for (list->First(); !list->Eof(); list->Next())
+            texts.push_back(list->AsText("NOTES"));
+        return texts;
+    };
+    using Notes = std::vector<std::string>;
+    EXPECT_EQ(notes(Payments().View(TPaymentType::ptIncoming, "Ribič", {}, "2046")),
+              Notes{"Ribič Janez"});
+    EXPECT_EQ(notes(Payments().View(TPaymentType::ptUndefined, "ribič", {}, "2046")).size(), 2u);
+    EXPECT_EQ(notes(Payments().View(TPaymentType::ptOutgoing, "", {}, "2046")),
+              Notes{"Ribič d.o.o."});
+    EXPECT_EQ(
+        notes(Payments().View(TPaymentType::ptUndefined, "",
+                              {{"PAYMENT_MODE", TListCompare::Equal, std::int64_t{2}}}, "2046")),
+        Notes{"drugo"});
+    EXPECT_GT(notes(Payments().View(TPaymentType::ptUndefined, "", {}, "leto")).size(), 3u)
+        << "a year that is no number does not narrow";
+    EXPECT_EQ(notes(Payments().View(std::string("Ribič"))).size(), 2u);
+    EXPECT_EQ(notes(Payments().View(TDateTime::FromDate(2046, 2, 1, 15),
+                                    TDateTime::FromDate(2046, 2, 3), {})),
+              (Notes{"Ribič Janez", "drugo"}))
+        << "whole days";
+    const TListConditions either = {{"NOTES", TListCompare::Equal, std::string("drugo")},
+                                    {"NOTES", TListCompare::Equal, std::string("Ribič d.o.o.")}};
+    EXPECT_EQ(notes(Payments().View(either, "or", true)).size(), 2u);
+    EXPECT_EQ(notes(Payments().View(either, "AND", true)).size(), 0u);
+    EXPECT_EQ(Payments().View(either, "XOR", true), nullptr);
+    EXPECT_EQ(Payments().GetPaymentsCount(TDateTime::FromDate(2046, 2, 1),
+                                          TDateTime::FromDate(2046, 2, 5, 23)),
+              2)
+        << "incoming payments only";
+}
+
+// An attachment goes with its stored file; other attachments of the payment stay.
+TEST_F(PaymentTest, DeleteAttachmentRemovesTheRowAndTheStoredFile) {
+    Exec("INSERT INTO payments_attachments (PAYMENT_UNIQ, FILENAME) VALUES (9801, 'izpisek.pdf'), "
+         "(9801, 'racun.pdf'), (9802, 'izpisek.pdf')");
+    Exec("INSERT INTO files (FILE_NAME, CONTENT) VALUES ('izpisek.pdf', 'x'), ('racun.pdf', 'y')");
+    ASSERT_TRUE(Payments().DeleteAttachment(9801, "izpisek.pdf"));
+    EXPECT_EQ(Value("SELECT GROUP_CONCAT(CONCAT(PAYMENT_UNIQ, ':', FILENAME) ORDER BY ID) FROM "
+                    "payments_attachments"),
+              "9801:racun.pdf,9802:izpisek.pdf");
+    EXPECT_EQ(Value("SELECT GROUP_CONCAT(FILE_NAME) FROM files WHERE FILE_NAME IN "
+                    "('izpisek.pdf', 'racun.pdf')"),
+              "racun.pdf");
+}
+
 // --- payment reminders --------------------------------------------------------------------
 
 class SaveForWarningTest : public PaymentTest {
@@ -523,6 +624,22 @@ TEST_F(SaveForWarningTest, PaysEveryCoveredDocumentOrNone) {
     EXPECT_EQ(Payments().Save(*payment), 0);
     EXPECT_EQ(payment->Uniq, 0);
     EXPECT_EQ(Value("SELECT PAYMENT_VALUE FROM payments WHERE LINK = 7504"), "40.0000");
+
+    // Saving for a document does the same for a reminder and saves the payment otherwise.
+    AddHeader(7505, 1, "50.00", "0", 4);
+    AddReminder(7540, "7505", {});
+    const auto reminder = Till().Documents->Load(7540);
+    ASSERT_NE(reminder, nullptr);
+    auto unused = Payments().New(TPaymentType::ptIncoming);
+    EXPECT_TRUE(Payments().SaveForDocument(*reminder, *unused));
+    EXPECT_EQ(unused->Uniq, 0);
+    EXPECT_EQ(Value("SELECT PAYMENT_VALUE FROM payments WHERE LINK = 7505"), "50.0000");
+    const auto invoice = Till().Documents->Load(7505);
+    ASSERT_NE(invoice, nullptr);
+    auto invoicePayment = Payments().New(*invoice, "SI");
+    ASSERT_NE(invoicePayment, nullptr);
+    EXPECT_TRUE(Payments().SaveForDocument(*invoice, *invoicePayment));
+    EXPECT_GT(invoicePayment->Uniq, 0);
 }
 
 // A document that is not a reminder, or a reminder without items, pays nothing.
