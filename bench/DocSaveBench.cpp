@@ -2,9 +2,12 @@
 // drawn with its retry, header, items, parameters, taxes, statistics, business log) against
 // the floor: the same rows (header, items, parameter, tax, statistics and log row) written
 // with plain statements in one transaction over the bare client library.
+#include "config/TAppSettings.h"
+#include "core/TAppRoot.h"
 #include "data/TDbConnection.h"
-#include "documents/TDbDocEnvironment.h"
+#include "documents/IDocEnvironment.h"
 #include "documents/TDocManager.h"
+#include "platform/TSystemClock.h"
 #include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -28,8 +31,17 @@ void BM_DocSaveManager(benchmark::State& state) {
         state.SkipWithError("no connection");
         return;
     }
-    vesk::TDbDocEnvironment environment(&connection, "admin");
-    vesk::TDocManager manager(&connection, &environment);
+    vesk::TAppSettings settings;
+    vesk::TSystemClock clock;
+    vesk::TAppRoot root(settings, connection, clock);
+    root.CreateUserManager(false);
+    root.UseOperator("admin");
+    if (!root.ConnectManagers(vesk::TAppRoot::TUpTo::Stock)) {
+        state.SkipWithError("no managers");
+        return;
+    }
+    vesk::IDocEnvironment& environment = *root.DocEnvironment();
+    vesk::TDocManager& manager = *root.Documents();
     std::vector<std::optional<vesk::TDocItemProduct>> products;
     for (int i = 0; i < kItems; ++i) {
         products.push_back(environment.LoadProduct(1 + i));

@@ -2,6 +2,8 @@
 // to its floor: the same SELECT sent straight through the client library with literal values.
 // Run with BENCH_STOCK_PRODUCTS=n to use another size, and with BENCH_STOCK_DATABASE=vt_name
 // to keep the generated database under that name and reuse it in later runs.
+#include "config/TAppSettings.h"
+#include "core/TAppRoot.h"
 #include "data/ExecQuery.h"
 #include "data/SqlText.h"
 #include "data/TDataset.h"
@@ -106,17 +108,17 @@ struct Till {
     explicit Till(bool largeList)
         : Connection(StockBenchDatabase::Instance().Params())
         , Ok(Connection.Connect())
-        , TableManager(Connection, Clock)
-        , Tables(TableManager) {
-        Manager = std::make_unique<vesk::TStockManager>(&Connection, &Tables);
+        , Root(Settings, Connection, Clock) {
+        Ok = Root.ConnectManagers(vesk::TAppRoot::TUpTo::Stock) && Ok;
+        Manager = Root.Stock();
         Manager->DAL().SetIsLargeList(largeList);
     }
     vesk::TDbConnection Connection;
     bool Ok = false;
     vesk::TSystemClock Clock;
-    vesk::TTableManager TableManager;
-    vesk::TTableManagerStockTables Tables;
-    std::unique_ptr<vesk::TStockManager> Manager;
+    vesk::TAppSettings Settings;
+    vesk::TAppRoot Root;
+    vesk::TStockManager* Manager = nullptr; ///< the root's
 };
 
 /// A raw client session like the till's (cp1250, results unconverted).

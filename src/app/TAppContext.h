@@ -1,10 +1,13 @@
 #pragma once
 // The process-wide objects of the till, each once, created in start-up order and destroyed
-// in the reverse order: whatever reads the settings root goes before it.
+// in the reverse order: whatever reads the settings root goes before it. The managers come
+// from the composition root; this adds what only the till has (folders, key, theme, layouts,
+// messaging).
 
 #include "config/TAppSettings.h"
 #include "config/TPaths.h"
 #include "config/TScrambleKey.h"
+#include "core/TAppRoot.h"
 #include "data/TDbConnection.h"
 #include "platform/TSystemClock.h"
 
@@ -14,19 +17,9 @@
 
 namespace vesk {
 
-class IDocEnvironment;
 class ILayoutStore;
-class TDavBlag;
-class TDocManager;
 class TMqttManager;
-class TPartnerManager;
-class TProductSearch;
-class TStockManager;
-class TTableManagerStockTables;
 class TThemeManager;
-class TTableManager;
-class TUser;
-class TUserManager;
 
 class TAppContext {
 public:
@@ -44,22 +37,28 @@ public:
     TSystemClock Clock;
     std::unique_ptr<TThemeManager> Theme;
     std::unique_ptr<ILayoutStore> Layouts; ///< dialog layouts in the INI file
-    std::unique_ptr<TUserManager> Users;
-    std::unique_ptr<TTableManager> Tables;
-    std::unique_ptr<TPartnerManager> Partners;
-    std::unique_ptr<IDocEnvironment> DocEnvironment; ///< what the document rules read
-    std::unique_ptr<TDocManager> Documents;
-    std::unique_ptr<TTableManagerStockTables> StockTables; ///< the stock manager's view of Tables
-    std::unique_ptr<TStockManager> Stock;
-    std::unique_ptr<TProductSearch> ProductSearch; ///< the in-memory product index, kept aside
-    std::unique_ptr<TDavBlag> DavBlag;             ///< owns the single signing gateway
+    std::unique_ptr<TAppRoot> Root;        ///< every manager, made by `CreateRoot`
     std::unique_ptr<TMqttManager> Mqtt;
     bool DiagnosticMode = false;
+
+    /// Makes the composition root on the settings, connection and clock above.
+    TAppRoot& CreateRoot();
 
     [[nodiscard]] const TScrambleKey* Key() const { return ScrambleKey ? &*ScrambleKey : nullptr; }
     /// The logged-in operator; the empty user before the first login. Null before the user
     /// manager exists.
-    [[nodiscard]] TUser* CurrentUser() const;
+    [[nodiscard]] TUser* CurrentUser() const { return Root ? Root->CurrentUser() : nullptr; }
+
+    // The managers, null until the start-up made them.
+    [[nodiscard]] TUserManager* Users() const { return Root ? Root->Users() : nullptr; }
+    [[nodiscard]] TTableManager* Tables() const { return Root ? Root->Tables() : nullptr; }
+    [[nodiscard]] TPartnerManager* Partners() const { return Root ? Root->Partners() : nullptr; }
+    [[nodiscard]] TDocManager* Documents() const { return Root ? Root->Documents() : nullptr; }
+    [[nodiscard]] TStockManager* Stock() const { return Root ? Root->Stock() : nullptr; }
+    [[nodiscard]] TDavBlag* DavBlag() const { return Root ? Root->DavBlag() : nullptr; }
+    [[nodiscard]] TProductSearch* ProductSearch() const {
+        return Root ? Root->ProductSearch() : nullptr;
+    }
 
     /// Frees the managers in the documented order (the settings root last of all).
     void DisconnectManagers();

@@ -1,7 +1,6 @@
 #include "app/TMainCommandTarget.h"
 
 #include "app/TAppContext.h"
-#include "app/TUser.h"
 #include "app/TVerifiedDownload.h"
 #include "config/RegistrySettings.h"
 #include "data/TTableManager.h"
@@ -13,6 +12,7 @@
 #include "pos/TfrmPosConfirm.h"
 #include "pos/Tr.h"
 #include "stock/TProductSearch.h"
+#include "users/TUser.h"
 
 #include <QMessageBox>
 
@@ -38,11 +38,11 @@ void TMainCommandTarget::ShowInformation(const std::string& text) {
 
 bool TMainCommandTarget::FetchResource(const std::string& fileName,
                                        const std::filesystem::path& folder) {
-    return context_.Tables && context_.Tables->GetResource(folder / fileName);
+    return context_.Tables() && context_.Tables()->GetResource(folder / fileName);
 }
 
 bool TMainCommandTarget::StoreResource(const std::filesystem::path& file) {
-    return context_.Tables && context_.Tables->SetResource(file, true);
+    return context_.Tables() && context_.Tables()->SetResource(file, true);
 }
 
 bool TMainCommandTarget::DownloadReport(const std::string& fileName,
@@ -74,19 +74,19 @@ void TMainCommandTarget::SetLogo(const std::filesystem::path& file) {
 }
 
 void TMainCommandTarget::FlushCache(const std::string& codeList) {
-    if (context_.Tables)
-        context_.Tables->FlushCodeList(codeList);
+    if (context_.Tables())
+        context_.Tables()->FlushCodeList(codeList);
     // Another workstation changed what it lists: the product index is read again aside.
-    if (context_.ProductSearch)
-        context_.ProductSearch->Refresh();
+    if (context_.ProductSearch())
+        context_.ProductSearch()->Refresh();
 }
 
 void TMainCommandTarget::UpdateFiscalSettings(const std::string& settingsText) {
     auto& tax = context_.Settings->Session.TaxSettings;
     tax.SetProperties(settingsText);
     // The running fiscal client keeps its own copy: the next registration uses the new ones.
-    if (context_.DavBlag)
-        context_.DavBlag->SetSettings(tax);
+    if (context_.DavBlag())
+        context_.DavBlag()->SetSettings(tax);
     TKeyStore store(TKeyStore::DefaultRoot());
     if (!WriteTaxSettingsToRegistry(store, tax.ToBlock(), kBackOfficeKeyPath))
         LogMessage(4, "(UpdateFiscalSettings) The fiscal settings could not be stored");

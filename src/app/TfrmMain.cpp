@@ -9,15 +9,12 @@
 #include "app/TStartupArgs.h"
 #include "app/TStartupChecks.h"
 #include "app/TSystemInfo.h"
-#include "app/TUser.h"
-#include "app/TUserManager.h"
 #include "app/TWebUpdate.h"
 #include "app/TfrmReady.h"
 #include "config/RegistrySettings.h"
 #include "config/TBuildConfig.h"
 #include "data/SqlText.h"
 #include "data/TTableManager.h"
-#include "documents/TDbDocEnvironment.h"
 #include "documents/TDocManager.h"
 #include "fiscal/TDavBlag.h"
 #include "log/Log.h"
@@ -39,7 +36,8 @@
 #include "sale/TSaleServices.h"
 #include "stock/TProductSearch.h"
 #include "stock/TStockManager.h"
-#include "stock/TTableManagerStockTables.h"
+#include "users/TUser.h"
+#include "users/TUserManager.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -156,29 +154,46 @@ void TfrmMain::Terminate() {
 }
 
 bool TfrmMain::FormCreate(const std::string& argument) {
-    // 1. Locale and diagnostic mode.
+    PrepareFolders();
+    if (!ReadArgument(argument))
+        return false;
+    OpenLogAndSettings();
+    if (!ReadRegistryKeys())
+        return false;
+    if (!ConnectSharedDatabase())
+        return false;
+    LoadManagers();
+    if (!CheckDatabaseVariables())
+        return false;
+    LogMessage(2, "Starting login procedures...");
+    StartLoginProcedure(true);
+    if (terminated_)
+        return false;
+    return FinishStartup();
+}
+
+void TfrmMain::PrepareFolders() {
+    // Locale and diagnostic mode.
     QLocale::setDefault(QLocale::system());
     context_.DiagnosticMode = TSystemInfo::DebuggerAttached();
-
-    // 2-4. Folders and the default INI file.
+    // Folders and the default INI file.
     context_.Paths = TPaths::Build(options_.Environment);
     if (!context_.Paths.CreateFolders())
         ShowModalMessage(Tr("Napaka med izdelavo mape: ")
                              + QString::fromStdString(context_.Paths.Application),
                          250);
     context_.IniPath = context_.Paths.AppINI;
-
-    // 5. The settings root.
+    // The settings root.
     context_.Settings = std::make_unique<TAppSettings>(TBuildConfig::FromBuild());
     context_.Settings->Session.Versions.AppName = "Vesk";
+}
 
-    // 6. The command-line argument.
+bool TfrmMain::ReadArgument(const std::string& argument) {
     hasArgument_ = !argument.empty();
     const auto args =
         TStartupArgs::Resolve(argument, context_.Paths.AppINI, options_.Environment.ProgramFile,
                               context_.Paths.Application);
-    std::string keyError;
-    context_.ScrambleKey = TScrambleKey::FromFile(TScrambleKey::DefaultFile(), keyError);
+    context_.ScrambleKey = TScrambleKey::FromFile(TScrambleKey::DefaultFile(), keyError_);
     if (args.Action == TStartupArgs::TAction::ImportVesk) {
         context_.Settings->Load(args.VeskFile, context_.Paths, context_.Key());
         if (!context_.Settings->Save(context_.Paths.AppINI, context_.Key()))
@@ -189,26 +204,27 @@ bool TfrmMain::FormCreate(const std::string& argument) {
         return false;
     }
     context_.IniPath = args.IniPath;
+    return true;
+}
 
-    // 7-8. Crash report and log.
+void TfrmMain::OpenLogAndSettings() {
     TCrashHandler::Install(std::filesystem::path(context_.Paths.Logs) / "bugreport.txt");
     InitLog(2, std::filesystem::path(context_.Paths.Logs) / "ErrorLog.Txt");
     LogMessage(2, "Starting application...");
     LogMessage(2, "Using report folder: " + context_.Paths.Reports);
     if (!context_.ScrambleKey)
-        LogMessage(3, "(FormCreate) Scramble key: " + keyError);
-
-    // 9-10. Local settings.
+        LogMessage(3, "(FormCreate) Scramble key: " + keyError_);
     context_.Settings->Load(context_.IniPath, context_.Paths, context_.Key());
     context_.Settings->Session.Versions.AppName = kAppTitle;
     context_.Settings->Session.Versions.ApplicationVersion = TVersion::Parse(VESK_APP_VERSION);
     shell_.ReadIni(TIniFile(context_.IniPath));
     directory_ = std::make_unique<TApplicationDirectory>(
         TApplicationDirectory::ReadIni(TIniFile(context_.IniPath), context_.Key()));
+}
 
-    // 11-12. Single instance, the back office's key, our own key.
-    TKeyStore store(options_.KeyStoreRoot.empty() ? TKeyStore::DefaultRoot()
-                                                  : options_.KeyStoreRoot);
+bool TfrmMain::ReadRegistryKeys() {
+    // Single instance, the back office's key, our own key.
+    TKeyStore store = KeyStore();
     if (hasArgument_) {
         context_.Settings->Session.TaxSettings.Assign(ReadTaxSettingsFromIni(
             context_.IniPath, context_.Settings->Session.TaxSettings.ToBlock()));
@@ -225,13 +241,18 @@ bool TfrmMain::FormCreate(const std::string& argument) {
     }
     if (!PublishPathsToRegistry(store, context_.Paths, kTillKeyPath))
         LogMessage(3, "(FormCreate) The folders could not be published");
+    return true;
+}
 
-    // 13-14. The shared database and the broker topic.
+TKeyStore TfrmMain::KeyStore() const {
+    return TKeyStore(options_.KeyStoreRoot.empty() ? TKeyStore::DefaultRoot()
+                                                   : options_.KeyStoreRoot);
+}
+
+bool TfrmMain::ConnectSharedDatabase() {
     ConnectApplicationToDb();
     context_.Settings->Server.Mqtt.Subscriptions.push_back(
         TMqttManager::DatabaseTopic(Lower(context_.Settings->Db.Db)));
-
-    // 15.
     if (!context_.Connection.Connected()) {
         LogMessage(4, "Connection failed, quitting.");
         ShowModalMessage(
@@ -242,17 +263,24 @@ bool TfrmMain::FormCreate(const std::string& argument) {
     }
     if (context_.Key()) {
         auto live = context_.Settings->Db.ToRegistryConnection();
+        TKeyStore store = KeyStore();
         if (!PublishDbToRegistry(store, live, kTillKeyPath, *context_.Key()))
             LogMessage(3, "(FormCreate) The connection could not be published");
     }
+    return true;
+}
+
+void TfrmMain::LoadManagers() {
     LogMessage(2, "Loading theme...");
     context_.Theme = std::make_unique<TThemeManager>();
     context_.Layouts = std::make_unique<TIniLayoutStore>(context_.IniPath);
     TPosEnvironment::Install(context_.Theme.get(), context_.Layouts.get());
     LogMessage(2, "Loading UserManager...");
-    context_.Users = std::make_unique<TUserManager>(context_.Connection, context_.Clock,
-                                                    context_.DiagnosticMode);
-    context_.Users->SetApplicationTitle(kAppTitle);
+    TAppRoot& root = context_.CreateRoot();
+    root.SetApplicationTitle(kAppTitle);
+    // Every variable the start-up reads comes from one read of the table.
+    root.HoldVariables();
+    root.CreateUserManager(context_.DiagnosticMode);
     if (QLocale().currencySymbol() == QStringLiteral("SIT"))
         ShowModalMessage(
             Tr("Na tem računalniku je nastavljena denarna enota SIT, zaradi česar bodo vsi "
@@ -262,43 +290,46 @@ bool TfrmMain::FormCreate(const std::string& argument) {
     QCoreApplication::processEvents();
     LogMessage(2, "Loading all other managers...");
     ConnectManagers();
-    if (context_.Tables)
-        context_.Tables->SetCacheEnabled(true);
+    if (context_.Tables())
+        context_.Tables()->SetCacheEnabled(true);
+}
+
+bool TfrmMain::CheckDatabaseVariables() {
     LogMessage(2, "Loading theme...");
     LoadDefaultTheme();
-    if (context_.Tables) {
-        LogMessage(2, "Checking web shop update...");
-        context_.Settings->Session.UseWebShop =
-            context_.Tables->GetVariable("USE_WEB_SHOP", false) == "1";
-        if (!context_.Tables->GetVariable("CRITICAL_UPDATE", false).empty()) {
-            actWebUpdateExecute();
-            if (terminated_)
-                return false;
-        }
-        LogMessage(2, "Checking workstation time...");
-        LogMessage(2, "Server UTC time " + DateTimeText(context_.Tables->GetServerTime()));
-        LogMessage(2, "Client UTC time "
-                          + DateTimeText(TDateTime::FromLocalSeconds(context_.Clock.Now())));
+    TTableManager* tables = context_.Tables();
+    if (!tables)
+        return true;
+    LogMessage(2, "Checking web shop update...");
+    context_.Settings->Session.UseWebShop = tables->GetVariable("USE_WEB_SHOP", false) == "1";
+    if (!tables->GetVariable("CRITICAL_UPDATE", false).empty()) {
+        actWebUpdateExecute();
+        if (terminated_)
+            return false;
     }
-    LogMessage(2, "Starting login procedures...");
-    StartLoginProcedure(true);
-    if (terminated_)
-        return false;
+    LogMessage(2, "Checking workstation time...");
+    LogMessage(2, "Server UTC time " + DateTimeText(tables->GetServerTime()));
+    LogMessage(2, "Client UTC time "
+                      + DateTimeText(TDateTime::FromLocalSeconds(context_.Clock.Now())));
+    return true;
+}
 
+bool TfrmMain::FinishStartup() {
     TUser* user = context_.CurrentUser();
     if (context_.Connection.Connected() && user && user->Active) {
-        if (context_.Tables) {
+        if (TTableManager* tables = context_.Tables()) {
             LogMessage(2, "Loading app DB settings...");
-            context_.Settings->LoadDb(*context_.Tables,
-                                      static_cast<float>(context_.Tables->TaxHi()), {});
+            context_.Root->LoadDbSettings();
             if (!context_.DiagnosticMode && user->Username != "admin"
-                && !context_.Tables->SetVariable("VESK_CAN_LOCK_DOC", "0", false))
+                && !tables->SetVariable("VESK_CAN_LOCK_DOC", "0", false))
                 LogMessage(3, "(FormCreate) VESK_CAN_LOCK_DOC not reset");
         }
         QApplication::restoreOverrideCursor();
         tmrStartup_->start();
-        if (context_.Tables)
-            context_.Tables->SetCacheEnabled(false);
+        if (context_.Tables())
+            context_.Tables()->SetCacheEnabled(false);
+        // From here on other workstations may change variables: read them afresh.
+        context_.Root->ReleaseVariables();
         LogMessage(2, "Checking default printers...");
         CheckDefaultPrinters();
         LogMessage(2, "(FormCreate) Startup finished");
@@ -370,47 +401,33 @@ void TfrmMain::ConnectApplicationToDb() {
 }
 
 void TfrmMain::ConnectManagers() {
-    try {
-        context_.Tables = std::make_unique<TTableManager>(context_.Connection, context_.Clock);
-        context_.Tables->SetApplicationTitle(kAppTitle);
-        context_.Tables->SetSchemaAccount(context_.Settings->Db.CreateUsr,
-                                          context_.Settings->Db.CreatePass);
-        if (context_.Users)
-            context_.Users->SetTableManager(context_.Tables.get());
-        context_.Partners = std::make_unique<TPartnerManager>(context_.Connection, *context_.Tables,
-                                                              context_.Clock);
-        context_.Partners->SetCurrentUser(context_.Settings->LastUser);
-        context_.DocEnvironment = std::make_unique<TDbDocEnvironment>(&context_.Connection, [this] {
-            const TUser* user = context_.CurrentUser();
-            return user ? user->Username : std::string();
-        });
-        context_.Documents =
-            std::make_unique<TDocManager>(&context_.Connection, context_.DocEnvironment.get());
-        if (context_.Tables->GetVariable("BUSINESS_YEAR", false).empty())
-            context_.Documents->SetBusinessYear(
-                static_cast<int>(TDateTime::FromLocalSeconds(context_.Clock.Now()).Year()));
-        context_.StockTables = std::make_unique<TTableManagerStockTables>(*context_.Tables);
-        context_.Stock =
-            std::make_unique<TStockManager>(&context_.Connection, context_.StockTables.get());
-        context_.Stock->SetSchemaAccount(context_.Settings->Db.CreateUsr,
-                                         context_.Settings->Db.CreatePass);
-        // Searching 200 000 products as the operator types needs them in memory; they are
-        // read aside so the start-up does not wait.
-        context_.ProductSearch = std::make_unique<TProductSearch>(context_.Connection.Params());
-        context_.ProductSearch->Start();
-        context_.DavBlag = std::make_unique<TDavBlag>(context_.Settings->Session.TaxSettings);
-        context_.DavBlag->AttachDatabase(context_.Connection, *context_.Documents,
-                                         *context_.Tables);
-        context_.DavBlag->SetTempFolder(context_.Paths.Temp);
-        TFiscalDialogs::Install(*context_.DavBlag, this);
-    } catch (const std::exception& error) {
-        LogMessage(4, std::string("(ConnectManagers)") + error.what());
-    }
+    TAppRoot& root = *context_.Root;
+    // The other workstations hear of flushed lists and changed report files once
+    // messaging runs (it starts with the login).
+    root.SetCommandSender([this](const std::string& command, const std::string& /*paramName*/,
+                                 const std::string& value) {
+        if (!context_.Mqtt)
+            return;
+        const bool sent = command == "FLUSH_CACHE" ? context_.Mqtt->SendFlushCache(value)
+                                                   : context_.Mqtt->SendRefreshReport(value);
+        if (!sent)
+            LogMessage(3, "(SendCommand) " + command + " not sent");
+    });
+    root.SetSettingsChanged([this] {
+        if (!context_.Settings->Save(context_.IniPath, context_.Key()))
+            LogMessage(3, "(Settings) The INI file could not be saved");
+    });
+    if (!root.ConnectManagers())
+        return;
+    if (context_.Tables()->GetVariable("BUSINESS_YEAR", false).empty())
+        context_.Documents()->SetBusinessYear(
+            static_cast<int>(TDateTime::FromLocalSeconds(context_.Clock.Now()).Year()));
+    root.StartProductSearch();
+    context_.DavBlag()->SetTempFolder(context_.Paths.Temp);
+    TFiscalDialogs::Install(*context_.DavBlag(), this);
 }
 
 void TfrmMain::DisconnectManagers(bool applicationIsClosing) {
-    if (context_.Users)
-        context_.Users->SetTableManager(nullptr);
     if (applicationIsClosing) {
         TPosEnvironment::Install(nullptr, nullptr);
         context_.DisconnectManagers();
@@ -440,13 +457,13 @@ void TfrmMain::LoadDefaultTheme() {
 void TfrmMain::StartLoginProcedure(bool showDialog) {
     SetUser({});
     TAppSettings& settings = *context_.Settings;
-    if (context_.Documents) {
-        const int year = context_.Documents->GetBusinessYear();
+    if (context_.Documents()) {
+        const int year = context_.Documents()->GetBusinessYear();
         if (year > 0)
             settings.Session.BusinessYear = static_cast<std::uint32_t>(year);
     }
-    if (context_.Tables)
-        settings.Server.Mqtt.LoadDb(*context_.Tables);
+    if (context_.Tables())
+        settings.Server.Mqtt.LoadDb(*context_.Tables());
     if (settings.Session.MqttClientName.empty()) {
         settings.Session.MqttClientName =
             QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
@@ -483,8 +500,7 @@ void TfrmMain::StartLoginProcedure(bool showDialog) {
             return pin;
         },
         [&](const std::string& pin) {
-            TUser* user = context_.Users->CheckUser(pin, settings.Db.Db, true);
-            context_.Users->SetCurrentUser(user);
+            TUser* user = context_.Root->CheckUser(pin, settings.Db.Db, true);
             settings.Db.Compression = true;
             if (!user->Username.empty())
                 settings.LastUser = user->Username;
@@ -509,12 +525,12 @@ void TfrmMain::StartLoginProcedure(bool showDialog) {
         settings.Session.DemoMode = false;
     if (user->IsAdmin)
         settings.Session.ShutDownOnClose = false;
-    if (context_.Tables) {
-        settings.SetAppVar("SHOW_SERIALS", context_.Tables->GetVariable("SHOW_SERIALS", true));
-        settings.SetAppVar("SHOW_KONSIG", context_.Tables->GetVariable("SHOW_KONSIG", true));
-        settings.SetAppVar("TAX_LO", SqlFloat(context_.Tables->TaxLo()));
-        settings.SetAppVar("TAX_HI", SqlFloat(context_.Tables->TaxHi()));
-        const auto limit = context_.Tables->GetVariable("SQL_LIMIT", true);
+    if (context_.Tables()) {
+        settings.SetAppVar("SHOW_SERIALS", context_.Tables()->GetVariable("SHOW_SERIALS", true));
+        settings.SetAppVar("SHOW_KONSIG", context_.Tables()->GetVariable("SHOW_KONSIG", true));
+        settings.SetAppVar("TAX_LO", SqlFloat(context_.Tables()->TaxLo()));
+        settings.SetAppVar("TAX_HI", SqlFloat(context_.Tables()->TaxHi()));
+        const auto limit = context_.Tables()->GetVariable("SQL_LIMIT", true);
         int rows = 0;
         if (std::from_chars(limit.data(), limit.data() + limit.size(), rows).ec == std::errc{}
             && rows > 0)
@@ -537,9 +553,9 @@ void TfrmMain::CheckCertificateExpiry() {
     if (!tax.Active)
         return;
     try {
-        if (!context_.DavBlag)
+        if (!context_.DavBlag())
             throw std::runtime_error("the fiscal client is not running");
-        const auto expiry = context_.DavBlag->CheckExpire();
+        const auto expiry = context_.DavBlag()->CheckExpire();
         if (!expiry)
             throw std::runtime_error("the certificate cannot be read");
         const auto today = std::chrono::floor<std::chrono::days>(context_.Clock.UtcNow());
@@ -585,15 +601,15 @@ void TfrmMain::StartupTimerFired() {
     const std::string login = user ? user->Username : std::string();
     const std::string osVersion = TSystemInfo::OsVersionText();
     LogMessage(2, "Windows version: " + osVersion);
-    if (context_.Tables) {
-        context_.Tables->Log(login, 6, osVersion, "", 1);
-        context_.Tables->Log(
+    if (context_.Tables()) {
+        context_.Tables()->Log(login, 6, osVersion, "", 1);
+        context_.Tables()->Log(
             login, 6,
             "VeskPOS version: " + context_.Settings->Session.Versions.GetApplicationVersionString(),
             kAppTitle, 1);
     }
-    if (context_.DavBlag) {
-        const auto unsent = context_.DavBlag->CountUnsent();
+    if (context_.DavBlag()) {
+        const auto unsent = context_.DavBlag()->CountUnsent();
         if (unsent < 0)
             LogMessage(3, "(StartupTimer) The unsent fiscal invoices could not be counted");
         else if (context_.Settings->Session.TaxSettings.Active && unsent > 0)
@@ -604,11 +620,11 @@ void TfrmMain::StartupTimerFired() {
                              400);
     }
     const bool inventoryMode =
-        context_.Stock && context_.Stock->GetMode() == TStockManagerMode::smmInventory;
-    if (context_.Documents) {
+        context_.Stock() && context_.Stock()->GetMode() == TStockManagerMode::smmInventory;
+    if (context_.Documents()) {
         const auto today = std::chrono::year_month_day{
             std::chrono::floor<std::chrono::days>(context_.Clock.Now())};
-        if (TStartupChecks::BusinessYearNotOpened(today, context_.Documents->GetBusinessYear(),
+        if (TStartupChecks::BusinessYearNotOpened(today, context_.Documents()->GetBusinessYear(),
                                                   user && user->IsReadOnly, inventoryMode)) {
             ShowModalMessage(Tr(" Poslovno leto še ni bilo odprto. Odpri Vesk in sledi navodilom "
                                 "za otvoritev novega poslovnega leta. VeskPOS se bo sedaj zaprl"),
@@ -659,9 +675,10 @@ void TfrmMain::FormClose() {
         return;
     closing_ = true;
     try {
-        if (!terminated_ && context_.Tables && context_.Settings
-            && context_.Settings->Session.Versions.ApplicationVersionBelowCurrent(*context_.Tables)
-            && context_.Tables->GetVariable("VERSION_UPDATE_ON_CLOSE", false) == "1") {
+        if (!terminated_ && context_.Tables() && context_.Settings
+            && context_.Settings->Session.Versions.ApplicationVersionBelowCurrent(
+                *context_.Tables())
+            && context_.Tables()->GetVariable("VERSION_UPDATE_ON_CLOSE", false) == "1") {
             actWebUpdateExecute();
             if (terminated_)
                 return;
@@ -764,23 +781,23 @@ std::optional<std::string> TfrmMain::ShowLoginPad(const QString& cancelCaption) 
         QString::fromStdString(context_.Settings->Db.Db + "." + context_.Settings->Db.Host);
     pad.DatabaseConnected = context_.Connection.Connected();
     pad.CancelCaption = cancelCaption;
-    if (context_.Tables) {
-        const auto maxPin = context_.Tables->GetVariable("POS_MAX_PIN", true);
+    if (context_.Tables()) {
+        const auto maxPin = context_.Tables()->GetVariable("POS_MAX_PIN", true);
         int length = 0;
         if (std::from_chars(maxPin.data(), maxPin.data() + maxPin.size(), length).ec == std::errc{}
             && length > 0)
             pad.MaxPinLength = length;
     }
     TfrmLogin login(this, pad);
-    if (context_.Tables)
+    if (context_.Tables())
         login.OnStartup = [this]() {
-            if (!context_.Tables->SetVariable("VERSION_INSTALLED_VESKPOS", "1", false))
+            if (!context_.Tables()->SetVariable("VERSION_INSTALLED_VESKPOS", "1", false))
                 LogMessage(3, "(Login) VERSION_INSTALLED_VESKPOS not stored");
             auto& versions = context_.Settings->Session.Versions;
-            if (versions.ApplicationVersionBelowMinimal(*context_.Tables))
+            if (versions.ApplicationVersionBelowMinimal(*context_.Tables()))
                 return TVersionCheck::UpdateRequired;
-            if (versions.ApplicationVersionBelowCurrent(*context_.Tables)
-                && context_.Tables->GetVariable("VERSION_UPDATE_ON_CLOSE", false) != "1")
+            if (versions.ApplicationVersionBelowCurrent(*context_.Tables())
+                && context_.Tables()->GetVariable("VERSION_UPDATE_ON_CLOSE", false) != "1")
                 return TVersionCheck::UpdatePending;
             return TVersionCheck::UpToDate;
         };
@@ -800,18 +817,18 @@ bool TfrmMain::ShowReadyWindow() {
     if (options_.ShowReady)
         return options_.ShowReady();
     TUser* user = context_.CurrentUser();
-    if (!context_.Stock || !context_.Documents || !context_.Tables) {
+    if (!context_.Stock() || !context_.Documents() || !context_.Tables()) {
         TfrmReady ready(nullptr, user ? QString::fromStdString(user->RealName) : QString());
         return ready.exec() == QDialog::Accepted;
     }
     TSaleServices::TParts parts;
-    parts.Stock = context_.Stock.get();
-    parts.Documents = context_.Documents.get();
-    parts.Tables = context_.Tables.get();
+    parts.Stock = context_.Stock();
+    parts.Documents = context_.Documents();
+    parts.Tables = context_.Tables();
     parts.Mqtt = context_.Mqtt.get();
-    parts.Search = context_.ProductSearch.get();
+    parts.Search = context_.ProductSearch();
     parts.Settings = context_.Settings.get();
-    parts.SaveServerSettings = [this] { return context_.Settings->SaveDb(*context_.Tables); };
+    parts.SaveServerSettings = [this] { return context_.Settings->SaveDb(*context_.Tables()); };
     parts.SaveLocalSettings = [this] {
         return context_.Settings->Save(context_.IniPath, context_.Key());
     };
@@ -823,7 +840,7 @@ bool TfrmMain::ShowReadyWindow() {
         saleOperator.IsPowerUser = user->IsPower;
     }
     TfrmPOS sale(nullptr, services,
-                 TSaleServices::ReadSettings(*context_.Settings, *context_.Tables), saleOperator);
+                 TSaleServices::ReadSettings(*context_.Settings, *context_.Tables()), saleOperator);
     sale.FitToScreen(context_.Settings->Session.SizeableWindow);
     return sale.exec() == QDialog::Accepted;
 }

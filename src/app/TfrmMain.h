@@ -80,6 +80,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The start-up, step by step; a step that returns false ends the program.
+    void PrepareFolders();
+    [[nodiscard]] bool ReadArgument(const std::string& argument);
+    void OpenLogAndSettings();
+    [[nodiscard]] bool ReadRegistryKeys();
+    [[nodiscard]] bool ConnectSharedDatabase();
+    void LoadManagers();
+    [[nodiscard]] bool CheckDatabaseVariables();
+    [[nodiscard]] bool FinishStartup();
+    [[nodiscard]] TKeyStore KeyStore() const;
+
     void Terminate();
     void ReadBackOfficeRegistry(TKeyStore& store);
     void CheckCertificateExpiry();
@@ -103,6 +114,7 @@ private:
     QLabel* status_;
     QTimer* tmrStartup_;
     QTimer* tmrPing_;
+    std::string keyError_;
     bool hasArgument_ = false;
     bool terminated_ = false;
     bool closing_ = false;

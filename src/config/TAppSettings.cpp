@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::string_view kServer = "Server";
 constexpr std::string_view kSettings = "Settings";
+// The last numbers of the paper invoice book, kept on this workstation across restarts.
+constexpr std::string_view kLastSalesBook = "LastSalesBook";
 constexpr std::string_view kSsl = "SSL";
 
 // Run-time variable names are compared as the reports compare parameter names: without
@@ -49,6 +51,10 @@ void TAppSettings::Load(const std::filesystem::path& fileName, TPaths& paths,
     SearcherInterval = interval > 0 ? static_cast<std::uint32_t>(interval) : 1000;
     PrintSettings.ReadIni(ini);
     ERacun.ReadIni(ini);
+    auto& book = Session.TaxSettings.LastSalesBook;
+    book.InvoiceNumber = ini.ReadString(kLastSalesBook, "InvoiceNumber", book.InvoiceNumber);
+    book.SetNumber = ini.ReadString(kLastSalesBook, "SetNumber", book.SetNumber);
+    book.SerialNumber = ini.ReadString(kLastSalesBook, "SerialNumber", book.SerialNumber);
 
     SetAppVar("DOC_HEADER", PrintSettings.Header);
     SetAppVar("DOC_FOOTER", PrintSettings.Footer);
@@ -73,6 +79,10 @@ bool TAppSettings::Save(const std::filesystem::path& fileName, const TScrambleKe
                      static_cast<int>(std::min<std::uint32_t>(SearcherInterval,
                                                               std::numeric_limits<int>::max())));
     PrintSettings.WriteIni(ini);
+    const auto& book = Session.TaxSettings.LastSalesBook;
+    ini.WriteString(kLastSalesBook, "InvoiceNumber", book.InvoiceNumber);
+    ini.WriteString(kLastSalesBook, "SetNumber", book.SetNumber);
+    ini.WriteString(kLastSalesBook, "SerialNumber", book.SerialNumber);
     if (!ini.UpdateFile()) {
         LogMessage(4, "(TAppSettings.Save) " + ini.LastError());
         return false;

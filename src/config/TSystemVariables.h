@@ -82,8 +82,15 @@ struct TSystemVariables {
     /// Save to `fileName`; false (logged) when the file cannot be written.
     [[nodiscard]] bool Save(const std::filesystem::path& fileName) const;
 
-    /// Stores the flag. The data layer's limit clause follows it (the start-up wires that).
-    void SetSqlViewsLimit(bool value) { FSqlLimit = value; }
+    /// Where the flag goes: the data layer's limit clause (the composition root plugs it in,
+    /// the settings sit below the data layer).
+    std::function<void(bool limited)> SqlViewsLimitChanged;
+    /// Stores the flag and hands it on.
+    void SetSqlViewsLimit(bool value) {
+        FSqlLimit = value;
+        if (SqlViewsLimitChanged)
+            SqlViewsLimitChanged(value);
+    }
 };
 
 } // namespace vesk

@@ -8,8 +8,8 @@
 #include "data/TTransaction.h"
 #include "data/TUtf8Text.h"
 #include "log/Log.h"
-#include "platform/Cp1250.h"
 #include "platform/AsciiText.h"
+#include "platform/Cp1250.h"
 
 #include <algorithm>
 #include <cctype>
@@ -88,6 +88,18 @@ std::optional<std::string> TTableDAL::SelectVariable(const std::string& name) {
     query->SetParam("VAR", name);
     if (!ExecQueryParam(query.get()) || query->RowCount() == 0)
         return std::nullopt;
+    query->First();
+    return query->AsText(std::size_t{0});
+}
+
+std::optional<std::string> TTableDAL::ReadVariable(const std::string& name) {
+    auto query =
+        NewQuery("ReadVariable", &connection_, "Select `VALUE` From vars Where `VAR` = :VAR");
+    query->SetParam("VAR", name);
+    if (!ExecQueryParam(query.get()))
+        return std::nullopt;
+    if (query->RowCount() == 0)
+        return std::string();
     query->First();
     return query->AsText(std::size_t{0});
 }

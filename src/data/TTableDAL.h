@@ -48,6 +48,9 @@ public:
     /// The `VALUE` of the row whose `VAR` equals `name` (the server's collation decides letter
     /// case); nullopt when there is no such row or the statement failed. NULL reads as "".
     [[nodiscard]] std::optional<std::string> SelectVariable(const std::string& name);
+    /// As `SelectVariable`, but empty text for a missing variable and none only when the
+    /// read itself failed.
+    [[nodiscard]] std::optional<std::string> ReadVariable(const std::string& name);
     /// Insert or replace the row. With `secret` the value is kept out of every log line and
     /// error text, and out of the statement text itself (it reaches the server as local
     /// data), so no statement log of the server holds it. False with `error` filled when the

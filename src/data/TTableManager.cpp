@@ -120,11 +120,12 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
 
 } // namespace
 
-TTableManager::TTableManager(TDbConnection& connection, const IClock& clock)
+TTableManager::TTableManager(TDbConnection& connection, const IClock& clock, bool holdVariables)
     : connection_(connection)
     , clock_(clock)
     , dal_(std::make_unique<TTableDAL>(connection))
-    , routines_(connection) {
+    , routines_(connection)
+    , holdVariables_(holdVariables) {
     if (connection_.Connected() && EnsureTaxes()) {
         const TDateTime now = Now();
         taxHi_ = GetTax("TAX_HI", now);
@@ -153,9 +154,46 @@ void TTableManager::SendCommand(const std::string& command, const std::string& p
 
 // --- variables -----------------------------------------------------------------------------
 
+void TTableManager::HoldVariables() {
+    holdVariables_ = true;
+}
+
+void TTableManager::ReleaseVariables() {
+    holdVariables_ = false;
+    heldVariables_.reset();
+}
+
+std::shared_ptr<TDataset> TTableManager::HeldVariables() {
+    if (!holdVariables_ || !connection_.Connected())
+        return nullptr;
+    if (!heldVariables_) {
+        heldVariables_ = dal_->SelectList(kVarsList, "", "");
+        if (heldVariables_)
+            LogMessage(1, "VARS held: " + std::to_string(heldVariables_->RowCount()) + " rows");
+    }
+    return heldVariables_;
+}
+
+std::optional<std::string> TTableManager::HeldVariable(const std::string& name) {
+    const auto list = HeldVariables();
+    if (!list)
+        return std::nullopt;
+    const auto row = FindVarRow(*list, name);
+    const auto valueColumn = list->FindColumn("VALUE");
+    if (!row || !valueColumn)
+        return std::nullopt;
+    return list->At(*row, *valueColumn).AsText();
+}
+
 std::string TTableManager::GetVariable(const std::string& name, bool cached) {
     if (!connection_.Connected())
         return {};
+    if (HeldVariables()) {
+        auto value = HeldVariable(name);
+        if (!value)
+            LogMessage(1, "Parameter \"" + name + "\" is missing.");
+        return value.value_or(std::string());
+    }
     if (!cached) {
         auto value = dal_->SelectVariable(name);
         if (!value) {
@@ -187,7 +225,17 @@ std::string TTableManager::GetVariable(const std::string& name, bool cached) {
 std::optional<std::string> TTableManager::FindVariable(const std::string& name) {
     if (!connection_.Connected())
         return std::nullopt;
+    if (HeldVariables())
+        return HeldVariable(name);
     return dal_->SelectVariable(name);
+}
+
+std::optional<std::string> TTableManager::ReadVariable(const std::string& name) {
+    if (!connection_.Connected())
+        return std::nullopt;
+    if (HeldVariables())
+        return HeldVariable(name).value_or(std::string());
+    return dal_->ReadVariable(name);
 }
 
 bool TTableManager::StoreVariable(const std::string& name, const std::string& value,
@@ -197,6 +245,13 @@ bool TTableManager::StoreVariable(const std::string& name, const std::string& va
     if (!dal_->ReplaceVariable(name, value, secret, error)) {
         LogMessage(TLogLevel::Error, "VAR=" + name + ", error: " + error);
         return false;
+    }
+    if (heldVariables_) {
+        const auto row = FindVarRow(*heldVariables_, name);
+        // A new variable is not in the copy: the next read takes the table again.
+        if (!row || !heldVariables_->MoveTo(*row)
+            || !heldVariables_->SetField("VALUE", TFieldValue(value)))
+            heldVariables_.reset();
     }
     if (!cacheEnabled_)
         return true;
@@ -370,6 +425,20 @@ double TTableManager::GetTax(const std::string& taxGroup, TDateTime date) {
         lastSeen = row.Tax;
     }
     return lastSeen.value_or(0.0);
+}
+
+std::optional<double> TTableManager::FindTax(const std::string& taxGroup, TDateTime date) {
+    if (!connection_.Connected() || !EnsureTaxes())
+        return std::nullopt;
+    std::optional<double> lastSeen;
+    for (const auto& row : *taxes_) {
+        if (row.TaxGroup != taxGroup)
+            continue;
+        if (row.ValidFrom.Days() <= date.Days())
+            return row.Tax;
+        lastSeen = row.Tax;
+    }
+    return lastSeen;
 }
 
 double TTableManager::GetTaxHi(TDateTime date) {

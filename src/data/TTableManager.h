@@ -43,8 +43,9 @@ public:
 
     /// Reads the current high and low VAT rates and the cache switches (`ENABLE_CODELIST_CACHE`
     /// = "1", `ENABLE_PAGER` not "0", both read directly). `connection` and `clock` are not
-    /// owned and must outlive the manager.
-    TTableManager(TDbConnection& connection, const IClock& clock);
+    /// owned and must outlive the manager. With `holdVariables` these reads already come from
+    /// the held copy of the variables (see `HoldVariables`).
+    TTableManager(TDbConnection& connection, const IClock& clock, bool holdVariables = false);
     ~TTableManager() override;
     TTableManager(const TTableManager&) = delete;
     TTableManager& operator=(const TTableManager&) = delete;
@@ -75,9 +76,17 @@ public:
     /// list (and tells the other workstations), without it changes the cached row in memory.
     /// False (logged as "VAR=...") when the write failed; the cache is then left alone.
     bool SetVariable(const std::string& name, const std::string& value, bool refreshCache) override;
+    /// Reads the whole `vars` table once and answers every variable read, cached or not, from
+    /// that copy until ReleaseVariables; writes go to the table and into the copy. Start-up
+    /// and one-shot commands read dozens of variables: one statement instead of one each.
+    void HoldVariables();
+    void ReleaseVariables();
     /// The value of `name` read directly; nullopt when it does not exist, the database is not
     /// connected or the read failed (tools that must tell "empty" from "missing").
     [[nodiscard]] std::optional<std::string> FindVariable(const std::string& name);
+    /// The value of `name`, empty text when it does not exist; none when it could not be read
+    /// at all (not connected, a failed query), so a caller can tell "not set" from "unknown".
+    [[nodiscard]] std::optional<std::string> ReadVariable(const std::string& name);
     bool SetVariable(const std::string& name, const char* value, bool refreshCache);
     /// "1" / "0".
     bool SetVariable(const std::string& name, bool value, bool refreshCache);
@@ -88,7 +97,6 @@ public:
     bool SetVariable(const std::string& name, float value, bool refreshCache);
     /// Slovenian date-time form "dd.mm.yyyy hh:nn:ss".
     bool SetVariable(const std::string& name, TDateTime value, bool refreshCache);
-
 
     // --- event log ---------------------------------------------------------------------------
     /// Writes one row of `log`: `userLogin` or "-" when empty, `appName` or the application
@@ -120,6 +128,10 @@ public:
     [[nodiscard]] double GetTaxHi(TDateTime date);
     [[nodiscard]] double GetTaxLo(TDateTime date);
     [[nodiscard]] double GetTax(const std::string& taxGroup, TDateTime date);
+    /// The rate of `taxGroup` valid on `date` as `GetTax` finds it, but none instead of a
+    /// default when the table cannot be read or holds no row of the group: a sale must not
+    /// be stored on a guessed rate.
+    [[nodiscard]] std::optional<double> FindTax(const std::string& taxGroup, TDateTime date);
     /// The rows valid today, one per group (`dsTaxGroups`); empty when not loaded.
     [[nodiscard]] std::vector<TTaxRow> TaxGroups();
     /// Replaces the rates of `taxGroup` by one row with `rate`.
@@ -212,6 +224,10 @@ private:
     [[nodiscard]] TDateTime Now() const;
     [[nodiscard]] bool EnsureTaxes();
     bool StoreVariable(const std::string& name, const std::string& value, bool refreshCache);
+    /// The held copy of `vars`, read on first use; null when not held or the read failed.
+    [[nodiscard]] std::shared_ptr<TDataset> HeldVariables();
+    /// The held value of `name`; nullopt when there is no such row.
+    [[nodiscard]] std::optional<std::string> HeldVariable(const std::string& name);
     [[nodiscard]] std::shared_ptr<TDataset> FindCached(const std::string& key);
     void SendCommand(const std::string& command, const std::string& paramName,
                      const std::string& paramValue);
@@ -227,6 +243,8 @@ private:
 
     std::vector<TCacheItem> cache_;
     bool cacheEnabled_ = false;
+    bool holdVariables_ = false;
+    std::shared_ptr<TDataset> heldVariables_;
     bool usePager_ = true;
     double taxHi_ = kOfflineTaxHi;
     double taxLo_ = kOfflineTaxLo;

@@ -1,6 +1,5 @@
 #include "documents/TDocManager.h"
 
-#include "data/ExecQuery.h"
 #include "data/TDbConnection.h"
 #include "data/TTransaction.h"
 #include "documents/DocManagerText.h"
@@ -75,29 +74,6 @@ TDocManager::TDocManager(TDbConnection* connection, IDocEnvironment* environment
 
 void TDocManager::SetProcessing(IDocProcessing* processing) {
     processing_ = processing ? processing : &defaultProcessing_;
-}
-
-void TDocManager::UseReadCommitted() {
-    // Numbers are drawn as "largest + 1" and drawn again when another till took one. Under
-    // the server's default isolation every read of a transaction sees the table as it was at
-    // its first read, so a till that fell behind would try one stale number after another;
-    // with read-committed each draw sees what the other tills have stored by then. It is set
-    // for the session, once per server connection (a reconnect gets a new one), so a save
-    // costs no extra round trip; the connection's other transactions read committed too.
-    if (connection_->TransactionDepth() > 0 || !connection_->Connected()) {
-        return;
-    }
-    const auto connectionId = connection_->ConnectionId();
-    if (connectionId == readCommittedConnection_) {
-        return;
-    }
-    auto query = NewQuery("UseReadCommitted", connection_,
-                          "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
-    if (ExecQueryParam(query.get())) {
-        readCommittedConnection_ = connectionId;
-    } else {
-        LogMessage(3, "(Save) isolation level not set: " + query->LastError());
-    }
 }
 
 int TDocManager::VariableInt(const std::string& name, int defaultValue) {
@@ -321,13 +297,15 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry) {
     const auto savedBankCall = document.BankCall;
     const bool wasNew = savedUniq <= 0;
     const bool outermost = connection_->TransactionDepth() == 0;
-    UseReadCommitted();
+    // Numbers drawn as "largest + 1" see what other tills stored meanwhile: the connection
+    // reads committed rows from its start (one session statement, not one per save).
     TTransaction transaction(*connection_);
     auto fail = [&](const std::string& message) {
         LogMessage(4, message);
         retry = connection_->TransactionLost()
                 && ClassifyDbError(connection_->TransactionLostError()) == TDbErrorKind::Deadlock;
         transaction.Rollback();
+        documentDal_->WriteDeferredSaveErrors();
         // Nothing of this save is stored: the document gets back what it had before.
         document.Uniq = savedUniq;
         document.SetDocId(savedDocId);
@@ -541,7 +519,6 @@ int TDocManager::Storno(int headerId) {
     AddObjectsToDoc(*original);
     // The cancellation, the cancelled status and the negated payments are one unit: when
     // the cancellation document cannot be stored, the original stays as it was.
-    UseReadCommitted();
     TTransaction transaction(*connection_);
     if (!transaction.Active()) {
         return 0;

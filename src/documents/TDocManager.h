@@ -110,6 +110,10 @@ public:
     /// The active types listed as transfer targets of the type, in list order.
     [[nodiscard]] std::vector<std::unique_ptr<TDocType>> GetDocumentTransfers(int typeId);
     [[nodiscard]] std::vector<std::string> GetDocumentTransfersIds(int typeId);
+    /// Types of the group (every group when empty), of level at most `userLevel` when 0 or
+    /// above, only active ones when asked; ordered by id.
+    [[nodiscard]] std::vector<std::unique_ptr<TDocType>>
+    GetDocumentTypes(const std::string& group, int userLevel, bool onlyActive);
     /// First active type of the group for user level 5; none (logged) when there is none.
     [[nodiscard]] std::unique_ptr<TDocType> GetFirstDocumentType(const std::string& group);
     [[nodiscard]] bool HasDocTypeKonsig();
@@ -141,14 +145,12 @@ public:
 private:
     [[nodiscard]] std::unique_ptr<TDocument> UseAsTypeUntracked(int headerId, int newType,
                                                                 bool linkToSource, bool skipLock);
-    void UseReadCommitted();
     [[nodiscard]] int VariableInt(const std::string& name, int defaultValue);
     /// The business year; none when the variable could not be read.
     [[nodiscard]] std::optional<int> ReadBusinessYear();
     [[nodiscard]] int SaveOnce(TDocument& document, bool rewrite, bool& retry);
     [[nodiscard]] bool CopyPayments(int fromHeaderId, const TDocument& target, bool negate,
                                     TDateTime paymentDate, const std::string& owner);
-    [[nodiscard]] bool RunRoutine(const std::string& sql, int year);
     void CheckItem(TDocument& document, const TDocItem& item);
 
     TDbConnection* connection_;
@@ -162,7 +164,6 @@ private:
     TDocTypes documents_;
     int defaultPartnerId_ = 1;
     TDateTime dateLastInventory_;
-    std::uint64_t readCommittedConnection_ = 0; // server connection set to read-committed
 };
 
 } // namespace vesk

@@ -1,5 +1,4 @@
 // Document types and business years.
-#include "data/ExecQuery.h"
 #include "documents/DocManagerText.h"
 #include "documents/DocSqlValues.h"
 #include "documents/IDocEnvironment.h"
@@ -42,6 +41,11 @@ std::vector<std::unique_ptr<TDocType>> TDocManager::GetDocumentTransfers(int typ
         }
     }
     return types;
+}
+
+std::vector<std::unique_ptr<TDocType>>
+TDocManager::GetDocumentTypes(const std::string& group, int userLevel, bool onlyActive) {
+    return docTypeDal_->GetDocumentTypes(group, userLevel, onlyActive);
 }
 
 std::vector<std::string> TDocManager::GetDocumentTransfersIds(int typeId) {
@@ -152,24 +156,14 @@ void TDocManager::SetBusinessYear(int year) {
     }
 }
 
-bool TDocManager::RunRoutine(const std::string& sql, int year) {
-    auto query = NewQuery("Archive", connection_, sql);
-    query->SetParam("Y", std::to_string(year));
-    if (!ExecQueryParam(query.get())) {
-        LogMessage(4, "(Archive) " + query->LastError());
-        return false;
-    }
-    return true;
-}
-
 bool TDocManager::ArchiveYear(int year) {
     LogMessage(2, "Arhiviranje leta " + std::to_string(year));
-    return RunRoutine("CALL ArchiveYear(:Y)", year);
+    return documentDal_->ArchiveYear(year, true);
 }
 
 bool TDocManager::DearchiveYear(int year) {
     LogMessage(2, "Dearhiviranje leta " + std::to_string(year));
-    return RunRoutine("CALL DearchiveYear(:Y)", year);
+    return documentDal_->ArchiveYear(year, false);
 }
 
 bool TDocManager::GetIsArchivedYear(int year) {

@@ -191,7 +191,23 @@ std::string TDocumentDAL::HeaderSource() const {
 
 void TDocumentDAL::LogSaveError(const TDocument& document, const std::string& message) {
     LogMessage(4, message);
-    environment_->Log("Napaka pri shranjevanju dokumenta: " + message, document.UserOwnerId, 3, 3);
+    std::string text = "Napaka pri shranjevanju dokumenta: " + message;
+    // A failed save is rolled back, and a row written inside it with it: the row waits until
+    // the transaction is over, so the failure is remembered.
+    if (connection_ && connection_->TransactionDepth() > 0) {
+        deferredSaveErrors_.push_back({std::move(text), document.UserOwnerId});
+        return;
+    }
+    environment_->Log(text, document.UserOwnerId, 3, 3);
+}
+
+void TDocumentDAL::WriteDeferredSaveErrors() {
+    if (connection_ && connection_->TransactionDepth() > 0)
+        return;
+    auto rows = std::move(deferredSaveErrors_);
+    deferredSaveErrors_.clear();
+    for (const auto& row : rows)
+        environment_->Log(row.Text, row.User, 3, 3);
 }
 
 // --- writing -------------------------------------------------------------------------------
@@ -1082,6 +1098,17 @@ bool TDocumentDAL::HasLinkDuplicate(const TDocument& document) {
     query->SetParam("L", document.Link);
     query->SetParam("ID", document.Uniq);
     return ExecQueryParam(query.get()) && query->RowCount() > 0;
+}
+
+bool TDocumentDAL::ArchiveYear(int year, bool archive) {
+    auto query = NewQuery("Archive", connection_,
+                          archive ? "CALL ArchiveYear(:Y)" : "CALL DearchiveYear(:Y)");
+    query->SetParam("Y", std::to_string(year));
+    if (!ExecQueryParam(query.get())) {
+        LogMessage(4, "(Archive) " + query->LastError());
+        return false;
+    }
+    return true;
 }
 
 } // namespace vesk

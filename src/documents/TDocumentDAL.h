@@ -120,6 +120,12 @@ public:
     void SetRebuildMode(bool rebuild) { rebuildMode_ = rebuild; }
     /// Partner given to loaded documents whose partner no longer exists.
     void SetDefaultPartnerId(int partnerId) { defaultPartnerId_ = partnerId; }
+    /// Writes the business-log rows of save errors noted while a transaction was open (its
+    /// rollback would have taken them along); nothing while a transaction is still open.
+    void WriteDeferredSaveErrors();
+    /// Moves a business year's documents into the archive tables (`archive`) or back; false
+    /// (logged) when the routine failed.
+    [[nodiscard]] bool ArchiveYear(int year, bool archive);
 
 private:
     [[nodiscard]] std::unique_ptr<TDocument> LoadHeaderNumber(int year, int type, int number,
@@ -145,6 +151,11 @@ private:
     bool freshHeader_ = false;
     TDbErrorKind lastWriteError_ = TDbErrorKind::None;
     std::string lastWriteMessage_;
+    struct TDeferredLogRow {
+        std::string Text;
+        std::string User;
+    };
+    std::vector<TDeferredLogRow> deferredSaveErrors_;
 };
 
 } // namespace vesk

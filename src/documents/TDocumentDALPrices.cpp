@@ -57,7 +57,8 @@ std::optional<double> TDocumentDAL::GetLastStock(int productId, TDateTime date, 
         "= \"+\" THEN i.QTY * i.FACTOR WHEN t.STOCK_INFLUENCE = \"-\" THEN -i.QTY * i.FACTOR "
         "ELSE 0 END), 0) AS S FROM doc_items i JOIN doc_headers h ON h.ID = i.HEADER_ID JOIN "
         "type_document t ON t.ID = h.DOC_TYPE WHERE i.PRODUCT_ID = :P AND h.ID <> :U AND "
-        "(h.DATE_ENTRY < :D OR (h.DATE_ENTRY = :D AND (:U = 0 OR h.ID < :U))) AND (:INV <= 0 OR h.ID = :INV OR h.DATE_ENTRY >= (SELECT "
+        "(h.DATE_ENTRY < :D OR (h.DATE_ENTRY = :D AND (:U = 0 OR h.ID < :U))) AND (:INV <= 0 OR "
+        "h.ID = :INV OR h.DATE_ENTRY >= (SELECT "
         "DATE_ENTRY FROM doc_headers WHERE ID = :INV))");
     query->SetParam("P", productId);
     query->SetParam("U", exceptHeaderId);

@@ -69,8 +69,13 @@ std::string Elapsed(std::chrono::steady_clock::time_point start, std::int64_t& m
 } // namespace
 
 TDavBlag::TDavBlag(TTaxPosSettings settings)
-    : settings_(std::move(settings))
-    , signManager_(std::make_unique<TSignManager>(settings_)) {}
+    : ownSettings_(std::make_unique<TTaxPosSettings>(std::move(settings)))
+    , settings_(ownSettings_.get())
+    , signManager_(std::make_unique<TSignManager>(*settings_)) {}
+
+TDavBlag::TDavBlag(TTaxPosSettings& settings, TSharedSettings)
+    : settings_(&settings)
+    , signManager_(std::make_unique<TSignManager>(*settings_)) {}
 
 TDavBlag::~TDavBlag() = default;
 TDavBlag::TDavBlag(TDavBlag&&) noexcept = default;
@@ -91,7 +96,7 @@ std::int64_t TDavBlag::CountUnsent() {
 }
 
 void TDavBlag::SetSettings(const TTaxPosSettings& settings) {
-    settings_ = settings;
+    *settings_ = settings;
     signManager_->SetSettings(settings);
 }
 
@@ -142,10 +147,10 @@ bool TDavBlag::AssignNumber(TFursInvoice& invoice) const {
     std::int64_t number = 0;
     TFursMessageBuilder::SplitFursId(invoice.FursId, premises, device, number);
     if (premises.empty())
-        premises = settings_.OznakaProstora;
+        premises = settings_->OznakaProstora;
     if (device.empty())
-        device = settings_.OznakaNaprave;
-    switch (settings_.NumberingMode) {
+        device = settings_->OznakaNaprave;
+    switch (settings_->NumberingMode) {
     case TNumberingMode::nmUniqId:
         // The number printed on the receipt of an earlier attempt stays.
         if (number < 1)
@@ -201,7 +206,7 @@ std::vector<std::string> TDavBlag::Check(bool checkDoc, bool checkPlace,
         }
     }
     if (checkPlace) {
-        const std::string& mark = settings_.OznakaProstora;
+        const std::string& mark = settings_->OznakaProstora;
         if (mark.empty()) {
             texts.emplace_back("Manjka oznaka prostora.");
         } else {
@@ -210,7 +215,7 @@ std::vector<std::string> TDavBlag::Check(bool checkDoc, bool checkPlace,
             if (CharacterCount(mark) > 20)
                 texts.emplace_back("Oznaka prostora ne sme imeti več kot 20 znakov.");
         }
-        const TPoslovniProstor& place = settings_.PoslovniProstor;
+        const TPoslovniProstor& place = settings_->PoslovniProstor;
         if (!place.PremicniProstor) {
             if (place.Ulica.empty())
                 texts.emplace_back("Manjka ulica prostora.");
@@ -240,9 +245,9 @@ std::vector<std::string> TDavBlag::Check(bool checkDoc, bool checkPlace,
 }
 
 void TDavBlag::PrepareGateway(bool withTimeout) {
-    signManager_->ToggleTestMode(TSignLibrary::libDavBlag, settings_.UseTest);
+    signManager_->ToggleTestMode(TSignLibrary::libDavBlag, settings_->UseTest);
     if (withTimeout)
-        signManager_->SetTimeout(settings_.TimeOut);
+        signManager_->SetTimeout(settings_->TimeOut);
     signManager_->SetExportDir(tempFolder_);
 }
 
@@ -266,8 +271,8 @@ TFursResult TDavBlag::SendDavBlagRacun(TFursInvoice& invoice, bool subsequentSub
     LogMessage(2, "DavBlag: Sending document " + invoice.DocUniqId + "...");
     const auto start = std::chrono::steady_clock::now();
     result.Attempted = true;
-    if (!signManager_->SignDavBlag(xml, settings_.CertSerial, result.Errors, result.Eor, result.Zoi,
-                                   TFursMessageBuilder::SignedId)) {
+    if (!signManager_->SignDavBlag(xml, settings_->CertSerial, result.Errors, result.Eor,
+                                   result.Zoi, TFursMessageBuilder::SignedId)) {
         LogMessage(4, "(SendDavBlagRacun) DLL error: the signing gateway failed");
         if (result.Errors.empty())
             result.Errors = "the signing gateway failed";
@@ -300,11 +305,11 @@ TFursResult TDavBlag::SendDavBlagVkr(TFursInvoice& invoice, const TSalesBook& bo
     }
     // The time-out bounds this call as much as the online one.
     PrepareGateway(true);
-    const std::string xml = TFursMessageBuilder::SalesBook(invoice, book, settings_.OznakaProstora,
+    const std::string xml = TFursMessageBuilder::SalesBook(invoice, book, settings_->OznakaProstora,
                                                            MessageId(), Clock());
     const auto start = std::chrono::steady_clock::now();
     result.Attempted = true;
-    if (!signManager_->SignDavBlagVkr(xml, settings_.CertSerial, result.Errors, result.Eor,
+    if (!signManager_->SignDavBlagVkr(xml, settings_->CertSerial, result.Errors, result.Eor,
                                       result.Zoi, TFursMessageBuilder::SignedId)) {
         LogMessage(4, "(SendDavBlagVkr) DLL error: the signing gateway failed");
         if (result.Errors.empty())
@@ -332,9 +337,9 @@ TFursResult TDavBlag::SendDavBlagVkr(TFursInvoice& invoice, const TSalesBook& bo
 }
 
 bool TDavBlag::SendDavBlagEcho(std::string& result) {
-    signManager_->ToggleTestMode(TSignLibrary::libDavBlag, settings_.UseTest);
+    signManager_->ToggleTestMode(TSignLibrary::libDavBlag, settings_->UseTest);
     signManager_->SetExportDir(tempFolder_);
-    if (!signManager_->SendDavBlagEcho(settings_.CertSerial, result)) {
+    if (!signManager_->SendDavBlagEcho(settings_->CertSerial, result)) {
         LogMessage(4, "(SendDavBlagEcho) the signing gateway failed");
         return false;
     }
@@ -342,9 +347,9 @@ bool TDavBlag::SendDavBlagEcho(std::string& result) {
 }
 
 std::optional<TFursDateTime> TDavBlag::CheckExpire() {
-    LogMessage(2, "(CheckExpire) Checking cretificate serial: " + settings_.CertSerial);
+    LogMessage(2, "(CheckExpire) Checking cretificate serial: " + settings_->CertSerial);
     std::string text;
-    if (!signManager_->CheckExpire(settings_.CertSerial, text))
+    if (!signManager_->CheckExpire(settings_->CertSerial, text))
         return std::nullopt;
     LogMessage(2, "(CheckExpire) Result (unformatted): " + text);
     for (auto at = text.find(". "); at != std::string::npos; at = text.find(". ", at + 1))
@@ -427,8 +432,8 @@ TFursParties TDavBlag::ResolveParties(const TDocument& document, const TDocPartn
             LogMessage(4, "(SendToFurs) No company partner for OWNER_ID \"" + owner + "\"");
         }
     }
-    if (dal_ && !document.UserOwnerId.empty())
-        parties.OperatorTaxNumber = dal_->UserTaxNumber(document.UserOwnerId);
+    if (operatorTaxNumber_ && !document.UserOwnerId.empty())
+        parties.OperatorTaxNumber = operatorTaxNumber_(document.UserOwnerId);
     return parties;
 }
 
@@ -508,7 +513,7 @@ bool TDavBlag::SendToFurs(TDocument& document, const TFursParties& parties, int 
                           bool subsequentSubmit) {
     (void)version; // every caller registers the current version
     LogMessage(1, "(SendToFurs) Starting...");
-    LogMessage(2, "TaxMode: " + std::to_string(static_cast<int>(settings_.TaxMode)));
+    LogMessage(2, "TaxMode: " + std::to_string(static_cast<int>(settings_->TaxMode)));
     // An answer that cannot be stored would be an EOR lost for good.
     if (!dal_ || document.Uniq < 1) {
         LogMessage(4, "(SendToFurs) Document " + document.DocUniqId() + " is not stored, not sent");
@@ -522,7 +527,7 @@ bool TDavBlag::SendToFurs(TDocument& document, const TFursParties& parties, int 
         return true;
     }
     const std::string vkrId = document.GetParam("FURS_VKR_ID");
-    if (settings_.TaxMode == TTaxMode::tmNormal && vkrId.empty()) {
+    if (settings_->TaxMode == TTaxMode::tmNormal && vkrId.empty()) {
         SendDavBlagRacun(document, parties, subsequentSubmit);
         LogMessage(1, "(SendToFurs) Ending");
         return true;
@@ -538,7 +543,7 @@ bool TDavBlag::SendToFurs(TDocument& document, const TFursParties& parties, int 
         book.SerialNumber = parts.size() > 2 ? parts[2] : std::string();
     } else {
         LogMessage(1, "(SendToFurs) Setting VKR variables from settings");
-        book = settings_.LastSalesBook;
+        book = settings_->LastSalesBook;
         book.InvoiceNumber = std::to_string(std::atoll(book.InvoiceNumber.c_str()) + 1);
     }
     if (salesBookDialog_) {
@@ -554,7 +559,9 @@ bool TDavBlag::SendToFurs(TDocument& document, const TFursParties& parties, int 
     LogMessage(1, "(SendToFurs) Sending VKR...");
     if (SendDavBlagVkr(document, parties, subsequentSubmit, book)) {
         LogMessage(1, "(SendToFurs) Saving last VKR data to settings...");
-        settings_.LastSalesBook = book;
+        settings_->LastSalesBook = book;
+        if (settingsChanged_)
+            settingsChanged_();
     }
     LogMessage(1, "(SendToFurs) Ending");
     return true;

@@ -39,7 +39,15 @@ public:
     using TSalesBookDialog =
         std::function<std::optional<TSalesBook>(const TSalesBook& proposed, bool canCancel)>;
 
+    /// Marks the constructor that works on the caller's settings object instead of a copy.
+    struct TSharedSettings {};
+    static constexpr TSharedSettings kShared{};
+
+    /// Works on its own copy of `settings`.
     explicit TDavBlag(TTaxPosSettings settings);
+    /// Works on `settings` itself (not owned; it outlives this object): the last invoice-book
+    /// numbers land in the settings root, which stores them.
+    TDavBlag(TTaxPosSettings& settings, TSharedSettings);
     ~TDavBlag();
     TDavBlag(TDavBlag&&) noexcept;
     TDavBlag& operator=(TDavBlag&&) noexcept;
@@ -50,10 +58,19 @@ public:
     void AttachDatabase(TDbConnection& connection, TDocManager& documents, TTableManager& tables);
     void SetErrorDialog(TErrorDialog dialog) { errorDialog_ = std::move(dialog); }
     void SetSalesBookDialog(TSalesBookDialog dialog) { salesBookDialog_ = std::move(dialog); }
+    /// The tax number of an operator's login (the user manager knows it); none when unknown.
+    void
+    SetOperatorTaxNumber(std::function<std::optional<std::string>(const std::string&)> source) {
+        operatorTaxNumber_ = std::move(source);
+    }
+    /// Called after the settings changed here (the last invoice-book numbers).
+    void SetSettingsChanged(std::function<void()> changed) {
+        settingsChanged_ = std::move(changed);
+    }
 
     /// New fiscal settings (e.g. received from the back office); the gateway gets them too.
     void SetSettings(const TTaxPosSettings& settings);
-    [[nodiscard]] const TTaxPosSettings& Settings() const { return settings_; }
+    [[nodiscard]] const TTaxPosSettings& Settings() const { return *settings_; }
     /// The program's temporary folder, handed to the gateway as its export folder.
     void SetTempFolder(const std::string& folder) { tempFolder_ = folder; }
     /// Time and message ids come through here so tests can pin them.
@@ -139,7 +156,10 @@ private:
         return messageIds_ ? messageIds_() : CreateMsgId();
     }
 
-    TTaxPosSettings settings_;
+    std::unique_ptr<TTaxPosSettings> ownSettings_; ///< null when working on shared settings
+    TTaxPosSettings* settings_;
+    std::function<std::optional<std::string>(const std::string&)> operatorTaxNumber_;
+    std::function<void()> settingsChanged_;
     std::unique_ptr<TSignManager> signManager_;
     std::string tempFolder_;
     std::function<TFursDateTime()> clock_;

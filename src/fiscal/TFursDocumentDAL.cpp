@@ -58,15 +58,6 @@ std::optional<std::string> TFursDocumentDAL::StoredEor(std::int64_t headerId) {
     return query->AsText("EOR");
 }
 
-std::optional<std::string> TFursDocumentDAL::UserTaxNumber(const std::string& login) {
-    auto query =
-        NewQuery("UserTaxNumber", &connection_, "SELECT TAX_ID FROM users WHERE LOGIN = :LOGIN");
-    query->SetParam("LOGIN", login);
-    if (!ExecQueryParam(query.get()) || query->RowCount() == 0)
-        return std::nullopt;
-    return query->AsText("TAX_ID");
-}
-
 std::optional<std::pair<std::string, std::string>>
 TFursDocumentDAL::PartnerTaxNumber(std::int64_t partnerId) {
     auto query = NewQuery("PartnerTaxNumber", &connection_,

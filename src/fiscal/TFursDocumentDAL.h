@@ -37,7 +37,6 @@ public:
     /// The stored EOR of a header; nullopt when the header is missing or the read failed.
     [[nodiscard]] std::optional<std::string> StoredEor(std::int64_t headerId);
     /// The tax number of a user; nullopt when there is no such user or the read failed.
-    [[nodiscard]] std::optional<std::string> UserTaxNumber(const std::string& login);
     /// Tax number and country of a partner; nullopt when missing.
     [[nodiscard]] std::optional<std::pair<std::string, std::string>>
     PartnerTaxNumber(std::int64_t partnerId);

@@ -204,7 +204,7 @@ std::unique_ptr<TPartner> TPartnerManager::New(const std::string& countryCode) {
 
 std::unique_ptr<TPartner> TPartnerManager::NewWithDefaults() const {
     auto partner = std::make_unique<TPartner>();
-    partner->UserOwner = currentUser_;
+    partner->UserOwner = CurrentUser();
     partner->TaxListed = false;
     partner->Active = true;
     partner->ZipId = "1"; // the placeholder postal code row
@@ -243,10 +243,10 @@ int TPartnerManager::WritePartner(TPartner& partner) {
 }
 
 int TPartnerManager::Save(TPartner& partner) {
-    partner.UserOwner = currentUser_;
+    partner.UserOwner = CurrentUser();
     partner.EntryDate = Now();
 
-    tables_.Log(currentUser_, 3,
+    tables_.Log(CurrentUser(), 3,
                 "Shranjevanje partnerja " + std::to_string(partner.Id) + ": \""
                     + partner.PartnerName + "\"",
                 "Vesk", 1);
@@ -269,7 +269,7 @@ int TPartnerManager::Save(TPartner& partner) {
         }
         for (auto& holder : *holders) {
             std::erase(holder->Roles, accounting);
-            holder->UserOwner = currentUser_;
+            holder->UserOwner = CurrentUser();
             holder->EntryDate = partner.EntryDate;
             if (!dal_->Replace(*holder)) {
                 LogMessage(4, "PartnerManager.Save: accounting role of partner "

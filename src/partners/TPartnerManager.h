@@ -7,6 +7,7 @@
 #include "partners/TPartnerDAL.h"
 #include "partners/TPartnerOrder.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,7 +37,13 @@ public:
     TPartnerManager& operator=(const TPartnerManager&) = delete;
 
     /// The login name written to `USER_OWNER` and the event log.
-    void SetCurrentUser(std::string login) { currentUser_ = std::move(login); }
+    void SetCurrentUser(std::string login) {
+        currentUser_ = [login = std::move(login)] { return login; };
+    }
+    /// Asked whenever a login is written, so it is always whoever is logged in by then.
+    void SetCurrentUserSource(std::function<std::string()> source) {
+        currentUser_ = std::move(source);
+    }
     /// Not owned; null (the default) copies nothing.
     void SetSatelliteCopier(IPartnerSatelliteCopier* copier) { copier_ = copier; }
     /// Not owned; null (the default) sends nothing.
@@ -165,7 +172,11 @@ private:
     std::unique_ptr<TDbRoutines> routines_;
     IPartnerSatelliteCopier* copier_ = nullptr;
     ISupportNotifier* notifier_ = nullptr;
-    std::string currentUser_;
+    [[nodiscard]] std::string CurrentUser() const {
+        return currentUser_ ? currentUser_() : std::string();
+    }
+
+    std::function<std::string()> currentUser_;
     std::string customerRole_;
     bool cached_ = false;
     bool cacheFilled_ = false;

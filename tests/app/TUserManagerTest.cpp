@@ -1,4 +1,4 @@
-#include "app/TUserManager.h"
+#include "users/TUserManager.h"
 
 #include "data/DbTestHelpers.h"
 #include "data/TDbConnection.h"

@@ -1,7 +1,6 @@
 #include "app/TfrmMain.h"
 
 #include "app/TMainCommandTarget.h"
-#include "app/TUser.h"
 #include "config/PasswordScrambling.h"
 #include "config/TTempFolder.h"
 #include "data/DbTestHelpers.h"
@@ -10,7 +9,9 @@
 #include "pos/TTouchTile.h"
 #include "pos/TfrmVpisVkr.h"
 #include "stock/TStockManager.h"
+#include "support/StatementCount.h"
 #include "support/TestDatabase.h"
+#include "users/TUser.h"
 
 #include <QApplication>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 namespace vesk {
@@ -132,6 +134,27 @@ TEST_F(TfrmMainTest, StartupWritesItsStepsInOrderAndLogsIn) {
     }
     EXPECT_EQ(log.find(Database().Params().Password), std::string::npos);
     EXPECT_EQ(LogWithoutClientId().find("1111"), std::string::npos);
+    form.FormClose();
+}
+
+// A remote back office is a LAN away, a millisecond a statement: the start-up reads every
+// variable at once and reaches the PIN pad in a handful of statements.
+TEST_F(TfrmMainTest, StartupReachesThePinPadInFewStatements) {
+    pins_ = {"1111"};
+    TfrmMain* shown = nullptr;
+    long long atPad = -1;
+    const auto pad = options_.ShowPad;
+    options_.ShowPad = [&](const QString& caption) {
+        if (atPad < 0 && shown)
+            atPad = test::TStatementCounter(shown->Context().Connection).Count();
+        return pad(caption);
+    };
+    TfrmMain form(options_);
+    shown = &form;
+    ASSERT_TRUE(form.FormCreate(ini_.string())) << Log();
+    std::cout << "[ statements ] start to PIN pad: " << atPad << "\n";
+    EXPECT_GT(atPad, 0);
+    EXPECT_LE(atPad, 10);
     form.FormClose();
 }
 
@@ -266,19 +289,19 @@ TEST_F(TfrmMainTest, DocumentAndFiscalManagersStartAndTheBusinessYearIsSetAtLogi
     TfrmMain form(options_);
     ASSERT_TRUE(form.FormCreate(ini_.string())) << Log();
     auto& context = form.Context();
-    ASSERT_NE(context.Documents, nullptr);
-    ASSERT_NE(context.DavBlag, nullptr);
-    ASSERT_NE(context.Stock, nullptr);
-    EXPECT_EQ(context.Documents->GetBusinessYear(), 2031);
+    ASSERT_NE(context.Documents(), nullptr);
+    ASSERT_NE(context.DavBlag(), nullptr);
+    ASSERT_NE(context.Stock(), nullptr);
+    EXPECT_EQ(context.Documents()->GetBusinessYear(), 2031);
     EXPECT_EQ(context.Settings->Session.BusinessYear, 2031u);
     EXPECT_EQ(context.Settings->GetAppVar("CURRENT_BUSINESS_YEAR"), "2031");
     // The rates are numbers as the back office writes them, not "22.000000".
     EXPECT_EQ(context.Settings->GetAppVar("TAX_HI"), "22");
     EXPECT_EQ(context.Settings->GetAppVar("TAX_LO"), "9.5");
-    EXPECT_EQ(context.DavBlag->CountUnsent(), 0) << "every demo receipt has its EOR";
+    EXPECT_EQ(context.DavBlag()->CountUnsent(), 0) << "every demo receipt has its EOR";
     form.FormClose();
-    EXPECT_EQ(context.DavBlag, nullptr);
-    EXPECT_EQ(context.Documents, nullptr);
+    EXPECT_EQ(context.DavBlag(), nullptr);
+    EXPECT_EQ(context.Documents(), nullptr);
 }
 
 // Without a business year in the database the document manager starts the calendar year.
@@ -315,7 +338,7 @@ TEST_F(TfrmMainTest, UnsentInvoicesAreWarnedAboutWhenFiscalVerificationIsOn) {
     TfrmMain form(options_);
     ASSERT_TRUE(form.FormCreate(ini_.string())) << Log();
     ASSERT_TRUE(form.Context().Settings->Session.TaxSettings.Active);
-    EXPECT_EQ(form.Context().DavBlag->CountUnsent(), 2);
+    EXPECT_EQ(form.Context().DavBlag()->CountUnsent(), 2);
     messages_.clear();
     form.StartupTimerFired();
     ASSERT_EQ(messages_.size(), 1) << messages_.join(QStringLiteral(" | ")).toStdString();
@@ -335,7 +358,7 @@ TEST_F(TfrmMainTest, UnsentInvoicesAreNotMentionedWithFiscalVerificationOff) {
     pins_ = {"1111"};
     TfrmMain form(options_);
     ASSERT_TRUE(form.FormCreate(ini_.string())) << Log();
-    EXPECT_EQ(form.Context().DavBlag->CountUnsent(), 1);
+    EXPECT_EQ(form.Context().DavBlag()->CountUnsent(), 1);
     messages_.clear();
     form.StartupTimerFired();
     EXPECT_TRUE(messages_.isEmpty()) << messages_.join(QStringLiteral(" | ")).toStdString();
@@ -353,7 +376,7 @@ TEST_F(TfrmMainTest, InventoryModeEndsTheProgramWithTheNotice) {
     };
     TfrmMain form(options_);
     ASSERT_TRUE(form.FormCreate(ini_.string())) << Log();
-    ASSERT_EQ(form.Context().Stock->GetMode(), TStockManagerMode::smmInventory);
+    ASSERT_EQ(form.Context().Stock()->GetMode(), TStockManagerMode::smmInventory);
     messages_.clear();
     form.StartupTimerFired();
     ASSERT_EQ(messages_.size(), 1);
@@ -376,7 +399,7 @@ TEST_F(TfrmMainTest, FiscalClientAsksForInvoiceBookNumbersWithTheDialog) {
     TfrmMain form(options_);
     ASSERT_TRUE(form.FormCreate(ini_.string())) << Log();
     auto& context = form.Context();
-    auto document = context.Documents->Load(903);
+    auto document = context.Documents()->Load(903);
     ASSERT_NE(document, nullptr);
     ASSERT_EQ(document->GetParam("FURS_VKR_ID"), "57,3,AB12-0012345");
 
@@ -394,11 +417,11 @@ TEST_F(TfrmMainTest, FiscalClientAsksForInvoiceBookNumbersWithTheDialog) {
         ASSERT_NE(cancel, nullptr);
         QTest::mouseClick(cancel, Qt::LeftButton);
     });
-    EXPECT_FALSE(context.DavBlag->SendToFurs(*document, TFursParties{}, 0, false));
+    EXPECT_FALSE(context.DavBlag()->SendToFurs(*document, TFursParties{}, 0, false));
     EXPECT_EQ(shown, (TSalesBook{"57", "3", "AB12-0012345"}));
     EXPECT_EQ(raw.One("SELECT IFNULL(FURS_ID, \"\") FROM doc_headers WHERE ID = 903"), "")
         << "a cancelled book dialog stores nothing";
-    EXPECT_EQ(context.DavBlag->CountUnsent(), 1);
+    EXPECT_EQ(context.DavBlag()->CountUnsent(), 1);
     form.FormClose();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "config/TAppSettings.h"
+#include "core/TAppRoot.h"
 #include "data/TDbConnection.h"
-#include "documents/TDbDocEnvironment.h"
+#include "documents/IDocEnvironment.h"
 #include "documents/TDocManager.h"
+#include "platform/TSystemClock.h"
 #include "support/TestDatabase.h"
 #include "support/TestSql.h"
 
@@ -15,14 +18,15 @@
 
 namespace vesk::test {
 
-/// One till on the suite's demo database: its own connection, environment and manager.
+/// One till on the suite's demo database: its own connection and the managers the
+/// composition root makes on it, in the name of "admin".
 struct TTill {
     explicit TTill(const TConnectionParams& params, IDocProcessing* processing = nullptr)
         : Connection(params)
-        , Environment(&Connection, "admin") {
-        Ok = Connection.Connect();
-        Manager = std::make_unique<TDocManager>(&Connection, &Environment, processing);
-    }
+        , Root(Settings, Connection, Clock)
+        , Ok(Start(processing))
+        , Manager(Root.Documents())
+        , Environment(*Root.DocEnvironment()) {}
 
     /// A new document of the type holding the products with their quantities.
     std::unique_ptr<TDocument> NewDocument(int type, int partner,
@@ -37,9 +41,21 @@ struct TTill {
     }
 
     TDbConnection Connection;
-    TDbDocEnvironment Environment;
-    std::unique_ptr<TDocManager> Manager;
+    TAppSettings Settings;
+    TSystemClock Clock;
+    TAppRoot Root;
     bool Ok = false;
+    TDocManager* Manager = nullptr; ///< the root's
+    IDocEnvironment& Environment;   ///< the root's
+
+private:
+    bool Start(IDocProcessing* processing) {
+        const bool connected = Connection.Connect();
+        Root.SetDocProcessing(processing);
+        Root.CreateUserManager(false);
+        Root.UseOperator("admin");
+        return Root.ConnectManagers(TAppRoot::TUpTo::Stock) && connected;
+    }
 };
 
 /// Suites on the demo database with one till and a raw connection to look at the tables.

@@ -450,16 +450,37 @@ TEST_F(TDocManagerTest, ATriggerThatRefusesARowRollsTheSaveBack) {
     }
 }
 
+// A save that fails inside the data access is rolled back, but its business-log row is not:
+// the failure stays on record.
+TEST_F(TDocManagerTest, ASaveErrorIsRememberedAfterTheRollback) {
+    const auto logged = [&] {
+        return Count("SELECT COUNT(*) FROM log WHERE NOTES = "
+                     "'Napaka pri shranjevanju dokumenta: Document params save error!'");
+    };
+    const int before = logged();
+    ASSERT_TRUE(Sql().Exec("CREATE TRIGGER refuse BEFORE INSERT ON doc_params FOR EACH ROW "
+                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'"));
+    auto document = Till().NewDocument(1, 1, {{1, 1}});
+    document->AddParam("P", "1");
+    EXPECT_EQ(Manager().Save(document.get(), false, false), 0);
+    ASSERT_TRUE(Sql().Exec("DROP TRIGGER refuse"));
+    EXPECT_EQ(logged(), before + 1);
+}
+
 // Rates that cannot be read are no 0 % rates: the save fails instead of storing a sale whose
 // tax rows say nothing is owed.
 TEST_F(TDocManagerTest, UnreadableTaxRatesFailTheSave) {
     auto document = Till().NewDocument(1, 1, {{1, 1}});
-    // A till of its own, so no rate read before is remembered.
-    TTill till(Database().Params());
-    ASSERT_TRUE(till.Ok);
-    ASSERT_TRUE(Sql().Exec("RENAME TABLE taxes TO taxes_away"));
+    // A till of its own that starts without the rates, so none read before is remembered.
     const int before = AllRows();
-    const int result = till.Manager->Save(document.get(), false, false);
+    ASSERT_TRUE(Sql().Exec("RENAME TABLE taxes TO taxes_away"));
+    int result = -1;
+    {
+        TTill till(Database().Params());
+        EXPECT_TRUE(till.Ok);
+        if (till.Ok)
+            result = till.Manager->Save(document.get(), false, false);
+    }
     ASSERT_TRUE(Sql().Exec("RENAME TABLE taxes_away TO taxes"));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(AllRows(), before);

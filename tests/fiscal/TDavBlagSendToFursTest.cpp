@@ -1,6 +1,10 @@
+#include "config/TAppSettings.h"
+#include "config/TPaths.h"
+#include "config/TTempFolder.h"
+#include "core/TAppRoot.h"
 #include "data/TDbConnection.h"
 #include "data/TTableManager.h"
-#include "documents/TDbDocEnvironment.h"
+#include "documents/IDocEnvironment.h"
 #include "documents/TDocManager.h"
 #include "fiscal/TDavBlag.h"
 #include "fiscal/fakes/TFakeFurs.h"
@@ -8,6 +12,7 @@
 #include "platform/TSystemClock.h"
 #include "support/TestDatabase.h"
 #include "support/TestSql.h"
+#include "users/TUserManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -30,19 +35,29 @@ protected:
         ASSERT_TRUE(pki.Ok());
         ASSERT_TRUE(connection.Connect());
         ASSERT_TRUE(sql.Connected());
-        tables = std::make_unique<TTableManager>(connection, clock);
-        documents = std::make_unique<TDocManager>(&connection, &environment);
+        root.CreateUserManager(false);
+        root.UseOperator("admin");
+        ASSERT_TRUE(root.ConnectManagers(TAppRoot::TUpTo::Stock));
+        tables = root.Tables();
+        documents = root.Documents();
     }
 
     std::unique_ptr<TDavBlag> Client(const std::string& url, unsigned timeoutMs = 4000) {
         TTaxPosSettings settings = pki.Settings(url, "https://localhost:1/none");
         settings.TimeOut = timeoutMs;
         auto davBlag = std::make_unique<TDavBlag>(settings);
-        davBlag->AttachDatabase(connection, *documents, *tables);
+        Attach(*davBlag);
         davBlag->SetErrorDialog([this](const std::string& title, const std::string& text) {
             dialogs.push_back(title + ": " + text);
         });
         return davBlag;
+    }
+
+    /// The database side as the root wires it for its own fiscal client.
+    void Attach(TDavBlag& davBlag) {
+        davBlag.AttachDatabase(connection, *documents, *tables);
+        davBlag.SetOperatorTaxNumber(
+            [this](const std::string& login) { return root.Users()->TaxId(login); });
     }
 
     // A receipt at 22 %, 9.5 % and 5 %, saved and paid.
@@ -51,7 +66,7 @@ protected:
         for (const auto& [productId, qty] :
              std::vector<std::pair<int, double>>{{1, 2}, {59, 1}, {86, 1}})
             document->AddSpecification(std::make_unique<TDocItem>(
-                document.get(), environment.LoadProduct(productId), qty, 1.0, 0.0));
+                document.get(), root.DocEnvironment()->LoadProduct(productId), qty, 1.0, 0.0));
         document->RecalcDocValues();
         document->ValuePayed = document->ValueRetailWithTax;
         document->UserOwnerId = operatorLogin;
@@ -86,9 +101,10 @@ protected:
     TDbConnection connection{Database().Params()};
     test::TestSql sql{Database().Params()};
     TSystemClock clock;
-    TDbDocEnvironment environment{&connection, "admin"};
-    std::unique_ptr<TTableManager> tables;
-    std::unique_ptr<TDocManager> documents;
+    TAppSettings tillSettings;
+    TAppRoot root{tillSettings, connection, clock};
+    TTableManager* tables = nullptr;  ///< the root's
+    TDocManager* documents = nullptr; ///< the root's
     std::vector<std::string> dialogs;
 };
 
@@ -254,7 +270,7 @@ TEST_F(TDavBlagSendToFursTest, InvoiceBookRegistration) {
     settings.TaxMode = TTaxMode::tmVkr;
     settings.LastSalesBook = {"41", "2", "ABCD-0001234"};
     TDavBlag davBlag(settings);
-    davBlag.AttachDatabase(connection, *documents, *tables);
+    Attach(davBlag);
     std::vector<std::pair<TSalesBook, bool>> shown;
     bool cancel = true;
     davBlag.SetSalesBookDialog(
@@ -288,6 +304,40 @@ TEST_F(TDavBlagSendToFursTest, InvoiceBookRegistration) {
     EXPECT_EQ(LogRows("Dokument " + document->DocUniqId()
                       + " je poslan na FURS v % ms. Poslan kot VKR: 42,2,ABCD-0001234"),
               1);
+}
+
+// The invoice book's last numbers are a setting of the workstation: the fiscal client changes
+// the root's own settings, which store them, so the next start proposes the next number.
+TEST_F(TDavBlagSendToFursTest, LastInvoiceBookNumbersSurviveARestart) {
+    TFakeFurs fake(pki);
+    test::TTempFolder folder("salesbook");
+    const auto ini = folder.Path() / "till.ini";
+    {
+        TAppSettings till;
+        till.Session.TaxSettings = pki.Settings(fake.Url(), "https://localhost:1/none");
+        till.Session.TaxSettings.TaxMode = TTaxMode::tmVkr;
+        till.Session.TaxSettings.LastSalesBook = {"41", "2", "ABCD-0001234"};
+        TAppRoot tillRoot(till, connection, clock);
+        int saves = 0;
+        tillRoot.SetSettingsChanged([&] {
+            ++saves;
+            (void)till.Save(ini, nullptr);
+        });
+        tillRoot.CreateUserManager(false);
+        tillRoot.UseOperator("admin");
+        ASSERT_TRUE(tillRoot.ConnectManagers());
+        tillRoot.DavBlag()->SetSalesBookDialog(
+            [](const TSalesBook& proposed, bool) -> std::optional<TSalesBook> { return proposed; });
+        auto document = SavedReceipt();
+        EXPECT_TRUE(tillRoot.DavBlag()->SendToFurs(*document, nullptr, 0, false));
+        EXPECT_EQ(till.Session.TaxSettings.LastSalesBook, (TSalesBook{"42", "2", "ABCD-0001234"}))
+            << "the root's settings, not a copy";
+        EXPECT_EQ(saves, 1);
+    }
+    TAppSettings restarted;
+    TPaths paths;
+    restarted.Load(ini, paths, nullptr);
+    EXPECT_EQ(restarted.Session.TaxSettings.LastSalesBook, (TSalesBook{"42", "2", "ABCD-0001234"}));
 }
 
 } // namespace

@@ -1,16 +1,15 @@
 #include "fiscal/TFursResender.h"
 
+#include "config/TAppSettings.h"
+#include "core/TAppRoot.h"
 #include "data/TDbConnection.h"
-#include "data/TTableManager.h"
-#include "documents/TDbDocEnvironment.h"
+#include "documents/IDocEnvironment.h"
 #include "documents/TDocManager.h"
 #include "fiscal/TDavBlag.h"
 #include "fiscal/fakes/TFakeFurs.h"
 #include "fiscal/fakes/TFursTestPki.h"
 #include "platform/TSystemClock.h"
 #include "stock/TDocProcessing.h"
-#include "stock/TStockManager.h"
-#include "stock/TTableManagerStockTables.h"
 #include "support/TestDatabase.h"
 #include "support/TestSql.h"
 
@@ -32,55 +31,54 @@ std::string ClosedUrl() {
     return "https://localhost:" + std::to_string(TFakeFurs::ClosedPort()) + "/v1/cash_registers";
 }
 
-/// A till as the start-up wires it: document manager, processing, fiscal client, resender.
+/// A till as the start-up wires it: the managers from the composition root, the processing
+/// with the resender as its fiscal step.
 struct TFiscalTill {
     TFiscalTill(const TConnectionParams& params, const std::string& url)
         : Connection(params)
-        , Connected(Connection.Connect())
-        , TableManager(Connection, Clock)
-        , Tables(TableManager)
-        , Environment(&Connection, "admin")
-        , Stock(&Connection, &Tables)
-        , Documents(&Connection, &Environment)
-        , DavBlag(Settings(url))
-        , Resender(Connection, Documents, DavBlag)
-        , Processing(Documents, Environment, Stock, TableManager, {2, params.Database, {}, {}}) {
-        DavBlag.AttachDatabase(Connection, Documents, TableManager);
-        DavBlag.SetErrorDialog(
+        , Root(AppSettings, Connection, Clock) {
+        AppSettings.Session.TaxSettings = Fiscal(url);
+        const bool connected = Connection.Connect();
+        Root.CreateUserManager(false);
+        Root.UseOperator("admin");
+        Connected = connected && Root.ConnectManagers();
+        if (!Connected)
+            return;
+        Resender = std::make_unique<TFursResender>(Connection, *Root.Documents(), *Root.DavBlag());
+        Processing = std::make_unique<TDocProcessing>(
+            *Root.Documents(), *Root.DocEnvironment(), *Root.Stock(), *Root.Tables(),
+            TDocProcessingSettings{2, params.Database, {}, {}});
+        Root.DavBlag()->SetErrorDialog(
             [this](const std::string& title, const std::string&) { Dialogs.push_back(title); });
-        Processing.SetFiscal(&Resender);
-        Documents.SetProcessing(&Processing);
+        Processing->SetFiscal(Resender.get());
+        Root.Documents()->SetProcessing(Processing.get());
     }
-    static TTaxPosSettings Settings(const std::string& url) {
+    static TTaxPosSettings Fiscal(const std::string& url) {
         auto settings = TFursTestPki::Instance().Settings(url, "https://localhost:1/none");
         settings.TimeOut = 3000;
         return settings;
     }
-    void PointTo(const std::string& url) { DavBlag.SetSettings(Settings(url)); }
+    void PointTo(const std::string& url) { Root.DavBlag()->SetSettings(Fiscal(url)); }
 
     /// A paid receipt saved through the document manager; its header id.
     std::unique_ptr<TDocument> Sale() {
-        auto document = Documents.New(1, 0);
+        auto document = Root.Documents()->New(1, 0);
         for (const auto& [productId, qty] : std::vector<std::pair<int, double>>{{1, 2}, {59, 1}})
             document->AddSpecification(std::make_unique<TDocItem>(
-                document.get(), Environment.LoadProduct(productId), qty, 1.0, 0.0));
+                document.get(), Root.DocEnvironment()->LoadProduct(productId), qty, 1.0, 0.0));
         document->RecalcDocValues();
         document->ValuePayed = document->ValueRetailWithTax;
-        SaveResult = Documents.Save(document.get(), false, false);
+        SaveResult = Root.Documents()->Save(document.get(), false, false);
         return document;
     }
 
     TDbConnection Connection;
-    bool Connected;
+    TAppSettings AppSettings;
     TSystemClock Clock;
-    TTableManager TableManager;
-    TTableManagerStockTables Tables;
-    TDbDocEnvironment Environment;
-    TStockManager Stock;
-    TDocManager Documents;
-    TDavBlag DavBlag;
-    TFursResender Resender;
-    TDocProcessing Processing;
+    TAppRoot Root;
+    bool Connected = false;
+    std::unique_ptr<TFursResender> Resender;
+    std::unique_ptr<TDocProcessing> Processing;
     std::vector<std::string> Dialogs;
     int SaveResult = 0;
 };
@@ -129,7 +127,7 @@ TEST_F(TFursResenderTest, ASavedSaleIsRegisteredWithItsEor) {
     EXPECT_EQ(Eor(till.SaveResult), request.Eor);
     EXPECT_EQ(sale->ZOI, Zoi(till.SaveResult));
     EXPECT_TRUE(sale->Warnings.empty()) << ::testing::PrintToString(sale->Warnings);
-    EXPECT_EQ(till.Resender.CountUnsent(), 0);
+    EXPECT_EQ(till.Resender->CountUnsent(), 0);
 }
 
 // With the service down the sale is stored with its mark and no EOR, the operator is told,
@@ -146,11 +144,11 @@ TEST_F(TFursResenderTest, AnUnsentSaleIsResentOnceWhenTheServiceIsBack) {
     EXPECT_TRUE(sale->EOR.empty());
     EXPECT_FALSE(sale->Warnings.empty());
     EXPECT_EQ(till.Dialogs.size(), 1u);
-    EXPECT_EQ(till.Resender.CountUnsent(), 1);
+    EXPECT_EQ(till.Resender->CountUnsent(), 1);
 
     // Still down, three days later: it stays unsent and is flagged with its age.
-    till.Resender.SetClock([] { return TDateTime(TDateTime::Now().Days() + 3); });
-    auto late = till.Resender.Resend(false);
+    till.Resender->SetClock([] { return TDateTime(TDateTime::Now().Days() + 3); });
+    auto late = till.Resender->Resend(false);
     ASSERT_EQ(late.Lines.size(), 1u);
     EXPECT_EQ(late.FailedCount(), 1);
     ASSERT_EQ(late.Overdue.size(), 1u);
@@ -159,7 +157,7 @@ TEST_F(TFursResenderTest, AnUnsentSaleIsResentOnceWhenTheServiceIsBack) {
 
     TFakeFurs fake(pki);
     till.PointTo(fake.Url());
-    const auto report = till.Resender.Resend(false);
+    const auto report = till.Resender->Resend(false);
     EXPECT_EQ(report.RegisteredCount(), 1);
     ASSERT_EQ(fake.Requests().size(), 1u);
     const auto request = fake.Requests()[0];
@@ -169,7 +167,7 @@ TEST_F(TFursResenderTest, AnUnsentSaleIsResentOnceWhenTheServiceIsBack) {
     EXPECT_EQ(Eor(till.SaveResult), request.Eor);
     EXPECT_TRUE(report.Overdue.empty());
 
-    const auto again = till.Resender.Resend(false);
+    const auto again = till.Resender->Resend(false);
     EXPECT_TRUE(again.Lines.empty());
     EXPECT_EQ(fake.Requests().size(), 1u) << "nothing is registered twice";
 }
@@ -192,8 +190,8 @@ TEST_F(TFursResenderTest, TwoResendersRegisterEachInvoiceOnce) {
     TFiscalTill second(Database().Params(), fake.Url());
     ASSERT_TRUE(first.Connected && second.Connected);
     TFursResendReport firstReport, secondReport;
-    std::thread a([&] { firstReport = first.Resender.Resend(false); });
-    std::thread b([&] { secondReport = second.Resender.Resend(false); });
+    std::thread a([&] { firstReport = first.Resender->Resend(false); });
+    std::thread b([&] { secondReport = second.Resender->Resend(false); });
     a.join();
     b.join();
 
@@ -224,7 +222,7 @@ TEST_F(TFursResenderTest, AnUnverifiedAnswerIsKeptApartAndNotResent) {
     EXPECT_THAT(::testing::PrintToString(sale->Warnings), HasSubstr("ni pravilno podpisan"));
 
     fake.SetMode(TFakeFursMode::Eor);
-    const auto report = till.Resender.Resend(false);
+    const auto report = till.Resender->Resend(false);
     EXPECT_EQ(report.RegisteredCount(), 0);
     EXPECT_EQ(fake.Requests().size(), 1u) << "not registered a second time";
     EXPECT_EQ(Eor(till.SaveResult), "");

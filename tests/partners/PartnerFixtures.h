@@ -3,6 +3,8 @@
 // A partner manager on a fresh demo database, with a pinned clock and a second, raw
 // connection that shows what really reached the database.
 
+#include "config/TAppSettings.h"
+#include "core/TAppRoot.h"
 #include "data/TDbConnection.h"
 #include "data/TTableManager.h"
 #include "partners/IPartnerSatelliteCopier.h"
@@ -64,13 +66,17 @@ protected:
     void SetUp() override {
         connection_.SetParams(Database().Params());
         ASSERT_TRUE(connection_.Connect()) << connection_.LastError();
-        tables_ = std::make_unique<TTableManager>(connection_, clock_);
-        manager_ = std::make_unique<TPartnerManager>(connection_, *tables_, clock_);
-        manager_->SetCurrentUser("blagajna");
+        root_ = std::make_unique<TAppRoot>(settings_, connection_, clock_);
+        root_->CreateUserManager(false);
+        root_->UseOperator("blagajna");
+        ASSERT_TRUE(root_->ConnectManagers(TAppRoot::TUpTo::Partners));
+        tables_ = root_->Tables();
+        manager_ = root_->Partners();
     }
     void TearDown() override {
-        manager_.reset();
-        tables_.reset();
+        manager_ = nullptr;
+        tables_ = nullptr;
+        root_.reset();
         connection_.Disconnect();
     }
     /// A value as another workstation reads it (utf8mb4 session).
@@ -87,8 +93,10 @@ protected:
 
     FixedClock clock_;
     TDbConnection connection_;
-    std::unique_ptr<TTableManager> tables_;
-    std::unique_ptr<TPartnerManager> manager_;
+    TAppSettings settings_;
+    std::unique_ptr<TAppRoot> root_;
+    TTableManager* tables_ = nullptr;    ///< the root's
+    TPartnerManager* manager_ = nullptr; ///< the root's
 };
 
 } // namespace vesk::test

@@ -6,9 +6,9 @@
 #include <httplib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
-#include <chrono>
 #include <thread>
 
 namespace vesk {

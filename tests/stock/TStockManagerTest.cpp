@@ -1,5 +1,7 @@
 #include "stock/TStockManager.h"
 
+#include "config/TAppSettings.h"
+#include "core/TAppRoot.h"
 #include "data/ExecQuery.h"
 #include "data/TDataset.h"
 #include "data/TDbConnection.h"
@@ -34,22 +36,34 @@ public:
     std::vector<int> Deleted;
 };
 
-/// The till's side of one workstation: its connection, tables and stock manager.
+/// The till's side of one workstation: its connection and the managers the composition
+/// root makes on it, up to the stock manager.
 struct Till {
     explicit Till(const TConnectionParams& params, ISatelliteCopier* copier = nullptr)
         : Connection(params)
         , Connected(Connection.Connect())
-        , TableManager(Connection, Clock)
-        , Tables(TableManager) {
+        , Root(Settings, Connection, Clock)
+        , Started(Start(copier))
+        , Tables(*Root.Tables())
+        , Manager(Root.Stock()) {
         EXPECT_TRUE(Connected);
-        Manager = std::make_unique<TStockManager>(&Connection, &Tables, copier);
+        EXPECT_TRUE(Started);
     }
     TDbConnection Connection;
     bool Connected;
     TSystemClock Clock;
-    TTableManager TableManager;
+    TAppSettings Settings;
+    TAppRoot Root;
+    bool Started;
+    /// The stock manager's view of the root's table manager.
     TTableManagerStockTables Tables;
-    std::unique_ptr<TStockManager> Manager;
+    TStockManager* Manager = nullptr; ///< the root's
+
+private:
+    bool Start(ISatelliteCopier* copier) {
+        Root.SetStockSatelliteCopier(copier);
+        return Root.ConnectManagers(TAppRoot::TUpTo::Stock);
+    }
 };
 
 class TStockManagerTest : public test::DemoDatabaseTest {

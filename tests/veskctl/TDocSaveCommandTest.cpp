@@ -1,5 +1,6 @@
 #include "veskctl/commands/TDocSaveCommand.h"
 
+#include "config/TTempFolder.h"
 #include "support/TestDatabase.h"
 #include "support/TestServer.h"
 #include "support/TestSql.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
@@ -152,6 +154,31 @@ private:
 
 class TDocSaveCommandTest : public test::DemoDatabaseTest {};
 
+/// Statements in the SQL log: each one run leaves one timing line.
+int LoggedStatements(const std::string& log) {
+    int count = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("ExecQuery (") != std::string::npos
+            || line.find("ExecQueryParam SQL (") != std::string::npos)
+            ++count;
+    return count;
+}
+
+// A save from the command line is a LAN round trip per statement: the variables come from
+// one read of the table, not one read each. It took 31 statements when every variable was
+// read on its own; the aim is 15, and the bound keeps what is reached so far.
+TEST_F(TDocSaveCommandTest, SaveSendsFewStatements) {
+    test::TTempFolder folder("docsave");
+    const auto saved = RunVeskctl({"doc", "save"}, Database().Name(),
+                                  {"--type", "1", "--partner", "2", "1:2", "2:2:2.00:10"});
+    ASSERT_EQ(saved.ExitCode, 0) << saved.Err;
+    const int statements = LoggedStatements(folder.Log());
+    std::cout << "[ statements ] veskctl doc save: " << statements << "\n";
+    EXPECT_GT(statements, 5) << "the log shows the statements\n" << folder.Log();
+    EXPECT_LE(statements, 21) << folder.Log();
+}
+
 TEST_F(TDocSaveCommandTest, SavesADocumentAndShowsItAsJson) {
     // Espresso at its price, two coffees with milk at 2.00 with 10 % off.
     const auto saved = RunVeskctl({"doc", "save"}, Database().Name(),
@@ -281,7 +308,7 @@ TEST_F(TDocSaveCommandTest, FailuresGiveTheServersReason) {
 
 TEST_F(TDocSaveCommandTest, ALostConnectionIsReportedAsOne) {
     const auto server = test::TestServer::Database();
-    TCuttingRelay relay("product_prices", server.Host, static_cast<int>(server.Port));
+    TCuttingRelay relay("view_stock", server.Host, static_cast<int>(server.Port));
     std::vector<std::string> words = {"doc",        "save",
                                       "--host",     "127.0.0.1",
                                       "--port",     std::to_string(relay.Port()),

@@ -26,18 +26,22 @@ int TDocExportCommand::Run(const TAdminArgs& args, const TAdminContext& context)
     if (!database)
         return exitCode;
     TDocXmlSession session(*database, "veskctl");
+    if (!session.Ok()) {
+        *context.Err << "veskctl doc export: the managers could not be started\n";
+        return 1;
+    }
     std::unique_ptr<TDocument> document;
     int id = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), id);
     if (error == std::errc() && end == number.data() + number.size())
-        document = session.Documents.Load(id);
+        document = session.Documents().Load(id);
     else
-        document = session.Documents.Load(number);
+        document = session.Documents().Load(number);
     if (!document) {
         *context.Err << "veskctl doc export: there is no document " << number << "\n";
         return 1;
     }
-    *context.Out << session.Xml.DocumentToXmlStr(*document, args.Flag("ean"));
+    *context.Out << session.Xml().DocumentToXmlStr(*document, args.Flag("ean"));
     for (const auto& message : document->Errors)
         *context.Err << "warning: " << message << "\n";
     return 0;

@@ -50,7 +50,11 @@ int TDocImportCommand::Run(const TAdminArgs& args, const TAdminContext& context)
     if (!database)
         return exitCode;
     TDocXmlSession session(*database, args.Option("user").value_or("veskctl"));
-    auto document = session.Xml.DocumentFromXmlStr(text, args.Flag("ean"));
+    if (!session.Ok()) {
+        *context.Err << "veskctl doc import: the managers could not be started\n";
+        return 1;
+    }
+    auto document = session.Xml().DocumentFromXmlStr(text, args.Flag("ean"));
     if (!document) {
         *context.Err << "veskctl doc import: " << file
                      << " is not a document this database accepts (see the log)\n";
@@ -63,7 +67,7 @@ int TDocImportCommand::Run(const TAdminArgs& args, const TAdminContext& context)
     document->Uniq = 0;
     document->SetDocId(0);
     document->RecalcDocValues();
-    const int id = session.Documents.Save(document.get(), false, false);
+    const int id = session.Documents().Save(document.get(), false, false);
     if (id <= 0) {
         *context.Err << "veskctl doc import: the document was not saved\n";
         for (const auto& message : document->Errors)

@@ -3,8 +3,9 @@
 #include "data/TDbConnection.h"
 #include "data/TMoneyFormatter.h"
 #include "documents/DocSqlValues.h"
-#include "documents/TDbDocEnvironment.h"
+#include "documents/IDocEnvironment.h"
 #include "documents/TDocManager.h"
+#include "veskctl/commands/TCommandRoot.h"
 #include "veskctl/commands/TItemArgs.h"
 #include "veskctl/commands/TServerOptions.h"
 
@@ -74,8 +75,15 @@ int TDocSaveCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
     if (!database)
         return exitCode;
     TDbConnection& connection = *database;
-    TDbDocEnvironment environment(&connection, args.Option("operator").value_or("veskctl"));
-    TDocManager manager(&connection, &environment);
+    TCommandRoot command(connection, args.Option("operator").value_or("veskctl"));
+    if (!command.Ok()) {
+        if (ReportLostConnection(connection, context))
+            return 1;
+        *context.Err << "veskctl doc save: the managers could not be started\n";
+        return 1;
+    }
+    TDocManager& manager = *command.Root().Documents();
+    IDocEnvironment& environment = *command.Root().DocEnvironment();
     auto document = manager.New(*type, *partner);
     if (document->DocTypeId() != *type) {
         if (ReportLostConnection(connection, context))

@@ -2,8 +2,8 @@
 
 #include "data/TDbConnection.h"
 #include "documents/DocSqlValues.h"
-#include "documents/TDbDocEnvironment.h"
 #include "documents/TDocManager.h"
+#include "veskctl/commands/TCommandRoot.h"
 #include "veskctl/commands/TServerOptions.h"
 
 #include <charconv>
@@ -97,8 +97,12 @@ int TDocShowCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
     if (!database)
         return exitCode;
     TDbConnection& connection = *database;
-    TDbDocEnvironment environment(&connection, "veskctl");
-    TDocManager manager(&connection, &environment);
+    TCommandRoot command(connection, "veskctl", TAppRoot::TUpTo::Stock);
+    if (!command.Ok()) {
+        *context.Err << "veskctl doc show: the managers could not be started\n";
+        return 1;
+    }
+    TDocManager& manager = *command.Root().Documents();
     std::unique_ptr<TDocument> document;
     int id = 0;
     const auto [end, parseError] =

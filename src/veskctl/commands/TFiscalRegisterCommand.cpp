@@ -5,13 +5,13 @@
 #include "config/TTaxSettingsBlock.h"
 #include "data/TDbConnection.h"
 #include "data/TTableManager.h"
-#include "documents/TDbDocEnvironment.h"
 #include "documents/TDocManager.h"
 #include "fiscal/TDavBlag.h"
 #include "fiscal/TFursDocumentDAL.h"
 #include "fiscal/TFursDocumentMapper.h"
 #include "fiscal/TFursFormat.h"
 #include "platform/TSystemClock.h"
+#include "veskctl/commands/TCommandRoot.h"
 #include "veskctl/commands/TFiscalOptions.h"
 #include "veskctl/commands/TServerOptions.h"
 
@@ -64,10 +64,12 @@ int TFiscalRegisterCommand::Run(const TAdminArgs& args, const TAdminContext& con
     if (!database)
         return exitCode;
     TDbConnection& connection = *database;
-    TSystemClock clock;
-    TTableManager tables(connection, clock);
-    TDbDocEnvironment environment(&connection, "veskctl");
-    TDocManager documents(&connection, &environment);
+    TCommandRoot command(connection, "veskctl");
+    if (!command.Ok()) {
+        *context.Err << Prefix << "the managers could not be started\n";
+        return 1;
+    }
+    TDocManager& documents = *command.Root().Documents();
     auto document = documents.Load(number);
     if (!document || document->Uniq < 1) {
         *context.Err << Prefix << "document " << number << " not found\n";
@@ -84,8 +86,9 @@ int TFiscalRegisterCommand::Run(const TAdminArgs& args, const TAdminContext& con
         return 1;
     }
 
-    TDavBlag davBlag(settings);
-    davBlag.AttachDatabase(connection, documents, tables);
+    // The root's fiscal client, on the settings of this command.
+    TDavBlag& davBlag = *command.Root().DavBlag();
+    davBlag.SetSettings(settings);
     TFursParties parties = davBlag.ResolveParties(*document, nullptr);
     if (const auto taxNumber = args.Option("tax-number"))
         parties.CompanyTaxNumber = *taxNumber;

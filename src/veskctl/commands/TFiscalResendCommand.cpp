@@ -1,12 +1,10 @@
 #include "veskctl/commands/TFiscalResendCommand.h"
 
 #include "data/TDbConnection.h"
-#include "data/TTableManager.h"
-#include "documents/TDbDocEnvironment.h"
 #include "documents/TDocManager.h"
 #include "fiscal/TDavBlag.h"
 #include "fiscal/TFursResender.h"
-#include "platform/TSystemClock.h"
+#include "veskctl/commands/TCommandRoot.h"
 #include "veskctl/commands/TFiscalOptions.h"
 #include "veskctl/commands/TServerOptions.h"
 
@@ -41,12 +39,15 @@ int TFiscalResendCommand::Run(const TAdminArgs& args, const TAdminContext& conte
     if (!database)
         return exitCode;
     TDbConnection& connection = *database;
-    TSystemClock clock;
-    TTableManager tables(connection, clock);
-    TDbDocEnvironment environment(&connection, "veskctl");
-    TDocManager documents(&connection, &environment);
-    TDavBlag davBlag(settings);
-    davBlag.AttachDatabase(connection, documents, tables);
+    TCommandRoot command(connection, "veskctl");
+    if (!command.Ok()) {
+        *context.Err << Prefix << "the managers could not be started\n";
+        return 1;
+    }
+    TDocManager& documents = *command.Root().Documents();
+    // The root's fiscal client, on the settings of this command.
+    TDavBlag& davBlag = *command.Root().DavBlag();
+    davBlag.SetSettings(settings);
     davBlag.SetErrorDialog([&context](const std::string& title, const std::string& text) {
         std::string line = title + ": " + text;
         for (auto& c : line)

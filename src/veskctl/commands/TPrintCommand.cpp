@@ -1,18 +1,19 @@
 #include "veskctl/commands/TPrintCommand.h"
 
 #include "config/TPaths.h"
+#include "core/DocRecords.h"
 #include "data/TDbConnection.h"
 #include "data/TTableManager.h"
-#include "documents/TDbDocEnvironment.h"
+#include "documents/IDocEnvironment.h"
 #include "documents/TDocManager.h"
 #include "documents/TDocument.h"
 #include "fiscal/TFursFormat.h"
 #include "partners/TPartnerManager.h"
-#include "platform/TSystemClock.h"
 #include "printing/TPrintManager.h"
 #include "printing/TmodMain.h"
 #include "printing/qt/TQtHeadless.h"
 #include "printing/qt/TQtPageOutput.h"
+#include "veskctl/commands/TCommandRoot.h"
 #include "veskctl/commands/TServerOptions.h"
 
 #include <charconv>
@@ -21,19 +22,6 @@
 
 namespace vesk::admin {
 namespace {
-
-TDocPartner ToDocPartner(const TPartner& partner) {
-    TDocPartner result;
-    result.Id = partner.Id;
-    result.PartnerName = partner.PartnerName;
-    result.Address = partner.Address;
-    result.Zip = partner.Zip;
-    result.City = partner.City;
-    result.Country = partner.Country;
-    result.TaxId = partner.TaxId;
-    result.BankAccount = partner.BankAccount;
-    return result;
-}
 
 std::optional<int> Number(const std::string& text) {
     int value = 0;
@@ -74,12 +62,17 @@ int TPrintCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
         return exitCode;
     }
     TDbConnection& connection = *database;
-    TSystemClock clock;
-    TTableManager tables(connection, clock);
-    TDbDocEnvironment environment(&connection, "veskctl");
-    TDocManager documents(&connection, &environment);
-    TPartnerManager partners(connection, tables, clock);
-    TPrintManager templates(&connection, &tables);
+    TCommandRoot command(connection, "veskctl");
+    if (!command.Ok()) {
+        *context.Err << "veskctl print: the managers could not be started\n";
+        return 1;
+    }
+    TAppRoot& root = command.Root();
+    TTableManager& tables = *root.Tables();
+    IDocEnvironment& environment = *root.DocEnvironment();
+    TDocManager& documents = *root.Documents();
+    TPartnerManager& partners = *root.Partners();
+    TPrintManager& templates = *root.Printing();
 
     const std::string& number = args.Positional().front();
     const auto id = Number(number);

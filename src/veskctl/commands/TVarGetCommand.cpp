@@ -2,7 +2,7 @@
 
 #include "data/TDbConnection.h"
 #include "data/TTableManager.h"
-#include "platform/TSystemClock.h"
+#include "veskctl/commands/TCommandRoot.h"
 #include "veskctl/commands/TServerOptions.h"
 
 #include <ostream>
@@ -24,8 +24,8 @@ int TVarGetCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
     const auto connection = TServerOptions::OpenDatabase(args, context, "var get", exitCode);
     if (!connection)
         return exitCode;
-    TSystemClock clock;
-    TTableManager tables(*connection, clock);
+    TCommandRoot command(*connection, "veskctl", TAppRoot::TUpTo::Tables);
+    TTableManager& tables = *command.Root().Tables();
     const std::string& name = args.Positional()[0];
     const auto value = tables.FindVariable(name);
     if (!value) {

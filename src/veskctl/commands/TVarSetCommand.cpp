@@ -4,7 +4,7 @@
 #include "data/TDbConnection.h"
 #include "data/TTableManager.h"
 #include "platform/Cp1250.h"
-#include "platform/TSystemClock.h"
+#include "veskctl/commands/TCommandRoot.h"
 #include "veskctl/commands/TServerOptions.h"
 
 #include <istream>
@@ -49,8 +49,8 @@ int TVarSetCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
     const auto connection = TServerOptions::OpenDatabase(args, context, "var set", exitCode);
     if (!connection)
         return exitCode;
-    TSystemClock clock;
-    TTableManager tables(*connection, clock);
+    TCommandRoot command(*connection, "veskctl", TAppRoot::TUpTo::Tables);
+    TTableManager& tables = *command.Root().Tables();
     if (!tables.SetVariable(name, value, true)) {
         *context.Err << "veskctl var set: variable " << name << " was not stored\n";
         return 1;

@@ -1,4 +1,4 @@
-#include "app/TUser.h"
+#include "users/TUser.h"
 
 namespace vesk {
 

@@ -2,9 +2,11 @@
 // The operators of the shared database: the PIN check of the login, users loaded by name
 // (with a cache) and group membership.
 
-#include "app/TUser.h"
+#include "users/TUser.h"
+#include "users/TUserDAL.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,6 @@ namespace vesk {
 
 class IClock;
 class TDbConnection;
-class TQuery;
 class TTableManager;
 
 class TUserManager {
@@ -51,6 +52,16 @@ public:
     [[nodiscard]] TUser& CurrentUser() { return *current_; }
     /// Makes `user` (owned by this manager: the empty user or a CheckUser result) current.
     void SetCurrentUser(TUser* user) { current_ = user; }
+    /// Makes an active operator of `login` current without a PIN check or a database read:
+    /// the administrator's tools and tests act in the name of a login they were given.
+    TUser* UseOperator(const std::string& login);
+    /// The empty, inactive user becomes current again.
+    void LogOff() { current_ = checked_.front().get(); }
+    /// The real name of `login`; the current user's without a read. None when there is no
+    /// such user.
+    [[nodiscard]] std::optional<std::string> RealName(const std::string& login);
+    /// The tax number of `login` (for fiscal invoices); none when there is no such user.
+    [[nodiscard]] std::optional<std::string> TaxId(const std::string& login);
 
     /// The outcome of the last check in Slovenian (the screen translates it when shown).
     [[nodiscard]] const std::string& LastResultInfo() const { return lastResultInfo_; }
@@ -58,12 +69,12 @@ public:
     [[nodiscard]] bool WantsCompression() const { return wantsCompression_; }
 
 private:
-    [[nodiscard]] bool SelectDatabase(const std::string& database, std::string& error);
     [[nodiscard]] bool LoadGroups();
+    /// False while the current user is one of UseOperator's, known by name only.
+    [[nodiscard]] bool CurrentIsComplete() const;
     void FillGroups(TUser& user);
-    void FillFromRow(TUser& user, const TQuery& row) const;
 
-    TDbConnection& connection_;
+    TUserDAL dal_;
     const IClock& clock_;
     bool diagnosticMode_;
     TTableManager* tables_ = nullptr;
@@ -74,7 +85,9 @@ private:
     std::vector<std::unique_ptr<TUser>> checked_;
     std::vector<std::unique_ptr<TUser>> cache_;
     TUser* current_ = nullptr;
-    std::unique_ptr<TQuery> groups_;
+    std::vector<const TUser*> operators_; ///< made by UseOperator
+    /// The memberships, read once and again before every PIN check.
+    std::optional<std::vector<TUserGroupRow>> groups_;
 };
 
 } // namespace vesk

@@ -1,0 +1,225 @@
+#include "core/TAppRoot.h"
+
+#include "config/TAppSettings.h"
+#include "config/TDocTypeSummary.h"
+#include "core/TDocEnvironment.h"
+#include "data/SqlText.h"
+#include "data/TDbConnection.h"
+#include "documents/TDocManager.h"
+#include "fiscal/TDavBlag.h"
+#include "log/Log.h"
+#include "partners/TPartnerManager.h"
+#include "partners/TPartnerPaymentDAL.h"
+#include "platform/IClock.h"
+#include "printing/TPrintManager.h"
+#include "stock/TProductSearch.h"
+#include "stock/TStockManager.h"
+#include "stock/TTableManagerStockTables.h"
+#include "users/TUser.h"
+#include "users/TUserManager.h"
+
+#include <exception>
+
+namespace vesk {
+
+TAppRoot::TAppRoot(TAppSettings& settings, TDbConnection& connection, const IClock& clock)
+    : settings_(settings)
+    , connection_(connection)
+    , clock_(clock) {
+    // List views show 500 rows unless the flag is off (then no limit); the login may still
+    // set another number from SQL_LIMIT.
+    settings_.Session.SqlViewsLimitChanged = [](bool limited) {
+        SetSqlLimitClause(limited ? std::string(" Limit ") + std::to_string(kSqlViewsLimit)
+                                  : std::string(" "));
+    };
+    settings_.Session.SetSqlViewsLimit(settings_.Session.FSqlLimit);
+}
+
+TAppRoot::~TAppRoot() {
+    DisconnectManagers();
+    users_.reset();
+    settings_.Session.SqlViewsLimitChanged = nullptr;
+}
+
+void TAppRoot::SetCommandSender(TTableManager::TCommandSender sender) {
+    commandSender_ = std::move(sender);
+    if (tables_)
+        tables_->SetCommandSender(commandSender_);
+}
+
+void TAppRoot::SetPartnerSatelliteCopier(IPartnerSatelliteCopier* copier) {
+    partnerSatellites_ = copier;
+    if (partners_)
+        partners_->SetSatelliteCopier(copier);
+}
+
+void TAppRoot::SetSupportNotifier(ISupportNotifier* notifier) {
+    supportNotifier_ = notifier;
+    if (partners_)
+        partners_->SetSupportNotifier(notifier);
+}
+
+void TAppRoot::SetDocProcessing(IDocProcessing* processing) {
+    docProcessing_ = processing;
+    if (documents_)
+        documents_->SetProcessing(processing);
+}
+
+void TAppRoot::CreateUserManager(bool diagnosticMode) {
+    users_ = std::make_unique<TUserManager>(connection_, clock_, diagnosticMode);
+    users_->SetApplicationTitle(applicationTitle_);
+}
+
+void TAppRoot::HoldVariables() {
+    holdVariables_ = true;
+    if (tables_)
+        tables_->HoldVariables();
+}
+
+void TAppRoot::ReleaseVariables() {
+    holdVariables_ = false;
+    if (tables_)
+        tables_->ReleaseVariables();
+}
+
+bool TAppRoot::ConnectManagers(TUpTo last) {
+    if (!users_)
+        CreateUserManager(false);
+    try {
+        CreateTables();
+        if (last == TUpTo::Tables)
+            return true;
+        // Satellite databases come here once they have a manager.
+        CreatePartners();
+        if (last == TUpTo::Partners)
+            return true;
+        CreateDocuments();
+        if (last == TUpTo::Documents)
+            return true;
+        CreatePrinting();
+        CreateStock();
+        if (last == TUpTo::Stock)
+            return true;
+        // The till journal, resource plans, accommodation and key cards come here.
+        CreateDavBlag();
+        // The guest-registration client and partner payments come here.
+        return true;
+    } catch (const std::exception& error) {
+        LogMessage(4, std::string("(ConnectManagers)") + error.what());
+    }
+    return false;
+}
+
+void TAppRoot::CreateTables() {
+    tables_ = std::make_unique<TTableManager>(connection_, clock_, holdVariables_);
+    tables_->SetApplicationTitle(applicationTitle_);
+    tables_->SetSchemaAccount(settings_.Db.CreateUsr, settings_.Db.CreatePass);
+    if (commandSender_)
+        tables_->SetCommandSender(commandSender_);
+    users_->SetTableManager(tables_.get());
+}
+
+void TAppRoot::CreatePartners() {
+    partners_ = std::make_unique<TPartnerManager>(connection_, *tables_, clock_);
+    // Asked at every save, so a partner always records whoever is logged in at that moment.
+    partners_->SetCurrentUserSource(
+        [users = users_.get()] { return users->CurrentUser().Username; });
+    partners_->SetSatelliteCopier(partnerSatellites_);
+    partners_->SetSupportNotifier(supportNotifier_);
+    partnerPayments_ = std::make_unique<TPartnerPaymentDAL>(connection_);
+}
+
+void TAppRoot::CreateDocuments() {
+    auto environment =
+        std::make_unique<TDocEnvironment>(*tables_, *partners_, *users_, *partnerPayments_, clock_);
+    docEnvironment_ = std::move(environment);
+    documents_ = std::make_unique<TDocManager>(&connection_, docEnvironment_.get(), docProcessing_);
+}
+
+void TAppRoot::CreatePrinting() {
+    printing_ = std::make_unique<TPrintManager>(&connection_, tables_.get());
+}
+
+void TAppRoot::CreateStock() {
+    stockTables_ = std::make_unique<TTableManagerStockTables>(*tables_);
+    stock_ = std::make_unique<TStockManager>(&connection_, stockTables_.get(), stockSatellites_);
+    stock_->SetSchemaAccount(settings_.Db.CreateUsr, settings_.Db.CreatePass);
+    static_cast<TDocEnvironment*>(docEnvironment_.get())->SetStockManager(stock_.get());
+}
+
+void TAppRoot::CreateDavBlag() {
+    davBlag_ = std::make_unique<TDavBlag>(settings_.Session.TaxSettings, TDavBlag::kShared);
+    davBlag_->AttachDatabase(connection_, *documents_, *tables_);
+    davBlag_->SetOperatorTaxNumber(
+        [users = users_.get()](const std::string& login) { return users->TaxId(login); });
+    davBlag_->SetSettingsChanged([this] {
+        if (settingsChanged_)
+            settingsChanged_();
+    });
+}
+
+void TAppRoot::StartProductSearch() {
+    // Searching 200 000 products as the operator types needs them in memory; they are read
+    // aside so the start-up does not wait.
+    productSearch_ = std::make_unique<TProductSearch>(connection_.Params());
+    productSearch_->Start();
+}
+
+std::vector<TDocTypeSummary> TAppRoot::DocTypeSummaries() const {
+    std::vector<TDocTypeSummary> summaries;
+    if (!documents_)
+        return summaries;
+    for (const auto& type : documents_->GetDocumentTypes({}, -1, false))
+        summaries.push_back({type->Id, type->Active, type->StoredProperties()});
+    return summaries;
+}
+
+void TAppRoot::LoadDbSettings() {
+    if (!tables_)
+        return;
+    const auto types = DocTypeSummaries();
+    settings_.LoadDb(*tables_, static_cast<float>(tables_->TaxHi()), types);
+}
+
+void TAppRoot::DisconnectManagers() {
+    try {
+        // Its thread has a connection of its own; stop it before the program's goes.
+        productSearch_.reset();
+        // Whatever reaches another manager goes before it.
+        davBlag_.reset();
+        documents_.reset();
+        docEnvironment_.reset();
+        stock_.reset();
+        stockTables_.reset();
+        printing_.reset();
+        partnerPayments_.reset();
+        partners_.reset();
+        if (users_)
+            users_->SetTableManager(nullptr);
+        tables_.reset();
+    } catch (const std::exception& error) {
+        LogMessage(4, std::string("(DisconnectManagers) ") + error.what());
+    }
+}
+
+TUser* TAppRoot::CheckUser(const std::string& pin, const std::string& database,
+                           bool useCompression) {
+    TUser* user = users_->CheckUser(pin, database, useCompression);
+    users_->SetCurrentUser(user);
+    return user;
+}
+
+TUser* TAppRoot::UseOperator(const std::string& login) {
+    return users_->UseOperator(login);
+}
+
+void TAppRoot::LogOff() {
+    if (users_)
+        users_->LogOff();
+}
+
+TUser* TAppRoot::CurrentUser() const {
+    return users_ ? &users_->CurrentUser() : nullptr;
+}
+
+} // namespace vesk

@@ -1,0 +1,152 @@
+#pragma once
+// The composition root: the one place that creates the till's managers, in their documented
+// order, wires what each needs of the others and frees them in reverse. The till, veskctl
+// and the tests build it; nothing else constructs a manager.
+//
+// A new manager is added here: a member below, one step in ConnectManagers (in its place in
+// the order), its collaborators wired in Wire*, and its reset in DisconnectManagers.
+
+#include "data/TTableManager.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vesk {
+
+class IClock;
+class IDocEnvironment;
+class IDocProcessing;
+class IPartnerSatelliteCopier;
+class ISatelliteCopier;
+class ISupportNotifier;
+class TAppSettings;
+class TDavBlag;
+class TDbConnection;
+class TDocManager;
+class TPartnerManager;
+class TPartnerPaymentDAL;
+class TPrintManager;
+class TProductSearch;
+class TStockManager;
+class TTableManagerStockTables;
+class TUser;
+class TUserManager;
+struct TDocTypeSummary;
+
+class TAppRoot {
+public:
+    /// Rows a list view shows while the settings' SQL limit flag is on.
+    static constexpr int kSqlViewsLimit = 500;
+
+    /// `settings`, `connection` and `clock` are not owned and outlive the root; every manager
+    /// works on these very objects (a setting a manager changes is the root's).
+    TAppRoot(TAppSettings& settings, TDbConnection& connection, const IClock& clock);
+    ~TAppRoot();
+    TAppRoot(const TAppRoot&) = delete;
+    TAppRoot& operator=(const TAppRoot&) = delete;
+
+    // --- collaborators from outside (set before ConnectManagers; not owned) ---------------
+    /// Written to the business log as the application name.
+    void SetApplicationTitle(std::string title) { applicationTitle_ = std::move(title); }
+    /// Lets the table manager tell the other workstations about `FLUSH_CACHE` and
+    /// `REFRESH_REPORT`; may be set (again) at any time, e.g. once messaging runs.
+    void SetCommandSender(TTableManager::TCommandSender sender);
+    void SetPartnerSatelliteCopier(IPartnerSatelliteCopier* copier);
+    /// Only before ConnectManagers: the stock manager takes it when it is made.
+    void SetStockSatelliteCopier(ISatelliteCopier* copier) { stockSatellites_ = copier; }
+    void SetSupportNotifier(ISupportNotifier* notifier);
+    /// The stages around a document save; null keeps the document manager's own (none).
+    void SetDocProcessing(IDocProcessing* processing);
+    /// Called after a manager changed a local setting (the fiscal client's last invoice-book
+    /// numbers), so the owner of the settings file stores it at once.
+    void SetSettingsChanged(std::function<void()> changed) {
+        settingsChanged_ = std::move(changed);
+    }
+
+    // --- start-up steps, in this order ---------------------------------------------------
+    /// The user manager comes before every other manager (the login needs nothing else).
+    void CreateUserManager(bool diagnosticMode);
+    /// Reads every database variable at once and answers the managers' variable reads from
+    /// that copy until ReleaseVariables: start-up and one-shot commands read dozens of them.
+    void HoldVariables();
+    void ReleaseVariables();
+    /// How far ConnectManagers goes: a tool that needs only variables makes no more.
+    enum class TUpTo { Tables, Partners, Documents, Stock, All };
+    /// Table, partner, document and stock managers, then the fiscal client, each wired to
+    /// the ones before it. A manager that cannot be made stops the sequence (logged as
+    /// "(ConnectManagers)"); false then, and the later managers stay missing.
+    [[nodiscard]] bool ConnectManagers(TUpTo last = TUpTo::All);
+    /// The in-memory product index the sale screen searches as the operator types, read
+    /// aside on a connection of its own (the till only; one-shot tools never need it).
+    void StartProductSearch();
+    /// The database settings of the settings root, once a user is logged in.
+    void LoadDbSettings();
+    /// Frees the managers in the reverse order of their creation (the user manager last).
+    void DisconnectManagers();
+
+    // --- the operator ----------------------------------------------------------------------
+    /// The PIN check; the result becomes the current user whether or not it is active, and
+    /// every manager that records an operator records this one from now on.
+    TUser* CheckUser(const std::string& pin, const std::string& database, bool useCompression);
+    /// Acts in the name of `login` without a PIN (the administrator's tools, tests).
+    TUser* UseOperator(const std::string& login);
+    /// Back to the empty, inactive user.
+    void LogOff();
+    /// The logged-in operator; null before the user manager exists.
+    [[nodiscard]] TUser* CurrentUser() const;
+
+    // --- the managers (null until made) -------------------------------------------------
+    [[nodiscard]] TUserManager* Users() const { return users_.get(); }
+    [[nodiscard]] TTableManager* Tables() const { return tables_.get(); }
+    [[nodiscard]] TPartnerManager* Partners() const { return partners_.get(); }
+    [[nodiscard]] TDocManager* Documents() const { return documents_.get(); }
+    /// The template catalogue and stored template files.
+    [[nodiscard]] TPrintManager* Printing() const { return printing_.get(); }
+    [[nodiscard]] TStockManager* Stock() const { return stock_.get(); }
+    [[nodiscard]] TDavBlag* DavBlag() const { return davBlag_.get(); }
+    [[nodiscard]] TProductSearch* ProductSearch() const { return productSearch_.get(); }
+    /// What the document rules read of the other managers.
+    [[nodiscard]] IDocEnvironment* DocEnvironment() const { return docEnvironment_.get(); }
+
+    [[nodiscard]] TAppSettings& Settings() const { return settings_; }
+    [[nodiscard]] TDbConnection& Connection() const { return connection_; }
+    [[nodiscard]] const IClock& Clock() const { return clock_; }
+
+private:
+    void CreateTables();
+    void CreatePartners();
+    void CreateDocuments();
+    void CreatePrinting();
+    void CreateStock();
+    void CreateDavBlag();
+    [[nodiscard]] std::vector<TDocTypeSummary> DocTypeSummaries() const;
+
+    TAppSettings& settings_;
+    TDbConnection& connection_;
+    const IClock& clock_;
+    std::string applicationTitle_ = "VeskPOS";
+    TTableManager::TCommandSender commandSender_;
+    IPartnerSatelliteCopier* partnerSatellites_ = nullptr;
+    ISatelliteCopier* stockSatellites_ = nullptr;
+    ISupportNotifier* supportNotifier_ = nullptr;
+    IDocProcessing* docProcessing_ = nullptr;
+    std::function<void()> settingsChanged_;
+    bool holdVariables_ = false;
+
+    // In creation order; freed from the bottom up.
+    std::unique_ptr<TUserManager> users_;
+    std::unique_ptr<TTableManager> tables_;
+    std::unique_ptr<TPartnerManager> partners_;
+    std::unique_ptr<TPartnerPaymentDAL> partnerPayments_; ///< until partner payments get a manager
+    std::unique_ptr<TStockManager> stock_;
+    std::unique_ptr<TTableManagerStockTables> stockTables_;
+    std::unique_ptr<IDocEnvironment> docEnvironment_;
+    std::unique_ptr<TDocManager> documents_;
+    std::unique_ptr<TPrintManager> printing_;
+    std::unique_ptr<TDavBlag> davBlag_;
+    std::unique_ptr<TProductSearch> productSearch_;
+};
+
+} // namespace vesk
