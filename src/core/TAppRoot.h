@@ -26,7 +26,9 @@ class TDavBlag;
 class TDbConnection;
 class TDocManager;
 class TPartnerManager;
+class TDocManagerPaymentDocuments;
 class TPartnerPaymentDAL;
+class TPartnerPaymentManager;
 class TPrintManager;
 class TProductSearch;
 class TStockManager;
@@ -102,6 +104,8 @@ public:
     [[nodiscard]] TTableManager* Tables() const { return tables_.get(); }
     [[nodiscard]] TPartnerManager* Partners() const { return partners_.get(); }
     [[nodiscard]] TDocManager* Documents() const { return documents_.get(); }
+    /// The partner payments (the payments of sales, purchases, reminders).
+    [[nodiscard]] TPartnerPaymentManager* Payments() const { return payments_.get(); }
     /// The template catalogue and stored template files.
     [[nodiscard]] TPrintManager* Printing() const { return printing_.get(); }
     [[nodiscard]] TStockManager* Stock() const { return stock_.get(); }
@@ -118,6 +122,7 @@ private:
     void CreateTables();
     void CreatePartners();
     void CreateDocuments();
+    void CreatePayments();
     void CreatePrinting();
     void CreateStock();
     void CreateDavBlag();
@@ -139,11 +144,13 @@ private:
     std::unique_ptr<TUserManager> users_;
     std::unique_ptr<TTableManager> tables_;
     std::unique_ptr<TPartnerManager> partners_;
-    std::unique_ptr<TPartnerPaymentDAL> partnerPayments_; ///< until partner payments get a manager
+    std::unique_ptr<TPartnerPaymentDAL> partnerPayments_; ///< what the document rules read of payments
     std::unique_ptr<TStockManager> stock_;
     std::unique_ptr<TTableManagerStockTables> stockTables_;
     std::unique_ptr<IDocEnvironment> docEnvironment_;
     std::unique_ptr<TDocManager> documents_;
+    std::unique_ptr<TDocManagerPaymentDocuments> paymentDocuments_;
+    std::unique_ptr<TPartnerPaymentManager> payments_;
     std::unique_ptr<TPrintManager> printing_;
     std::unique_ptr<TDavBlag> davBlag_;
     std::unique_ptr<TProductSearch> productSearch_;
