@@ -56,8 +56,8 @@ void BM_SaleFinished(benchmark::State& state) {
     vesk::TDocManager documents(&connection, &environment);
     vesk::TPartnerManager partners(connection, tables, clock);
     vesk::TDocManagerPaymentDocuments paymentDocuments(documents);
-    vesk::TPartnerPaymentManager payments(connection, tables, partners, paymentDocuments,
-                                          settings, clock);
+    vesk::TPartnerPaymentManager payments(connection, tables, partners, paymentDocuments, settings,
+                                          clock);
     payments.SetCurrentUser("admin");
     vesk::TDavBlag davBlag(pki.Settings(fake.Url(), "https://localhost:1/none"));
     davBlag.AttachDatabase(connection, documents, tables);
@@ -86,8 +86,8 @@ void BM_SaleFinished(benchmark::State& state) {
         auto document = documents.New(1, 1);
         for (int i = 0; i < items; ++i)
             (void)document->AddSpecification(std::make_unique<vesk::TDocItem>(
-                document.get(), products[static_cast<std::size_t>(i % kDemoProducts)],
-                1 + i % 3, 1.0, 0.0));
+                document.get(), products[static_cast<std::size_t>(i % kDemoProducts)], 1 + i % 3,
+                1.0, 0.0));
         document->RecalcDocValues();
         vesk::TPaymentPlan plan(*vesk::TPaymentPlan::Parse("2:10.00,1"), std::nullopt);
         vesk::TSaleCheckout checkout(services, plan, checkoutSettings);

@@ -26,7 +26,9 @@ CREATE TABLE pos_log (
     INPUT_OTHER DECIMAL(18,4) NOT NULL DEFAULT 0,
     PRIMARY KEY (ID),
     KEY ix_pos_log_date (DATE_ENTRY),
-    KEY ix_pos_log_book (BOOK_TYPE, WORKSTATION_ID, BOOK_ID)
+    -- A book number is unique per book type and station: a till that drew a number another
+    -- till took meanwhile gets a duplicate-key error and draws again.
+    UNIQUE KEY ux_pos_log_book (BOOK_TYPE, WORKSTATION_ID, BOOK_ID)
 ) ENGINE=InnoDB;
 
 CREATE TABLE pos_sources (

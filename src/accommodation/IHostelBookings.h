@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accommodation/IChannelManager.h"
 #include "accommodation/THostelItem.h"
 #include "data/Money.h"
 #include "data/TDateTime.h"
@@ -42,8 +43,10 @@ class IHostelBookings {
 public:
     virtual ~IHostelBookings() = default;
     /// Pulls the reservations of the window from the channel manager; false when that failed
-    /// (the local bookings can still be listed).
-    [[nodiscard]] virtual bool PullReservations(TDateTime dateFrom, TDateTime dateTo) = 0;
+    /// (the local bookings can still be listed). `progress`, when set, hears of each room
+    /// read, for a screen that shows how far a long pull has come.
+    [[nodiscard]] virtual bool PullReservations(TDateTime dateFrom, TDateTime dateTo,
+                                                const TChannelPullObserver& progress = {}) = 0;
     /// The bookings touching the window, by arrival; cancelled ones are left out.
     [[nodiscard]] virtual std::vector<THostelBookingRow> Bookings(TDateTime dateFrom,
                                                                   TDateTime dateTo) = 0;

@@ -14,8 +14,9 @@ THostelBookingService::THostelBookingService(THostelPlanManager& plan, THostelMa
     , hostels_(hostels)
     , clock_(clock) {}
 
-bool THostelBookingService::PullReservations(TDateTime dateFrom, TDateTime dateTo) {
-    return plan_.GetChannelReservations(dateFrom, dateTo);
+bool THostelBookingService::PullReservations(TDateTime dateFrom, TDateTime dateTo,
+                                             const TChannelPullObserver& progress) {
+    return plan_.GetChannelReservations(dateFrom, dateTo, progress);
 }
 
 std::vector<THostelBookingRow> THostelBookingService::Bookings(TDateTime dateFrom,

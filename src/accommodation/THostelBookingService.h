@@ -13,7 +13,8 @@ class THostelBookingService final : public IHostelBookings {
 public:
     THostelBookingService(THostelPlanManager& plan, THostelManager& hostels, const IClock& clock);
 
-    [[nodiscard]] bool PullReservations(TDateTime dateFrom, TDateTime dateTo) override;
+    [[nodiscard]] bool PullReservations(TDateTime dateFrom, TDateTime dateTo,
+                                        const TChannelPullObserver& progress = {}) override;
     [[nodiscard]] std::vector<THostelBookingRow> Bookings(TDateTime dateFrom,
                                                           TDateTime dateTo) override;
     [[nodiscard]] std::vector<THostelRoomRow> Rooms() override;

@@ -9,11 +9,8 @@
 #include <memory>
 
 namespace vesk {
-namespace {
 
-// Upper case for ASCII, Latin-1 and the letters of Slovenian and its neighbours (č ć đ š ž):
-// what guest names and notes hold. Other characters stay as they are.
-std::string UpperText(const std::string& text) {
+std::string THostelItem::UpperText(const std::string& text) {
     std::string upper;
     upper.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -40,6 +37,8 @@ std::string UpperText(const std::string& text) {
     }
     return upper;
 }
+
+namespace {
 
 std::string DateTimeText(TDateTime value) {
     char text[32];

@@ -75,6 +75,10 @@ public:
     /// Every number and date is written one fixed way ("dd.mm.yyyy hh:nn:ss", amounts with
     /// a point and two decimals) whatever the machine's locale, so two tills agree.
     [[nodiscard]] std::string Hash() const;
+
+    /// Upper case for ASCII, Latin-1 and the letters of Slovenian and its neighbours (č ć đ
+    /// š ž): what guest names and notes hold. Other characters stay as they are.
+    [[nodiscard]] static std::string UpperText(const std::string& text);
 };
 
 } // namespace vesk

@@ -1,6 +1,7 @@
 #include "accommodation/THostelPlanDAL.h"
 
 #include "accommodation/HostelRows.h"
+#include "accommodation/keycards/TKeyCard.h"
 #include "data/ExecQuery.h"
 #include "data/SqlText.h"
 #include "data/TDbConnection.h"
@@ -443,7 +444,7 @@ std::unique_ptr<TDataset> THostelPlanDAL::ViewGuests(int planItemId) {
 
 bool THostelPlanDAL::UpdateGuestKey(int guestBookId, const std::string& keyCode) {
     LogMessage(2, "(UpdateGuestKey) Updating guestbook id: " + std::to_string(guestBookId)
-                      + " key to " + keyCode + "...");
+                      + " key to " + TKeyCard::Masked(keyCode) + "...");
     auto query = Query("UPDATE hostel_guestbook SET KEYCARD = :KEYCARD WHERE ID = :ID");
     query->SetParam("ID", guestBookId);
     query->SetParam("KEYCARD", keyCode);

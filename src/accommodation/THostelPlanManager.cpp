@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace vesk {
 namespace {
@@ -79,16 +80,19 @@ void THostelPlanManager::ActivateChannelManager() {
     if (!usingChannelManager_)
         return;
     LogMessage(1, "Activating channel manager..");
-    if (channelManager_)
-        return;
-    const std::string type = tables_.GetVariable("CHANNEL_MANAGER_TYPE", false);
-    if (channelFactory_)
-        channelManager_ = channelFactory_(type);
     if (!channelManager_) {
-        usingChannelManager_ = false;
-        LogMessage(4, "Channel manager could not be created - set vars.CHANNEL_MANAGER_TYPE "
-                      "(SMOOBU, BENTRAL)");
+        const std::string type = tables_.GetVariable("CHANNEL_MANAGER_TYPE", false);
+        if (channelFactory_)
+            channelManager_ = channelFactory_(type);
+        if (!channelManager_) {
+            usingChannelManager_ = false;
+            LogMessage(4, "Channel manager could not be created - set vars.CHANNEL_MANAGER_TYPE "
+                          "(SMOOBU, BENTRAL)");
+            return;
+        }
     }
+    channelManager_->SetApiKey(settings_.ChannelManagerSecret);
+    channelManager_->SetSources(SourceTypes());
 }
 
 void THostelPlanManager::SetChannelManager(std::unique_ptr<IChannelManager> client) {
@@ -96,27 +100,94 @@ void THostelPlanManager::SetChannelManager(std::unique_ptr<IChannelManager> clie
     usingChannelManager_ = channelManager_ != nullptr;
 }
 
-bool THostelPlanManager::GetChannelReservations(TDateTime dateFrom, TDateTime dateTo) {
+std::vector<TChannelSource> THostelPlanManager::SourceTypes() {
+    std::vector<TChannelSource> sources;
+    if (auto rows = dal_->ViewSourceTypes()) {
+        for (rows->First(); !rows->Eof(); rows->Next())
+            sources.push_back({static_cast<int>(rows->AsInt64("ID")), rows->AsText("EXTERNAL_ID"),
+                               rows->AsText("TAG"), rows->AsInt64("COLOR")});
+    }
+    return sources;
+}
+
+namespace {
+
+// What the channel manager's version of a booking overwrites in the local one: the names of
+// the fields that differ, with the local values where they are no personal data.
+std::string LocalValuesReplaced(const THostelItem& local, const THostelItem& remote) {
+    std::string changes;
+    const auto add = [&changes](const std::string& change) {
+        changes += (changes.empty() ? "" : ", ") + change;
+    };
+    if (THostelItem::UpperText(local.Title) != THostelItem::UpperText(remote.Title))
+        add("title");
+    if (THostelItem::UpperText(local.Notes) != THostelItem::UpperText(remote.Notes))
+        add("notes");
+    if (local.Status != remote.Status)
+        add("status " + std::to_string(static_cast<int>(local.Status)));
+    if (local.DateFrom != remote.DateFrom)
+        add("arrival " + local.DateFrom.ToDateText());
+    if (local.DateTo != remote.DateTo)
+        add("departure " + local.DateTo.ToDateText());
+    if (local.Adults != remote.Adults || local.Teens != remote.Teens
+        || local.Children != remote.Children)
+        add("persons " + std::to_string(local.Total()));
+    if (local.TotalPrice != remote.TotalPrice)
+        add("price " + TMoneyFormatter::ToSql(local.TotalPrice, 2));
+    if (local.PayedAmount != remote.PayedAmount)
+        add("paid " + TMoneyFormatter::ToSql(local.PayedAmount, 2));
+    if (local.ResourceId() != remote.ResourceId())
+        add("room " + std::to_string(local.ResourceId()));
+    return changes.empty() ? "guest" : changes;
+}
+
+} // namespace
+
+bool THostelPlanManager::GetChannelReservations(TDateTime dateFrom, TDateTime dateTo,
+                                                const TChannelPullObserver& progress) {
     if (!usingChannelManager_ || !channelManager_)
         return true;
     const auto start = std::chrono::steady_clock::now();
     bool ok = true;
+    // True only when every synchronised room was read to its last page: a cancellation is
+    // acted upon only then, so a broken answer never costs a local booking.
+    bool complete = true;
     std::vector<THostelItem> remote;
+    std::set<std::string> seen;
     if (const THostel* hostel = hostels_.Hostel()) {
+        std::vector<const THostelResource*> rooms;
         for (const auto& resource : hostel->Resources) {
             if (!resource.IsSynchronised()) {
                 LogMessage(3, "Channel manager skipped resource ID=" + std::to_string(resource.Id)
                                   + ", ExternalId=\"\"...");
                 continue;
             }
-            auto answer = channelManager_->GetReservations(resource, dateFrom, dateTo, true);
+            rooms.push_back(&resource);
+        }
+        TChannelPullProgress state;
+        state.Total = static_cast<int>(rooms.size());
+        for (const THostelResource* resource : rooms) {
+            state.Room = resource->Title;
+            if (progress)
+                progress(state);
+            auto answer = channelManager_->GetReservations(*resource, dateFrom, dateTo, true);
             if (!answer) {
-                ok = false;
+                ok = complete = false;
                 break;
             }
-            for (auto& reservation : *answer)
+            for (auto& reservation : *answer) {
+                // A service that does not filter by room answers the same booking for every
+                // room asked: it is taken once.
+                if (!reservation.ExternalId.empty() && !seen.insert(reservation.ExternalId).second)
+                    continue;
                 remote.push_back(std::move(reservation));
+            }
+            ++state.Done;
+            state.Reservations = static_cast<int>(remote.size());
         }
+        state.Room.clear();
+        if (progress)
+            progress(state);
     }
 
     // The local bookings of the window, a day wider on each side, by external id.
@@ -128,10 +199,12 @@ bool THostelPlanManager::GetChannelReservations(TDateTime dateFrom, TDateTime da
                 localIds.emplace(local->AsText("EXTERNAL_ID"),
                                  static_cast<int>(local->AsInt64("ID")));
     } else {
-        ok = false;
+        ok = complete = false;
     }
 
     for (auto& reservation : remote) {
+        if (reservation.ExternalId.empty() || reservation.ExternalId == "0")
+            continue; // nothing to match it by next time: it would come in again and again
         int newPartnerId = 0;
         if (reservation.Partner && reservation.Partner->Id < 1) {
             auto known = reservation.Partner->IdExtraLink.empty()
@@ -162,11 +235,25 @@ bool THostelPlanManager::GetChannelReservations(TDateTime dateFrom, TDateTime da
             if (stored->Hash() == reservation.Hash())
                 continue; // unchanged: nothing is written
             if (reservation.Status == THostelItemStatus::hisCancelled) {
+                if (!complete) {
+                    LogMessage(3, "(GetChannelReservations) Pull incomplete, cancellation of "
+                                  "booking ID="
+                                      + std::to_string(stored->Id) + " left for the next pull");
+                    continue;
+                }
+                LogMessage(2, "(GetChannelReservations) Booking ID=" + std::to_string(stored->Id)
+                                  + " cancelled at the channel manager, deleting it");
                 if (!Delete(reservation.Id, false).Deleted)
                     ok = false;
-            } else if (Save(reservation, THostelItemAction::haNone) == 0) {
-                ok = false;
+                continue;
             }
+            // The channel manager wins; what the local booking loses is on record.
+            LogMessage(3, "(GetChannelReservations) Booking ID=" + std::to_string(stored->Id)
+                              + ", ExternalId=" + reservation.ExternalId
+                              + " taken from the channel manager, local values replaced: "
+                              + LocalValuesReplaced(*stored, reservation));
+            if (Save(reservation, THostelItemAction::haNone) == 0)
+                ok = false;
         } else if (reservation.Status != THostelItemStatus::hisCancelled) {
             if (Save(reservation, THostelItemAction::haNone) == 0)
                 ok = false;

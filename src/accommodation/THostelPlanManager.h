@@ -66,7 +66,8 @@ public:
 
     // --- channel manager --------------------------------------------------------------------
     /// Switches the channel manager on when the settings say so, creating its client for the
-    /// configured type; an unknown type leaves it off (logged).
+    /// configured type; an unknown type leaves it off (logged). The client gets the API key
+    /// of the settings and the reservation sources.
     void ActivateChannelManager();
     /// Takes the client over directly (tests, tools) and switches the manager on.
     void SetChannelManager(std::unique_ptr<IChannelManager> client);
@@ -75,8 +76,11 @@ public:
     /// Pulls the reservations of the synchronised rooms between the dates into `hostel`:
     /// the channel manager wins, a reservation whose hash equals the local booking's is not
     /// written, a cancelled one deletes the local booking. True when nothing failed (and
-    /// when no channel manager is in use).
-    [[nodiscard]] bool GetChannelReservations(TDateTime dateFrom, TDateTime dateTo);
+    /// when no channel manager is in use). A pull that could not read every room writes
+    /// what it read but deletes nothing; a local booking the channel manager overwrites is
+    /// logged with what it lost. `progress` hears of each room before it is read.
+    [[nodiscard]] bool GetChannelReservations(TDateTime dateFrom, TDateTime dateTo,
+                                              const TChannelPullObserver& progress = {});
 
     // --- bookings ---------------------------------------------------------------------------
     [[nodiscard]] std::unique_ptr<THostelItem> Load(int planItemId);
@@ -181,6 +185,7 @@ private:
     };
 
     void Complete(THostelItem& item);
+    [[nodiscard]] std::vector<TChannelSource> SourceTypes();
     void PushToChannelManager(THostelItem& item, bool datesChanged);
     void CancelAtChannelManager(const THostelItem& item, bool onlyInternal);
     [[nodiscard]] bool DeleteOne(int planItemId, THostelDeleteResult& result);

@@ -144,7 +144,8 @@ private:
     std::unique_ptr<TUserManager> users_;
     std::unique_ptr<TTableManager> tables_;
     std::unique_ptr<TPartnerManager> partners_;
-    std::unique_ptr<TPartnerPaymentDAL> partnerPayments_; ///< what the document rules read of payments
+    std::unique_ptr<TPartnerPaymentDAL>
+        partnerPayments_; ///< what the document rules read of payments
     std::unique_ptr<TStockManager> stock_;
     std::unique_ptr<TTableManagerStockTables> stockTables_;
     std::unique_ptr<IDocEnvironment> docEnvironment_;

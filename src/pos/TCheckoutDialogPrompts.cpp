@@ -1,12 +1,11 @@
 #include "pos/TCheckoutDialogPrompts.h"
 
+#include "data/TMoneyFormatter.h"
 #include "pos/ISalePrompts.h"
 #include "pos/TfrmPosList.h"
 #include "pos/TfrmPosListCheck.h"
 #include "pos/TfrmPosPayment.h"
 #include "pos/Tr.h"
-
-#include "data/TMoneyFormatter.h"
 
 #include <QLabel>
 #include <QStandardItemModel>
@@ -48,8 +47,8 @@ void TCheckoutDialogPrompts::Message(const std::string& text) {
 
 std::optional<int> TCheckoutDialogPrompts::ChoosePartner(const std::string& title,
                                                          int partnerGroup) {
-    const auto partners = partners_ ? partners_(partnerGroup)
-                                    : std::vector<std::pair<int, std::string>>{};
+    const auto partners =
+        partners_ ? partners_(partnerGroup) : std::vector<std::pair<int, std::string>>{};
     QStringList names;
     for (const auto& [id, name] : partners)
         names << QString::fromStdString(name);
@@ -62,7 +61,8 @@ std::optional<int> TCheckoutDialogPrompts::ChoosePartner(const std::string& titl
 }
 
 std::optional<std::size_t>
-TCheckoutDialogPrompts::ChooseOne(const std::string& title, const std::vector<std::string>& entries) {
+TCheckoutDialogPrompts::ChooseOne(const std::string& title,
+                                  const std::vector<std::string>& entries) {
     QStringList names;
     for (const auto& entry : entries)
         names << QString::fromStdString(entry);
@@ -79,11 +79,11 @@ TCheckoutDialogPrompts::ChooseRows(const std::vector<TOrderRow>& rows) {
     model.setHorizontalHeaderLabels({QStringLiteral("NAME"), QStringLiteral("QTY"),
                                      QStringLiteral("SUM_RETAILTAX"), QStringLiteral("SELECTED")});
     for (const auto& row : rows)
-        model.appendRow({new QStandardItem(QString::fromStdString(row.Name)),
-                         new QStandardItem(QString::number(row.Qty)),
-                         new QStandardItem(QString::fromStdString(
-                             TMoneyFormatter::ToOperator(row.Amount, 2))),
-                         new QStandardItem(QStringLiteral("0"))});
+        model.appendRow(
+            {new QStandardItem(QString::fromStdString(row.Name)),
+             new QStandardItem(QString::number(row.Qty)),
+             new QStandardItem(QString::fromStdString(TMoneyFormatter::ToOperator(row.Amount, 2))),
+             new QStandardItem(QStringLiteral("0"))});
     TfrmPosListCheck list(owner_, &model);
     if (prompts_.Run(list) != TfrmPosListCheck::mrOk)
         return std::nullopt;

@@ -15,9 +15,9 @@
 #include "pos/Tr.h"
 #include "sale/ICheckoutServices.h"
 #include "sale/ISaleServices.h"
-#include "sale/TSaleCheckout.h"
 #include "sale/TListFields.h"
 #include "sale/TRowTemplate.h"
+#include "sale/TSaleCheckout.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -9,9 +9,9 @@
 // of them.
 #ifndef Q_MOC_RUN
 #include "sale/ISaleView.h"
+#include "sale/TCheckoutSettings.h"
 #include "sale/TSaleActions.h"
 #include "sale/TSaleSession.h"
-#include "sale/TCheckoutSettings.h"
 #include "sale/TSaleSettings.h"
 #endif
 

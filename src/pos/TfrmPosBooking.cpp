@@ -96,8 +96,15 @@ void TfrmPosBooking::ShowDays(int days) {
     days_ = days;
     const TDateTime today = bookings_.Today();
     const TDateTime until(today.Days() + days);
-    // A failed pull still lists what the till has.
-    (void)bookings_.PullReservations(today, until);
+    // A failed pull still lists what the till has. A long pull shows which room it reads.
+    (void)bookings_.PullReservations(today, until, [this](const TChannelPullProgress& progress) {
+        if (progress.Room.empty())
+            return;
+        info_->setText(Tr("Branje rezervacij: ") + QString::fromStdString(progress.Room) + " ("
+                       + QString::number(progress.Done + 1) + "/" + QString::number(progress.Total)
+                       + ")");
+        info_->repaint();
+    });
     const auto rows = bookings_.Bookings(today, until);
     grid_->setRowCount(0);
     for (const auto& booking : rows) {

@@ -41,8 +41,7 @@ public:
                                                      const std::string& remaining) = 0;
     /// An amount with two decimals in the till's currency; nullopt when cancelled.
     [[nodiscard]] virtual std::optional<Money> Amount(const std::string& title,
-                                                      const std::string& subtitle,
-                                                      Money start) = 0;
+                                                      const std::string& subtitle, Money start) = 0;
     [[nodiscard]] virtual bool Confirm(const std::string& text) = 0;
     virtual void Message(const std::string& text) = 0;
     /// A partner of the group; nullopt when cancelled.

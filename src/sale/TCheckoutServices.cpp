@@ -44,9 +44,13 @@ std::vector<TPayment> TCheckoutServices::PaymentModes() {
     return parts_.Documents->PaymentDAL().View(true, parts_.Settings->Server.HideTrr);
 }
 
-TDateTime TCheckoutServices::ServerTime() { return parts_.Tables->GetServerTime(); }
+TDateTime TCheckoutServices::ServerTime() {
+    return parts_.Tables->GetServerTime();
+}
 
-double TCheckoutServices::LowerTaxRate() { return parts_.Tables->TaxLo(); }
+double TCheckoutServices::LowerTaxRate() {
+    return parts_.Tables->TaxLo();
+}
 
 std::optional<TDocPartner> TCheckoutServices::Partner(int partnerId) {
     const auto partner = parts_.Partners->Load(partnerId);
@@ -55,9 +59,13 @@ std::optional<TDocPartner> TCheckoutServices::Partner(int partnerId) {
     return partner->ToDocPartner();
 }
 
-int TCheckoutServices::DefaultPartnerId() { return parts_.Documents->DefaultPartnerId(); }
+int TCheckoutServices::DefaultPartnerId() {
+    return parts_.Documents->DefaultPartnerId();
+}
 
-std::string TCheckoutServices::Operator() { return parts_.Operator ? parts_.Operator() : ""; }
+std::string TCheckoutServices::Operator() {
+    return parts_.Operator ? parts_.Operator() : "";
+}
 
 int TCheckoutServices::SaveDocument(TDocument& document, bool rewrite) {
     return parts_.Documents->Save(&document, rewrite, false);
@@ -136,8 +144,8 @@ void TCheckoutServices::PrintOrderTicket(TDocument& ticket, const std::string& p
 
 void TCheckoutServices::StockChanged(const std::vector<int>& productIds) {
     for (const int id : productIds)
-        (void)parts_.Tables->AddIdToCache(id, TWebShopCategory::catItem,
-                                          TWebShopAction::wsaUpdate, true);
+        (void)parts_.Tables->AddIdToCache(id, TWebShopCategory::catItem, TWebShopAction::wsaUpdate,
+                                          true);
 }
 
 void TCheckoutServices::SendToDisplay(

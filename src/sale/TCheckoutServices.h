@@ -41,8 +41,7 @@ public:
     /// The checkout's settings from the settings root and the database variables;
     /// `fiscalActive` when invoices are registered with the tax authority.
     [[nodiscard]] static TCheckoutSettings ReadSettings(const TAppSettings& settings,
-                                                        TTableManager& tables,
-                                                        bool fiscalActive);
+                                                        TTableManager& tables, bool fiscalActive);
 
     [[nodiscard]] std::vector<TPayment> PaymentModes() override;
     [[nodiscard]] TDateTime ServerTime() override;

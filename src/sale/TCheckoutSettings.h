@@ -9,8 +9,8 @@ namespace vesk {
 /// What finishing a sale reads of the settings, taken once when the sale screen opens.
 struct TCheckoutSettings {
     // Server settings.
-    int DefaultDocTypeId = 1;       ///< the receipt
-    int OrderDocTypeId = 0;         ///< `DefaultSourceDocTypeId`, 0 = no orders
+    int DefaultDocTypeId = 1; ///< the receipt
+    int OrderDocTypeId = 0;   ///< `DefaultSourceDocTypeId`, 0 = no orders
     int DefaultPaymentType = 1;
     bool SkipPayments = true;       ///< no "Prejeta gotovina" question
     bool LowTaxForServices = false; ///< offer the lower VAT rate on service-heavy bills

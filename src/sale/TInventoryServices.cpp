@@ -1,7 +1,9 @@
 #include "sale/TInventoryServices.h"
 
 #include "data/TDataset.h"
+#include "data/TListCondition.h"
 #include "documents/TDocManager.h"
+#include "documents/TDocType.h"
 #include "documents/TDocument.h"
 #include "log/Log.h"
 #include "sale/TSaleServices.h"
@@ -45,6 +47,25 @@ bool TInventoryServices::SaveDocument(TDocument& document) {
         return false;
     }
     return true;
+}
+
+std::unique_ptr<TDocument> TInventoryServices::OpenInventory(int businessYear) {
+    const auto type = documents_.GetDocType("INVENTORY_WORK");
+    if (!type) {
+        return nullptr;
+    }
+    const TListConditions open{
+        {"BUSINESS_YEAR", TListCompare::Equal, std::to_string(businessYear)},
+        {"DOC_TYPE", TListCompare::Equal, static_cast<std::int64_t>(type->Id)},
+        {"STATUS", TListCompare::Equal, static_cast<std::int64_t>(kDocStatusOpen)},
+    };
+    const std::vector<int> ids = documents_.HeaderIds(open);
+    if (ids.size() != 1) {
+        LogMessage(3, "(InventoryCount) " + std::to_string(ids.size())
+                          + " open inventory documents of " + std::to_string(businessYear));
+        return nullptr;
+    }
+    return documents_.Load(ids.front());
 }
 
 } // namespace vesk

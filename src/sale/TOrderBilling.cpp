@@ -34,8 +34,7 @@ void TOrderBilling::Failed(const TDocument& order, TBillingResult& result) {
 
 TBillingResult TOrderBilling::OrderToDocument(TDocument& order, const TOptions& options) {
     TBillingResult result;
-    if (!options.SkipQuestion
-        && !prompts_.Confirm("Želiš zaključiti naročilo in izdelati račun?"))
+    if (!options.SkipQuestion && !prompts_.Confirm("Želiš zaključiti naročilo in izdelati račun?"))
         return result;
 
     int target = settings_.DefaultDocTypeId;

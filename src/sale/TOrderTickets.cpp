@@ -14,7 +14,9 @@ const std::string& TypeParams(const TDocItem& item) {
     return item.Product ? item.Product->TypeParams : none;
 }
 
-bool IsSecond(const TDocItem& item) { return TOrderTickets::IsSecondPrinterItem(TypeParams(item)); }
+bool IsSecond(const TDocItem& item) {
+    return TOrderTickets::IsSecondPrinterItem(TypeParams(item));
+}
 
 /// A copy of the order that keeps the items `keep` accepts.
 template <typename Keep>
@@ -43,8 +45,7 @@ bool TOrderTickets::IsSecondPrinterItem(const std::string& typeParams) {
 std::vector<TOrderTicket> TOrderTickets::Split(const TDocument& order, const TRules& rules,
                                                const TBomLoader& loadBom) {
     std::vector<TOrderTicket> tickets;
-    if (rules.Printer.empty() || order.ItemCount() == 0
-        || order.Has(TDocumentProperty::dpNoPrint))
+    if (rules.Printer.empty() || order.ItemCount() == 0 || order.Has(TDocumentProperty::dpNoPrint))
         return tickets;
     const std::string& second = rules.SecondPrinter.empty() ? rules.Printer : rules.SecondPrinter;
 
@@ -65,8 +66,8 @@ std::vector<TOrderTicket> TOrderTickets::Split(const TDocument& order, const TRu
                   CopyKeeping(order, rules.OnlyNewItems,
                               [](const TDocItem& item) { return !IsSecond(item); }));
 
-    auto ticketTwo = CopyKeeping(order, rules.OnlyNewItems,
-                                 [](const TDocItem& item) { return IsSecond(item); });
+    auto ticketTwo =
+        CopyKeeping(order, rules.OnlyNewItems, [](const TDocItem& item) { return IsSecond(item); });
     // The drinks of a menu: the components of each bill of materials that belong to the
     // second printer, in the quantity the order asks for.
     for (std::size_t i = 0; i < order.ItemCount(); ++i) {

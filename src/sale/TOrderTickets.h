@@ -32,9 +32,8 @@ public:
     using TBomLoader = std::function<std::unique_ptr<TDocument>(int bomId)>;
 
     /// The tickets to print, empty ones left out. An order type with "no print" prints none.
-    [[nodiscard]] static std::vector<TOrderTicket> Split(const TDocument& order,
-                                                         const TRules& rules,
-                                                         const TBomLoader& loadBom);
+    [[nodiscard]] static std::vector<TOrderTicket>
+    Split(const TDocument& order, const TRules& rules, const TBomLoader& loadBom);
     /// True when the product type parameters hold "PRINT_SEC".
     [[nodiscard]] static bool IsSecondPrinterItem(const std::string& typeParams);
 };

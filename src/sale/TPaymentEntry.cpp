@@ -12,7 +12,9 @@
 namespace vesk {
 namespace {
 
-Money Cents(Money amount) { return amount.Round(2, RoundingMode::TiesToEven); }
+Money Cents(Money amount) {
+    return amount.Round(2, RoundingMode::TiesToEven);
+}
 
 std::string_view Trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");

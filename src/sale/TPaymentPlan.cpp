@@ -7,8 +7,7 @@
 
 namespace vesk {
 
-TPaymentPlan::TPaymentPlan(std::vector<TPlannedPayment> payments,
-                           std::optional<int> billingPartner)
+TPaymentPlan::TPaymentPlan(std::vector<TPlannedPayment> payments, std::optional<int> billingPartner)
     : payments_(std::move(payments))
     , billingPartner_(billingPartner) {}
 
@@ -20,8 +19,8 @@ std::optional<std::vector<TPlannedPayment>> TPaymentPlan::Parse(std::string_view
         const auto colon = entry.find(':');
         const std::string_view mode = entry.substr(0, colon);
         TPlannedPayment payment;
-        const auto [end, error] = std::from_chars(mode.data(), mode.data() + mode.size(),
-                                                  payment.ModeId);
+        const auto [end, error] =
+            std::from_chars(mode.data(), mode.data() + mode.size(), payment.ModeId);
         if (mode.empty() || error != std::errc() || end != mode.data() + mode.size()
             || payment.ModeId <= 0)
             return std::nullopt;
@@ -56,11 +55,17 @@ std::optional<Money> TPaymentPlan::Amount(const std::string&, const std::string&
     return std::exchange(pending_, std::nullopt);
 }
 
-bool TPaymentPlan::Confirm(const std::string&) { return false; }
+bool TPaymentPlan::Confirm(const std::string&) {
+    return false;
+}
 
-void TPaymentPlan::Message(const std::string& text) { messages_.push_back(text); }
+void TPaymentPlan::Message(const std::string& text) {
+    messages_.push_back(text);
+}
 
-std::optional<int> TPaymentPlan::ChoosePartner(const std::string&, int) { return billingPartner_; }
+std::optional<int> TPaymentPlan::ChoosePartner(const std::string&, int) {
+    return billingPartner_;
+}
 
 std::optional<std::size_t> TPaymentPlan::ChooseOne(const std::string&,
                                                    const std::vector<std::string>&) {

@@ -40,8 +40,7 @@ public:
     std::optional<int> ChoosePartner(const std::string& title, int partnerGroup) override;
     std::optional<std::size_t> ChooseOne(const std::string& title,
                                          const std::vector<std::string>& entries) override;
-    std::optional<std::vector<std::size_t>>
-    ChooseRows(const std::vector<TOrderRow>& rows) override;
+    std::optional<std::vector<std::size_t>> ChooseRows(const std::vector<TOrderRow>& rows) override;
     void ShowChange(const std::string& change) override;
 
 private:

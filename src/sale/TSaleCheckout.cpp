@@ -104,10 +104,10 @@ TCheckoutResult TSaleCheckout::Finish(TDocument& document, bool print, bool rewr
     const bool withPayments = document.Has(TDocumentProperty::dpPayment);
     if (withPayments) {
         LogMessage(TLogLevel::Info, "Start payments");
-        TPaymentEntry entry(prompts_, services_.PaymentModes(),
-                            {document.Uniq == 0 ? settings_.DefaultPaymentType
-                                                : document.AutoPaymentMode,
-                             settings_.SkipPayments});
+        TPaymentEntry entry(
+            prompts_, services_.PaymentModes(),
+            {document.Uniq == 0 ? settings_.DefaultPaymentType : document.AutoPaymentMode,
+             settings_.SkipPayments});
         auto collected = entry.Collect(document.ValueRetailWithTax);
         if (!collected) {
             result.Cancelled = true;

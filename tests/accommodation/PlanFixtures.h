@@ -2,7 +2,7 @@
 
 // A booking manager with every collaborator real on the suite's demo database (products,
 // VAT rates, document types, partners) and a small property of its own; the channel manager
-// is a recording stand-in until the real clients are wired in.
+// is a recording stand-in where a test looks only at the booking rules.
 
 #include "accommodation/HostelFixtures.h"
 #include "accommodation/IChannelManager.h"
@@ -27,6 +27,8 @@ namespace vesk::test {
 /// Answers with the reservations it was given per room and records every call.
 class RecordingChannelManager final : public IChannelManager {
 public:
+    void SetApiKey(std::string apiKey) override { ApiKey = std::move(apiKey); }
+    void SetSources(std::vector<TChannelSource> sources) override { Sources = std::move(sources); }
     std::optional<std::vector<THostelItem>> GetReservations(const THostelResource& resource,
                                                             TDateTime, TDateTime,
                                                             bool includeCancelled) override {
@@ -54,6 +56,8 @@ public:
         return BasePrice.count(externalId) ? BasePrice[externalId] : 0.0;
     }
 
+    std::string ApiKey;
+    std::vector<TChannelSource> Sources;
     std::map<std::string, std::vector<THostelItem>> Reservations;
     std::map<std::string, double> BasePrice;
     std::string FailFor;

@@ -47,8 +47,13 @@ public:
         };
     }
 
-    bool PullReservations(TDateTime dateFrom, TDateTime dateTo) override {
+    bool PullReservations(TDateTime dateFrom, TDateTime dateTo,
+                          const TChannelPullObserver& progress = {}) override {
         Pulls.emplace_back(dateFrom, dateTo);
+        if (progress) {
+            progress({0, 1, 0, "Soba 1"});
+            progress({1, 1, 0, ""});
+        }
         return !FailPull;
     }
     std::vector<THostelBookingRow> Bookings(TDateTime dateFrom, TDateTime dateTo) override {

@@ -2,13 +2,12 @@
 // modes, the cash tendered and the change, the saved document and its partner payments, a
 // cancelled payment, and a save that fails.
 
-#include "pos/TfrmPOS.h"
-
 #include "PosTestFiles.h"
 #include "SaleScreenFixture.h"
 #include "partners/TDocManagerPaymentDocuments.h"
 #include "partners/TPartnerManager.h"
 #include "partners/TPartnerPaymentManager.h"
+#include "pos/TfrmPOS.h"
 #include "pos/TfrmPosPayment.h"
 #include "sale/TCheckoutServices.h"
 
@@ -25,7 +24,9 @@ constexpr const char* kCroissant = "3837001000596"; // 1,80, 9,5 %
 constexpr int kCash = 1;
 constexpr int kMastercard = 2;
 
-Money Eur(double amount) { return Money::FromDouble(amount, 2, RoundingMode::TiesToEven); }
+Money Eur(double amount) {
+    return Money::FromDouble(amount, 2, RoundingMode::TiesToEven);
+}
 
 class TfrmPOSCheckoutTest : public test::SaleScreenTest {
 protected:
@@ -51,9 +52,9 @@ protected:
 
     /// The sale screen with the two products rung up.
     std::unique_ptr<TfrmPOS> ScreenWithTwoProducts() {
-        auto screen = std::make_unique<TfrmPOS>(
-            nullptr, *services_, settings_, TSaleOperator{QStringLiteral("Ana"), false, false},
-            &prompts_);
+        auto screen = std::make_unique<TfrmPOS>(nullptr, *services_, settings_,
+                                                TSaleOperator{QStringLiteral("Ana"), false, false},
+                                                &prompts_);
         screen->SetCheckout(*checkout_,
                             TCheckoutServices::ReadSettings(appSettings_, *tableManager_, false));
         screen->resize(1280, 800);

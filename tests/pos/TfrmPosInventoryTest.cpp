@@ -151,6 +151,59 @@ TEST_F(TfrmPosInventoryTest, IgnoresAService) {
     ASSERT_TRUE(sql_->Exec("UPDATE products SET EAN = NULL WHERE ID = 94"));
 }
 
+/// The real services whose saves can be made to fail, as with a lost connection.
+class TFailingSaves : public IInventoryServices {
+public:
+    explicit TFailingSaves(IInventoryServices& real)
+        : real_(real) {}
+    std::optional<TSaleProduct> ProductByEan(std::string_view ean) override {
+        return real_.ProductByEan(ean);
+    }
+    std::optional<TSaleProduct> ProductById(int id) override { return real_.ProductById(id); }
+    bool SaveDocument(TDocument& document) override {
+        ++Attempts;
+        return !Fail && real_.SaveDocument(document);
+    }
+    bool Fail = true;
+    int Attempts = 0;
+
+private:
+    IInventoryServices& real_;
+};
+
+// An entry whose save fails stays on the till, the operator is told, and "Zapri" tries again:
+// it closes only once the counts are stored or the operator chooses to leave them.
+TEST_F(TfrmPosInventoryTest, ClosingStoresWhatAFailedSaveLeftBehind) {
+    auto document = NewInventory({{1, 5}});
+    ASSERT_NE(document, nullptr);
+    const int id = document->Uniq;
+    TFailingSaves services(*inventory_);
+    TfrmPosInventory screen(nullptr, *document, services, &prompts_);
+    screen.show();
+    Type(screen.CodeField(), QStringLiteral("3837001000015"));
+    screen.QuantityField()->selectAll();
+    QTest::keyClicks(screen.QuantityField(), QStringLiteral("9"));
+    Tap(screen, "btnVpisi");
+    ASSERT_EQ(prompts_.Messages.size(), 1);
+    EXPECT_TRUE(prompts_.Messages[0].startsWith(QStringLiteral("Popisa ni bilo mogoče shraniti")));
+    EXPECT_TRUE(screen.Count().HasUnsavedEntries());
+
+    prompts_.ConfirmAnswer = false;
+    Tap(screen, "btnZapri");
+    EXPECT_TRUE(screen.isVisible()) << "the operator chose to stay";
+    EXPECT_EQ(prompts_.Messages.size(), 2) << "asked whether to close anyway";
+
+    services.Fail = false;
+    Tap(screen, "btnZapri");
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_EQ(services.Attempts, 3);
+    EXPECT_DOUBLE_EQ(
+        std::stod(sql_->Value("SELECT QTY FROM doc_items WHERE PRODUCT_ID = 1 AND HEADER_ID = "
+                              + std::to_string(id))
+                      .value_or("0")),
+        9);
+}
+
 TEST_F(TfrmPosInventoryTest, Picture) {
     test::TScratchFolder scratch;
     std::filesystem::path folder = scratch.Path();

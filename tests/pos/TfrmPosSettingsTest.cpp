@@ -30,6 +30,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <deque>
+#include <optional>
 
 namespace vesk {
 namespace {
@@ -356,7 +358,8 @@ TEST_F(TfrmPosSettingsTest, Picture) {
         folder = std::filesystem::path(root) / "docs/screenshots";
         std::filesystem::create_directories(folder);
     }
-    appSettings_.Server.DefaultSourceDocTypeId = 11;
+    appSettings_.Server.DefaultSourceDocTypeId = 3;
+    appSettings_.PrintSettings.DefaultPrintOrder = 3;
     appSettings_.PrintSettings.PosPrinter = "Kuhinja";
     appSettings_.PrintSettings.PosPrinterOrder = "escpos:tcp://192.168.1.50";
     appSettings_.PrintSettings.PreviewReicept = true;
@@ -370,6 +373,85 @@ TEST_F(TfrmPosSettingsTest, Picture) {
     EXPECT_EQ(picture.size(), QSize(1100, 760));
     EXPECT_EQ(screen.findChild<TTouchTile*>(QStringLiteral("btnTemplateAll"))->SubCaption(),
               QStringLiteral("Račun POS"));
+    EXPECT_EQ(screen.findChild<TTouchTile*>(QStringLiteral("btnTemplateOrder"))->SubCaption(),
+              QStringLiteral("Naročilo za šank"));
+}
+
+// The choice tiles on the demo database: a list dialog on the current choice, the chosen
+// id or name kept until "Shrani"; "(vse)" stores 0; a cancelled order type turns the table
+// mode off at once; an ESC/POS printer is written as its kind and address, a bad address
+// refused.
+TEST_F(TfrmPosSettingsTest, ChoiceTiles) {
+    appSettings_.Server.DefaultSourceDocTypeId = 3;
+    appSettings_.Server.PosSourcesMode = TPosSourceMode::psmTables;
+    appSettings_.Session.FinishDocTypeId = 1;
+    TfrmPosSettings screen(nullptr, appSettings_, *services_, {}, &prompts_);
+    screen.show();
+    std::vector<QStringList> offered;
+    std::deque<std::optional<QString>> answers;
+    prompts_.RunScript = [&](QDialog& dialog) {
+        auto& list = static_cast<TfrmPosList&>(dialog);
+        QStringList rows;
+        for (int row = 0; row < list.List()->model()->rowCount(); ++row) {
+            rows << list.List()->model()->index(row, 0).data().toString();
+        }
+        rows << QStringLiteral("current=") + list.SelectedItem();
+        offered.push_back(rows);
+        const auto answer = answers.front();
+        answers.pop_front();
+        if (!answer) {
+            return int(QDialog::Rejected);
+        }
+        list.SetDefaultItem(*answer);
+        return int(QDialog::Accepted);
+    };
+
+    answers = {QStringLiteral("Račun A4")};
+    Tap(screen, "page3");
+    Tap(screen, "btnTemplateTax");
+    ASSERT_EQ(offered.size(), 1U);
+    EXPECT_EQ(offered[0], (QStringList{QStringLiteral("Račun POS"), QStringLiteral("Račun A4"),
+                                       QStringLiteral("current=Račun POS")}));
+    EXPECT_EQ(screen.Form().Choices().PosTemplateTax, 2);
+
+    answers = {QStringLiteral("(vse)")};
+    Tap(screen, "page4");
+    Tap(screen, "btnDocTypeFinish");
+    EXPECT_TRUE(offered.back().contains(QStringLiteral("current=Račun")));
+    EXPECT_EQ(offered.back().front(), QStringLiteral("(vse)"));
+    EXPECT_EQ(screen.Form().Choices().FinishDocType, 0);
+    EXPECT_EQ(screen.findChild<TTouchTile*>(QStringLiteral("btnDocTypeFinish"))->SubCaption(),
+              QStringLiteral("(vse)"));
+
+    answers = {std::nullopt};
+    Tap(screen, "btnDocTypeSource");
+    EXPECT_EQ(appSettings_.Server.PosSourcesMode, TPosSourceMode::psmNone)
+        << "a cancelled order type turns the table mode off in memory";
+
+    answers = {QStringLiteral("Sank")};
+    Tap(screen, "page3");
+    Tap(screen, "btnPrinterTax");
+    EXPECT_EQ(offered.back().mid(0, 3),
+              (QStringList{QString(), QStringLiteral("Kuhinja"), QStringLiteral("Sank")}));
+    EXPECT_EQ(screen.PrinterLabel(TPrinterSlot::Tax)->text(), QStringLiteral("Sank"));
+
+    answers = {QStringLiteral("ESC/POS tiskalnik ..."), QStringLiteral("Omrežje (naslov:vrata)")};
+    prompts_.TextAnswer = QStringLiteral("192.168.1.60:9100");
+    Tap(screen, "btnPrinterAll");
+    EXPECT_EQ(screen.Form().Printer(TPrinterSlot::All), "escpos:tcp://192.168.1.60:9100");
+
+    answers = {QStringLiteral("ESC/POS tiskalnik ..."), QStringLiteral("Omrežje (naslov:vrata)")};
+    prompts_.TextAnswer = QStringLiteral("192.168.1.60:99999");
+    Tap(screen, "btnPrinterAll");
+    EXPECT_EQ(screen.Form().Printer(TPrinterSlot::All), "escpos:tcp://192.168.1.60:9100")
+        << "a port out of range is refused";
+    EXPECT_TRUE(prompts_.Messages.contains(QStringLiteral("Naslov tiskalnika ni veljaven!")));
+
+    Tap(screen, "btnShrani");
+    EXPECT_EQ(appSettings_.PrintSettings.DefaultPrintTax, 2U);
+    EXPECT_EQ(appSettings_.Session.FinishDocTypeId, 0);
+    EXPECT_EQ(appSettings_.PrintSettings.PosPrinterTax, "Sank");
+    EXPECT_EQ(appSettings_.PrintSettings.PosPrinter, "escpos:tcp://192.168.1.60:9100");
 }
 
 } // namespace

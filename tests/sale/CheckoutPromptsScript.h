@@ -49,7 +49,8 @@ public:
         Lists.push_back(entries);
         return Next(Choices, "list");
     }
-    std::optional<std::vector<std::size_t>> ChooseRows(const std::vector<TOrderRow>& rows) override {
+    std::optional<std::vector<std::size_t>>
+    ChooseRows(const std::vector<TOrderRow>& rows) override {
         std::vector<std::string> names;
         for (const auto& row : rows)
             names.push_back(row.Name);
@@ -59,8 +60,7 @@ public:
     void ShowChange(const std::string& change) override { Changes.push_back(change); }
 
 private:
-    template <typename T>
-    static T Next(std::deque<T>& answers, const char* what) {
+    template <typename T> static T Next(std::deque<T>& answers, const char* what) {
         if (answers.empty())
             throw std::logic_error(std::string("unexpected ") + what);
         T answer = answers.front();
@@ -69,6 +69,8 @@ private:
     }
 };
 
-inline Money Eur(const char* text) { return *TMoneyFormatter::Parse(text); }
+inline Money Eur(const char* text) {
+    return *TMoneyFormatter::Parse(text);
+}
 
 } // namespace vesk::test

@@ -219,5 +219,26 @@ TEST_F(TInventoryCountTest, CountsSurviveTheScreenAndARestart) {
         << "the same document, not a new one";
 }
 
+// Start-up in inventory mode counts on the one open working inventory of the year: none,
+// a closed one or two open ones give nothing to count on.
+TEST_F(TInventoryCountTest, OpenInventoryOnlyWhenThereIsExactlyOne) {
+    const int year = std::stoi(Manager().New(kInventoryType, 1)->BusinessYear);
+    ASSERT_TRUE(Sql().Exec("UPDATE doc_headers SET STATUS = 5 WHERE DOC_TYPE = 99"));
+    EXPECT_EQ(services_->OpenInventory(year), nullptr) << "none open";
+
+    const int first = NewInventory({{1, 5}});
+    auto open = services_->OpenInventory(year);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->Uniq, first);
+    EXPECT_EQ(open->ItemCount(), 1U);
+    EXPECT_EQ(services_->OpenInventory(year - 1), nullptr) << "another year";
+
+    const int second = NewInventory({});
+    EXPECT_EQ(services_->OpenInventory(year), nullptr) << "two open";
+    ASSERT_TRUE(
+        Sql().Exec("UPDATE doc_headers SET STATUS = 5 WHERE ID = " + std::to_string(second)));
+    ASSERT_NE(services_->OpenInventory(year), nullptr);
+}
+
 } // namespace
 } // namespace vesk

@@ -2,6 +2,8 @@
 // the rows a guest pays now, and bills that cannot be saved. The order must never be emptied
 // without a saved bill, and never be billable twice.
 
+#include "sale/TOrderBilling.h"
+
 #include "CheckoutPromptsScript.h"
 #include "config/TAppSettings.h"
 #include "data/TDbConnection.h"
@@ -13,7 +15,6 @@
 #include "partners/TPartnerPaymentManager.h"
 #include "platform/TSystemClock.h"
 #include "sale/TCheckoutServices.h"
-#include "sale/TOrderBilling.h"
 #include "support/TestDatabase.h"
 #include "support/TestSql.h"
 
@@ -97,8 +98,8 @@ TEST_F(TOrderBillingTest, AWholeOrderBecomesABillAndIsEmptiedOrClosedBySourcesMo
         const char* Items;  ///< the order's items afterwards
         const char* Status; ///< the order's status afterwards
     };
-    for (const TCase& c : {TCase{TPosSourceMode::psmTables, "0", "1"},
-                           TCase{TPosSourceMode::psmNames, "2", "5"}}) {
+    for (const TCase& c :
+         {TCase{TPosSourceMode::psmTables, "0", "1"}, TCase{TPosSourceMode::psmNames, "2", "5"}}) {
         checkout_.Sources = c.Mode;
         prompts_.Picks = {{TPaymentAnswer::Ok, kCash}};
         auto order = StoredOrder({1, 2});
@@ -111,8 +112,8 @@ TEST_F(TOrderBillingTest, AWholeOrderBecomesABillAndIsEmptiedOrClosedBySourcesMo
         EXPECT_EQ(ItemsOf(result.BillUniq), "2");
         EXPECT_EQ(Count("SELECT ROUND(SUM(PAYMENT_VALUE), 2) = (SELECT ROUND(SUM_RETAILTAX, 2) "
                         "FROM doc_headers WHERE ID = "
-                        + std::to_string(result.BillUniq) + ") FROM payments WHERE LINK = "
-                        + std::to_string(result.BillUniq)),
+                        + std::to_string(result.BillUniq)
+                        + ") FROM payments WHERE LINK = " + std::to_string(result.BillUniq)),
                   "1")
             << "the bill is paid to the cent";
         EXPECT_EQ(ItemsOf(order->Uniq), c.Items);

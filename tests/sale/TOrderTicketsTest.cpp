@@ -1,6 +1,7 @@
+#include "sale/TOrderTickets.h"
+
 #include "documents/TDocType.h"
 #include "documents/TDocument.h"
-#include "sale/TOrderTickets.h"
 
 #include <gtest/gtest.h>
 
@@ -73,20 +74,35 @@ TEST(TOrderTicketsTest, KitchenAndBarGetTheirItems) {
     };
     const std::vector<TCase> cases = {
         {"no bar items: the whole order to the kitchen",
-         {{"Golaž", ""}, {"Kruh", ""}}, {"kuhinja", "sank", false}, "", {"kuhinja: Golaž Kruh"}},
+         {{"Golaž", ""}, {"Kruh", ""}},
+         {"kuhinja", "sank", false},
+         "",
+         {"kuhinja: Golaž Kruh"}},
         {"bar items split off",
          {{"Golaž", ""}, {"Pivo", "PRINT_SEC"}, {"Kava", "X, PRINT_SEC"}},
-         {"kuhinja", "sank", false}, "", {"kuhinja: Golaž", "sank: Pivo Kava"}},
+         {"kuhinja", "sank", false},
+         "",
+         {"kuhinja: Golaž", "sank: Pivo Kava"}},
         {"only bar items and no second printer: the first prints them",
-         {{"Pivo", "PRINT_SEC"}}, {"kuhinja", "", false}, "", {"kuhinja: Pivo"}},
+         {{"Pivo", "PRINT_SEC"}},
+         {"kuhinja", "", false},
+         "",
+         {"kuhinja: Pivo"}},
         {"only the items added since the order was opened",
          {{"Golaž", "", false}, {"Pivo", "PRINT_SEC", false}, {"Kava", "PRINT_SEC", true}},
-         {"kuhinja", "sank", true}, "", {"sank: Kava"}},
+         {"kuhinja", "sank", true},
+         "",
+         {"sank: Kava"}},
         {"a menu sends its drinks to the bar, as many as menus",
-         {{"Meni", "", true, 70, 2}}, {"kuhinja", "sank", false}, "",
+         {{"Meni", "", true, 70, 2}},
+         {"kuhinja", "sank", false},
+         "",
          {"kuhinja: Menix2", "sank: Sokx2"}},
-        {"an order type that prints nothing", {{"Golaž", ""}}, {"kuhinja", "sank", false},
-         "NO_PRINT", {}},
+        {"an order type that prints nothing",
+         {{"Golaž", ""}},
+         {"kuhinja", "sank", false},
+         "NO_PRINT",
+         {}},
         {"no order printer set", {{"Golaž", ""}}, {"", "sank", false}, "", {}},
     };
     for (const auto& c : cases) {

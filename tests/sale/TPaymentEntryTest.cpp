@@ -1,5 +1,6 @@
-#include "CheckoutPromptsScript.h"
 #include "sale/TPaymentEntry.h"
+
+#include "CheckoutPromptsScript.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +38,8 @@ TEST(TPaymentEntryTest, CardPartThenCashRestCoversTheTotalWithoutAnotherOk) {
     ASSERT_TRUE(payments);
     ExpectPayments(*payments, {{kCard, "10.00"}, {kCash, "2.34"}});
     EXPECT_EQ((*payments)[0].Params, (std::vector<std::string>{"CREDIT_CARD", "CARD"}));
-    EXPECT_EQ(prompts.Remaining,
-              (std::vector<std::string>{"Ostane za plačilo: 12,34 €", "Ostane za plačilo: 2,34 €"}));
+    EXPECT_EQ(prompts.Remaining, (std::vector<std::string>{"Ostane za plačilo: 12,34 €",
+                                                           "Ostane za plačilo: 2,34 €"}));
     // Partial payments never ask for the cash tendered.
     EXPECT_TRUE(prompts.Changes.empty());
     EXPECT_EQ(entry.AutoPaymentMode(), 0);

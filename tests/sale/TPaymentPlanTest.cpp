@@ -1,6 +1,7 @@
+#include "sale/TPaymentPlan.h"
+
 #include "CheckoutPromptsScript.h"
 #include "sale/TPaymentEntry.h"
-#include "sale/TPaymentPlan.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,8 @@ TEST(TPaymentPlanTest, ReadsModesAndAmountsAndRefusesTheRest) {
     EXPECT_EQ((*plan)[1].ModeId, 1);
     EXPECT_FALSE((*plan)[1].Amount);
 
-    for (const char* wrong : {"", "0", "-1", "x", "2:", "2:abc", "2:1e3", "2,", ",2", "2;1", "2:1:3"})
+    for (const char* wrong :
+         {"", "0", "-1", "x", "2:", "2:abc", "2:1e3", "2,", ",2", "2;1", "2:1:3"})
         EXPECT_FALSE(TPaymentPlan::Parse(wrong)) << wrong;
 }
 

@@ -8,9 +8,9 @@
 #include "support/TestSql.h"
 #include "veskctl/TAdminCli.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,8 +24,8 @@ extern char** environ;
 namespace vesk::admin {
 namespace {
 
-using ::testing::HasSubstr;
 using test::TFursTestPki;
+using ::testing::HasSubstr;
 
 class TSaleCommandTest : public test::DemoDatabaseTest {
 protected:
@@ -46,18 +46,29 @@ protected:
 
     std::vector<std::string> DatabaseWords() {
         const auto& params = Database().Params();
-        std::vector<std::string> words = {"--database", params.Database, "--host", params.Host,
-                                          "--port", std::to_string(params.Port), "--user",
-                                          params.User};
+        std::vector<std::string> words = {"--database", params.Database,
+                                          "--host",     params.Host,
+                                          "--port",     std::to_string(params.Port),
+                                          "--user",     params.User};
         if (const char* file = std::getenv("VESK_TEST_DB_PASSWORD_FILE"))
             words.insert(words.end(), {"--password-file", file});
         return words;
     }
     std::vector<std::string> FiscalWords(const std::string& url) {
         std::ofstream(settingsFile) << pki.Settings(url, url).GetSettingsText();
-        return {"--test", "--url", url, "--cert-file", pki.ClientP12(), "--passphrase-file",
-                passphraseFile, "--ca-file", pki.CaFile(), "--tax-settings", settingsFile,
-                "--timeout", "3000"};
+        return {"--test",
+                "--url",
+                url,
+                "--cert-file",
+                pki.ClientP12(),
+                "--passphrase-file",
+                passphraseFile,
+                "--ca-file",
+                pki.CaFile(),
+                "--tax-settings",
+                settingsFile,
+                "--timeout",
+                "3000"};
     }
     TRun Sale(std::vector<std::string> words) {
         words.insert(words.begin(), "sale");
@@ -95,8 +106,8 @@ TEST_F(TSaleCommandTest, PaysSavesMovesStockAndRegisters) {
     EXPECT_EQ(Value("SELECT GROUP_CONCAT(CONCAT(PAYMENT_MODE, ':', ROUND(PAYMENT_VALUE, 2)) "
                     "ORDER BY UNIQ) FROM payments WHERE LINK = "
                     + id),
-              "2:1.00,1:" + Value("SELECT ROUND(SUM_RETAILTAX - 1, 2) FROM doc_headers WHERE ID = "
-                                  + id));
+              "2:1.00,1:"
+                  + Value("SELECT ROUND(SUM_RETAILTAX - 1, 2) FROM doc_headers WHERE ID = " + id));
     EXPECT_EQ(Value("SELECT ROUND(STOCK + 2, 4) FROM product_stock WHERE PROD_ID = 1"),
               Value("SELECT ROUND(" + stockBefore + ", 4)"))
         << "two espressos left the stock";
@@ -104,14 +115,14 @@ TEST_F(TSaleCommandTest, PaysSavesMovesStockAndRegisters) {
 
 TEST_F(TSaleCommandTest, RefusesWrongInputAndPaymentsThatDoNotCoverTheTotal) {
     const std::string headers = Value("SELECT COUNT(*) FROM doc_headers");
-    for (const auto& words : std::vector<std::vector<std::string>>{
-             {"1:1"},
-             {"--pay", "x", "1:1"},
-             {"--pay", "1:abc", "1:1"},
-             {"--pay", "1"},
-             {"--pay", "1", "1"},
-             {"--pay", "1", "--count", "0", "1:1"},
-             {"--pay", "1", "--partner", "-3", "1:1"}}) {
+    for (const auto& words :
+         std::vector<std::vector<std::string>>{{"1:1"},
+                                               {"--pay", "x", "1:1"},
+                                               {"--pay", "1:abc", "1:1"},
+                                               {"--pay", "1"},
+                                               {"--pay", "1", "1"},
+                                               {"--pay", "1", "--count", "0", "1:1"},
+                                               {"--pay", "1", "--partner", "-3", "1:1"}}) {
         const auto run = Sale(words);
         EXPECT_EQ(run.Code, 2) << ::testing::PrintToString(words) << run.Err;
     }
@@ -130,8 +141,9 @@ TEST_F(TSaleCommandTest, FourProcessesSellingAtOnceLoseNothing) {
     const std::string headers = Value("SELECT COUNT(*) FROM doc_headers WHERE DOC_TYPE = 1");
     const std::string stock = Value("SELECT STOCK FROM product_stock WHERE PROD_ID = 3");
     const std::string lastId = Value("SELECT COALESCE(MAX(ID), 0) FROM doc_headers");
-    std::vector<std::string> words = {VESKCTL_BINARY, "sale", "--pay", "2:0.50,1",
-                                      "--count", std::to_string(kSales), "3:1", "4:2"};
+    std::vector<std::string> words = {VESKCTL_BINARY, "sale",    "--pay",
+                                      "2:0.50,1",     "--count", std::to_string(kSales),
+                                      "3:1",          "4:2"};
     const auto database = DatabaseWords();
     words.insert(words.end(), database.begin(), database.end());
     std::vector<char*> argv;
@@ -162,14 +174,15 @@ TEST_F(TSaleCommandTest, FourProcessesSellingAtOnceLoseNothing) {
     EXPECT_EQ(Value("SELECT COUNT(*) - COUNT(DISTINCT BUSINESS_YEAR, DOC_ID) FROM doc_headers "
                     "WHERE DOC_TYPE = 1"),
               "0");
-    EXPECT_EQ(Value("SELECT COUNT(*) FROM doc_headers h WHERE h.DOC_TYPE = 1 AND h.ID > " + lastId
-                    + " AND (SELECT COUNT(*) FROM payments p WHERE p.LINK = h.ID) = 2 AND ROUND((SELECT "
-                    "SUM(PAYMENT_VALUE) FROM payments p WHERE p.LINK = h.ID), 2) = "
-                    "ROUND(h.SUM_RETAILTAX, 2)"),
-              std::to_string(sold))
+    EXPECT_EQ(
+        Value("SELECT COUNT(*) FROM doc_headers h WHERE h.DOC_TYPE = 1 AND h.ID > " + lastId
+              + " AND (SELECT COUNT(*) FROM payments p WHERE p.LINK = h.ID) = 2 AND ROUND((SELECT "
+                "SUM(PAYMENT_VALUE) FROM payments p WHERE p.LINK = h.ID), 2) = "
+                "ROUND(h.SUM_RETAILTAX, 2)"),
+        std::to_string(sold))
         << "every sale has its two payments, to the cent";
-    EXPECT_EQ(Value("SELECT ROUND(STOCK + " + std::to_string(sold) +
-                    ", 4) FROM product_stock WHERE PROD_ID = 3"),
+    EXPECT_EQ(Value("SELECT ROUND(STOCK + " + std::to_string(sold)
+                    + ", 4) FROM product_stock WHERE PROD_ID = 3"),
               Value("SELECT ROUND(" + stock + ", 4)"));
 }
 #endif

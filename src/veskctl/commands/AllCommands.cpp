@@ -1,5 +1,6 @@
 #include "veskctl/commands/AllCommands.h"
 
+#include "veskctl/commands/TChannelSyncCommand.h"
 #include "veskctl/commands/TCheckCommand.h"
 #include "veskctl/commands/TDbGenerateCommand.h"
 #include "veskctl/commands/TDbInitCommand.h"
@@ -10,6 +11,7 @@
 #include "veskctl/commands/TFiscalEchoCommand.h"
 #include "veskctl/commands/TFiscalRegisterCommand.h"
 #include "veskctl/commands/TFiscalResendCommand.h"
+#include "veskctl/commands/TKeycardCommands.h"
 #include "veskctl/commands/TPaymentListCommand.h"
 #include "veskctl/commands/TPaymentStornoCommand.h"
 #include "veskctl/commands/TPaymentTagsCommand.h"
@@ -38,6 +40,9 @@ std::vector<std::unique_ptr<TAdminCommand>> CreateAllCommands() {
     commands.push_back(std::make_unique<TPrintCommand>());
     commands.push_back(std::make_unique<TDocExportCommand>());
     commands.push_back(std::make_unique<TDocImportCommand>());
+    commands.push_back(std::make_unique<TChannelSyncCommand>());
+    commands.push_back(std::make_unique<TKeycardListCommand>());
+    commands.push_back(std::make_unique<TKeycardRevokeCommand>());
     commands.push_back(std::make_unique<TPaymentListCommand>());
     commands.push_back(std::make_unique<TPaymentStornoCommand>());
     commands.push_back(std::make_unique<TPaymentTagsCommand>());

@@ -11,7 +11,6 @@
 namespace vesk::admin {
 namespace {
 
-
 // Beyond these a typing slip, not a sale: the totals of a document must stay far inside
 // what a money amount holds.
 constexpr double kMaxQuantity = 100000;

@@ -1,9 +1,9 @@
 #include "veskctl/commands/TSaleCommand.h"
 
 #include "config/TAppSettings.h"
-#include "data/TMoneyFormatter.h"
 #include "data/SqlText.h"
 #include "data/TDbConnection.h"
+#include "data/TMoneyFormatter.h"
 #include "documents/IDocEnvironment.h"
 #include "documents/TDocManager.h"
 #include "fiscal/TDavBlag.h"
@@ -36,7 +36,9 @@ std::optional<int> Whole(const std::optional<std::string>& text) {
     return value;
 }
 
-std::string Cents(Money amount) { return TMoneyFormatter::ToSql(amount, 2); }
+std::string Cents(Money amount) {
+    return TMoneyFormatter::ToSql(amount, 2);
+}
 
 /// One sale of the items paid by the plan; false (told on Err) when it was not saved or
 /// something after the save failed.

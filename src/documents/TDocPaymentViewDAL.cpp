@@ -1,0 +1,180 @@
+#include "documents/TDocPaymentViewDAL.h"
+
+#include "data/ExecQuery.h"
+#include "data/QueryDataset.h"
+#include "data/QueryValues.h"
+#include "data/TSqlBuilder.h"
+
+namespace vesk {
+namespace {
+
+// The document number as the headers view spells it ("2026-01-00042").
+constexpr const char* kDocUniq =
+    "CONCAT(h.BUSINESS_YEAR, '-', REPEAT('0', GREATEST(0, 2 - CHAR_LENGTH(h.DOC_TYPE))), "
+    "h.DOC_TYPE, '-', REPEAT('0', GREATEST(0, 5 - CHAR_LENGTH(h.DOC_ID))), h.DOC_ID)";
+
+// Only cash and card count as takings of the till.
+constexpr const char* kTillModes = "m.PARAMS IN ('CASH', 'CREDIT_CARD')";
+
+} // namespace
+
+TDocPaymentViewDAL::TDocPaymentViewDAL(TDbConnection& connection)
+    : connection_(connection) {}
+
+std::optional<std::vector<TPayDocRow>> TDocPaymentViewDAL::ViewPayDoc(const TPayDocFilter& filter) {
+    TSqlBuilder sql;
+    std::string text =
+        std::string("SELECT p.UNIQ, p.LINK, ") + kDocUniq
+        + " AS DOC_UNIQ, p.PAYMENT_MODE, m.DESCRIPTION AS MODE_NAME, m.PARAMS, p.OUTGOING, "
+          "p.PAYMENT_VALUE, h.SUM_RETAILTAX, h.SUM_PAYED, p.DATE_PAYMENT "
+          "FROM payments p "
+          "JOIN doc_headers h ON h.ID = p.LINK "
+          "JOIN type_document t ON t.ID = h.DOC_TYPE "
+          "JOIN type_payment m ON m.ID = p.PAYMENT_MODE "
+          "WHERE h.STATUS <= 4 AND h.LOCKED <> '1' AND t.DOCTYPE = 'O' AND "
+        + kTillModes
+        // A payment an earlier close locked is never taken again, whatever its date.
+        + " AND p.STATUS <> 5 AND p.DATE_PAYMENT BETWEEN " + sql.Param(filter.From) + " AND "
+        + sql.Param(filter.To);
+    if (filter.DocTypeId > 0) {
+        const auto type = sql.Param(std::int64_t{filter.DocTypeId});
+        text += " AND (h.DOC_TYPE = " + type + " OR h.DOC_TYPE = 0)";
+    }
+    if (!filter.UserOwner.empty())
+        text += " AND p.USER_OWNER = " + sql.Param(filter.UserOwner);
+    text += " ORDER BY p.DATE_PAYMENT, p.UNIQ";
+    sql.SetText(std::move(text));
+    auto query = NewQuery("ViewPayDoc", &connection_);
+    sql.ApplyTo(*query);
+    if (!ExecQueryParam(query.get()))
+        return std::nullopt;
+    std::vector<TPayDocRow> rows;
+    rows.reserve(query->RowCount());
+    for (query->First(); !query->Eof(); query->Next()) {
+        TPayDocRow row;
+        row.PaymentUniq = static_cast<int>(query->AsInt64("UNIQ"));
+        row.HeaderId = static_cast<int>(query->AsInt64("LINK"));
+        row.DocUniq = query->AsText("DOC_UNIQ");
+        row.PaymentMode = static_cast<int>(query->AsInt64("PAYMENT_MODE"));
+        row.PaymentModeName = query->AsText("MODE_NAME");
+        row.Params = query->AsText("PARAMS");
+        row.Outgoing = query->AsText("OUTGOING") != "0";
+        row.Value = MoneyOf(*query, "PAYMENT_VALUE");
+        row.SumRetailTax = MoneyOf(*query, "SUM_RETAILTAX");
+        row.SumPayed = MoneyOf(*query, "SUM_PAYED");
+        row.PaymentDate = DateTimeOf(*query, "DATE_PAYMENT");
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::optional<std::vector<TDocTaxShareRow>>
+TDocPaymentViewDAL::ViewDocTaxShares(const std::vector<int>& headerIds, TDateTime from,
+                                     TDateTime to) {
+    std::vector<TDocTaxShareRow> rows;
+    if (headerIds.empty())
+        return rows;
+    TSqlBuilder sql;
+    const auto fromParam = sql.Param(from);
+    const auto toParam = sql.Param(to);
+    std::string ids;
+    for (const int id : headerIds)
+        ids += (ids.empty() ? "" : ", ") + sql.Param(std::int64_t{id});
+    sql.SetText(std::string("SELECT h.ID, ") + kDocUniq
+                + " AS DOC_UNIQ, h.FURS_ID, h.SUM_RETAILTAX, COALESCE(x.BASE_NO, 0) AS BASE_NO, "
+                  "COALESCE(x.BASE_LO, 0) AS BASE_LO, COALESCE(x.BASE_HI, 0) AS BASE_HI, "
+                  "COALESCE(x.TAX_LO, 0) AS TAX_LO, COALESCE(x.TAX_HI, 0) AS TAX_HI, "
+                  "COALESCE(paid.PAID, 0) AS PAID "
+                  "FROM doc_headers h LEFT JOIN doc_tax x ON x.HEADER_ID = h.ID "
+                  "LEFT JOIN (SELECT p.LINK, SUM(IF(p.OUTGOING = '0', p.PAYMENT_VALUE, "
+                  "-p.PAYMENT_VALUE)) AS PAID FROM payments p JOIN type_payment m ON m.ID = "
+                  "p.PAYMENT_MODE WHERE "
+                + kTillModes + " AND p.DATE_PAYMENT BETWEEN " + fromParam + " AND " + toParam
+                + " AND p.LINK IN (" + ids + ") GROUP BY p.LINK) paid ON paid.LINK = h.ID "
+                + "WHERE h.ID IN (" + ids + ")");
+    auto query = NewQuery("ViewDocTaxShares", &connection_);
+    sql.ApplyTo(*query);
+    if (!ExecQueryParam(query.get()))
+        return std::nullopt;
+    std::vector<TDocTaxShareRow> found;
+    found.reserve(query->RowCount());
+    for (query->First(); !query->Eof(); query->Next()) {
+        TDocTaxShareRow row;
+        row.HeaderId = static_cast<int>(query->AsInt64("ID"));
+        row.DocUniq = query->AsText("DOC_UNIQ");
+        row.FursId = query->AsText("FURS_ID");
+        row.SumRetailTax = MoneyOf(*query, "SUM_RETAILTAX");
+        row.BaseNone = MoneyOf(*query, "BASE_NO");
+        row.BaseLo = MoneyOf(*query, "BASE_LO");
+        row.BaseHi = MoneyOf(*query, "BASE_HI");
+        row.TaxLo = MoneyOf(*query, "TAX_LO");
+        row.TaxHi = MoneyOf(*query, "TAX_HI");
+        row.PaidInPeriod = MoneyOf(*query, "PAID");
+        found.push_back(std::move(row));
+    }
+    // Keep the caller's order, which is the order the payments named the documents.
+    rows.reserve(headerIds.size());
+    for (const int id : headerIds) {
+        for (auto& row : found) {
+            if (row.HeaderId == id) {
+                rows.push_back(row);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+std::unique_ptr<TDataset> TDocPaymentViewDAL::ViewByTax(TDateTime from, TDateTime to) {
+    TSqlBuilder sql;
+    const auto start = TDateTime::FromDate(from.Year(), from.Month(), from.Day());
+    const auto end = TDateTime::FromDate(to.Year(), to.Month(), to.Day(), 23, 59, 59);
+    sql.SetText(std::string("SELECT p.UNIQ AS PAYMENT_UNIQ, p.PAYMENT_MODE AS PAYMENT_ID, "
+                            "m.DESCRIPTION AS PAYMENT, m.PARAMS, p.DATE_PAYMENT, "
+                            "p.PAYMENT_VALUE, p.USER_OWNER, h.ID, h.BUSINESS_YEAR, h.DOC_TYPE, "
+                            "h.DOC_ID, ")
+                + kDocUniq
+                + " AS DOC_UNIQ, h.FURS_ID, h.SUM_RETAILTAX, COALESCE(x.BASE_NO, 0) AS BASE_NO, "
+                  "COALESCE(x.BASE_LO, 0) AS BASE_LO, COALESCE(x.BASE_HI, 0) AS BASE_HI, "
+                  "COALESCE(x.TAX_LO, 0) AS TAX_LO, COALESCE(x.TAX_HI, 0) AS TAX_HI "
+                  "FROM payments p JOIN doc_headers h ON h.ID = p.LINK "
+                  "JOIN type_document t ON t.ID = h.DOC_TYPE "
+                  "JOIN type_payment m ON m.ID = p.PAYMENT_MODE "
+                  "LEFT JOIN doc_tax x ON x.HEADER_ID = h.ID "
+                  "WHERE (INSTR(m.PARAMS, 'CASH') > 0 OR INSTR(m.PARAMS, 'CREDIT_CARD') > 0) "
+                  "AND p.OUTGOING = '0' AND t.DOCTYPE = 'O' AND p.PAYMENT_VALUE <> 0 "
+                  "AND INSTR(COALESCE(t.PROPERTIES, ''), 'KONSIG_') = 0 "
+                  "AND INSTR(COALESCE(t.PROPERTIES, ''), 'INTERNAL_MOVE') = 0 "
+                  "AND p.DATE_PAYMENT BETWEEN "
+                + sql.Param(start) + " AND " + sql.Param(end)
+                + " ORDER BY p.PAYMENT_MODE, h.BUSINESS_YEAR, h.DOC_TYPE, h.DOC_ID, p.UNIQ");
+    auto query = NewQuery("ViewByTax", &connection_);
+    sql.ApplyTo(*query);
+    if (!ExecQueryParam(query.get()))
+        return nullptr;
+    return QueryToDataset(*query, {"PAYMENT_UNIQ", "PAYMENT_ID", "ID", "DOC_TYPE", "DOC_ID"});
+}
+
+std::optional<std::pair<int, int>> TDocPaymentViewDAL::GetDocMinMax(int year, int docType) {
+    auto query = NewQuery("GetDocMinMax", &connection_,
+                          "SELECT MIN(DOC_ID) AS MIN_ID, MAX(DOC_ID) AS MAX_ID FROM doc_headers "
+                          "WHERE BUSINESS_YEAR = :Y AND DOC_TYPE = :T");
+    query->SetParam("Y", std::to_string(year));
+    query->SetParam("T", docType);
+    if (!ExecQueryParam(query.get()) || query->Eof() || query->IsNull("MIN_ID"))
+        return std::nullopt;
+    return std::pair{static_cast<int>(query->AsInt64("MIN_ID")),
+                     static_cast<int>(query->AsInt64("MAX_ID"))};
+}
+
+TDateTime TDocPaymentViewDAL::GetDocMaxDate(int docType) {
+    auto query =
+        NewQuery("GetDocMaxDate", &connection_,
+                 "SELECT MAX(DATE_ENTRY) AS MAX_DATE FROM doc_headers WHERE DOC_TYPE = :T");
+    query->SetParam("T", docType);
+    if (!ExecQueryParam(query.get()) || query->Eof())
+        return {};
+    return DateTimeOf(*query, "MAX_DATE");
+}
+
+} // namespace vesk

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "documents/TPayDocFilter.h"
+
+#include <optional>
+#include <vector>
+
+namespace vesk {
+
+/// What the till journal asks of the documents subsystem for a daily close: the payments
+/// to close, the VAT breakdown of the documents they pay, and locking what the close
+/// covered. Locks run on the journal's connection, inside the close's transaction.
+class IPosDocuments {
+public:
+    virtual ~IPosDocuments() = default;
+    /// None when the read failed.
+    [[nodiscard]] virtual std::optional<std::vector<TPayDocRow>>
+    ViewPayDoc(const TPayDocFilter& filter) = 0;
+    /// None when the read failed.
+    [[nodiscard]] virtual std::optional<std::vector<TDocTaxShareRow>>
+    ViewDocTaxShares(const std::vector<int>& headerIds, TDateTime from, TDateTime to) = 0;
+    [[nodiscard]] virtual bool Lock(int headerId) = 0;
+    [[nodiscard]] virtual bool LockPayment(int paymentUniq) = 0;
+};
+
+} // namespace vesk

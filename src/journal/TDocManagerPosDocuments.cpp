@@ -1,0 +1,30 @@
+#include "journal/TDocManagerPosDocuments.h"
+
+#include "documents/TDocManager.h"
+
+namespace vesk {
+
+TDocManagerPosDocuments::TDocManagerPosDocuments(TDbConnection& connection, TDocManager& documents)
+    : views_(connection)
+    , documents_(documents) {}
+
+std::optional<std::vector<TPayDocRow>>
+TDocManagerPosDocuments::ViewPayDoc(const TPayDocFilter& filter) {
+    return views_.ViewPayDoc(filter);
+}
+
+std::optional<std::vector<TDocTaxShareRow>>
+TDocManagerPosDocuments::ViewDocTaxShares(const std::vector<int>& headerIds, TDateTime from,
+                                          TDateTime to) {
+    return views_.ViewDocTaxShares(headerIds, from, to);
+}
+
+bool TDocManagerPosDocuments::Lock(int headerId) {
+    return documents_.Lock(headerId);
+}
+
+bool TDocManagerPosDocuments::LockPayment(int paymentUniq) {
+    return documents_.LockPayment(paymentUniq);
+}
+
+} // namespace vesk
