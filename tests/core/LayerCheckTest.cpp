@@ -39,7 +39,7 @@ TEST(LayerCheckTest, APlantedCrossingFailsTheCheck) {
         {"pos/TfrmPlanted.cpp", "#include \"stock/TStockDAL.h\"", true},
         {"app/TPlanted.cpp", "#include \"data/TQuery.h\"", true},
         {"app/TPlanted.h", "  #  include \"data/ExecQuery.h\"", true},
-        {"sale/TPlanted.cpp", "#include \"documents/TDocumentDAL.h\"", true},
+        {"pos/TPlanted.h", "#include \"documents/TDocumentDAL.h\"", true},
         {"stock/TPlanted.cpp", "#include <QString>", true},
         {"core/TPlanted.h", "#include <QtCore/QObject>", true},
         // Allowed: Qt where the screens and the renderer live, SQL beside a manager.
