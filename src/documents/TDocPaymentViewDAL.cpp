@@ -131,6 +131,7 @@ std::unique_ptr<TDataset> TDocPaymentViewDAL::ViewByTax(TDateTime from, TDateTim
     const auto end = TDateTime::FromDate(to.Year(), to.Month(), to.Day(), 23, 59, 59);
     sql.SetText(std::string("SELECT p.UNIQ AS PAYMENT_UNIQ, p.PAYMENT_MODE AS PAYMENT_ID, "
                             "m.DESCRIPTION AS PAYMENT, m.PARAMS, p.DATE_PAYMENT, "
+                            "HOUR(p.DATE_PAYMENT) AS PAYMENT_HOUR, "
                             "p.PAYMENT_VALUE, p.USER_OWNER, h.ID, h.BUSINESS_YEAR, h.DOC_TYPE, "
                             "h.DOC_ID, ")
                 + kDocUniq
@@ -152,7 +153,8 @@ std::unique_ptr<TDataset> TDocPaymentViewDAL::ViewByTax(TDateTime from, TDateTim
     sql.ApplyTo(*query);
     if (!ExecQueryParam(query.get()))
         return nullptr;
-    return QueryToDataset(*query, {"PAYMENT_UNIQ", "PAYMENT_ID", "ID", "DOC_TYPE", "DOC_ID"});
+    return QueryToDataset(
+        *query, {"PAYMENT_UNIQ", "PAYMENT_ID", "PAYMENT_HOUR", "ID", "DOC_TYPE", "DOC_ID"});
 }
 
 std::optional<std::pair<int, int>> TDocPaymentViewDAL::GetDocMinMax(int year, int docType) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "data/TDataset.h"
 #include "documents/TPayDocFilter.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,6 +21,10 @@ public:
     /// None when the read failed.
     [[nodiscard]] virtual std::optional<std::vector<TDocTaxShareRow>>
     ViewDocTaxShares(const std::vector<int>& headerIds, TDateTime from, TDateTime to) = 0;
+    /// The received cash and card payments of sales from the start of `from`'s day to the
+    /// end of `to`'s (with `DATE_PAYMENT`, `PAYMENT` and `PAYMENT_VALUE`); null when the
+    /// read failed.
+    [[nodiscard]] virtual std::unique_ptr<TDataset> ViewByTax(TDateTime from, TDateTime to) = 0;
     [[nodiscard]] virtual bool Lock(int headerId) = 0;
     [[nodiscard]] virtual bool LockPayment(int paymentUniq) = 0;
 };

@@ -19,6 +19,10 @@ TDocManagerPosDocuments::ViewDocTaxShares(const std::vector<int>& headerIds, TDa
     return views_.ViewDocTaxShares(headerIds, from, to);
 }
 
+std::unique_ptr<TDataset> TDocManagerPosDocuments::ViewByTax(TDateTime from, TDateTime to) {
+    return views_.ViewByTax(from, to);
+}
+
 bool TDocManagerPosDocuments::Lock(int headerId) {
     return documents_.Lock(headerId);
 }

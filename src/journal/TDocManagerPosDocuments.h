@@ -19,6 +19,7 @@ public:
     ViewPayDoc(const TPayDocFilter& filter) override;
     [[nodiscard]] std::optional<std::vector<TDocTaxShareRow>>
     ViewDocTaxShares(const std::vector<int>& headerIds, TDateTime from, TDateTime to) override;
+    [[nodiscard]] std::unique_ptr<TDataset> ViewByTax(TDateTime from, TDateTime to) override;
     [[nodiscard]] bool Lock(int headerId) override;
     [[nodiscard]] bool LockPayment(int paymentUniq) override;
 

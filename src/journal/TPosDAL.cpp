@@ -234,6 +234,32 @@ std::optional<TDateTime> TPosDAL::LastCloseDate(const std::string& user, int wor
     return DateTimeOf(*query, "LAST_CLOSE");
 }
 
+bool TPosDAL::SumCloses(TDateTime from, TDateTime to, TCloseReport& report) {
+    auto query =
+        NewQuery("SumCloses", &connection_,
+                 "SELECT COUNT(*) AS CLOSES, COALESCE(SUM(VALUE_TOTAL), 0) AS T, "
+                 "COALESCE(SUM(VALUE_CASH), 0) AS C, COALESCE(SUM(VALUE_CARDS), 0) AS K, "
+                 "COALESCE(SUM(VALUE_CASH_OUT), 0) AS O, COALESCE(SUM(TOTAL_BASE_NONE), 0) AS BN, "
+                 "COALESCE(SUM(TOTAL_BASE_LO), 0) AS BL, COALESCE(SUM(TOTAL_BASE_HI), 0) AS BH, "
+                 "COALESCE(SUM(TOTAL_TAX_LO), 0) AS TL, COALESCE(SUM(TOTAL_TAX_HI), 0) AS TH "
+                 "FROM pos_log WHERE VALUE_TOTAL <> 0 AND DATE_ENTRY BETWEEN :F AND :T");
+    BindDateTime(*query, "F", from);
+    BindDateTime(*query, "T", to);
+    if (!ExecQueryParam(query.get()) || query->Eof())
+        return false;
+    report.Closes = static_cast<int>(query->AsInt64("CLOSES"));
+    report.Total = MoneyOf(*query, "T");
+    report.Cash = MoneyOf(*query, "C");
+    report.Cards = MoneyOf(*query, "K");
+    report.CashOut = MoneyOf(*query, "O");
+    report.BaseNone = MoneyOf(*query, "BN");
+    report.BaseLo = MoneyOf(*query, "BL");
+    report.BaseHi = MoneyOf(*query, "BH");
+    report.TaxLo = MoneyOf(*query, "TL");
+    report.TaxHi = MoneyOf(*query, "TH");
+    return true;
+}
+
 bool TPosDAL::AcquireCloseLock() {
     // Named per database, so two shops on one server never wait for each other.
     auto query = NewQuery("AcquireCloseLock", &connection_,

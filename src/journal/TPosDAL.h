@@ -3,6 +3,7 @@
 #include "data/Money.h"
 #include "data/TDataset.h"
 #include "data/TDateTime.h"
+#include "journal/TCloseReport.h"
 #include "journal/TPosLog.h"
 #include "journal/TPosSource.h"
 
@@ -44,6 +45,10 @@ public:
     /// the read failed.
     [[nodiscard]] std::optional<TDateTime> LastCloseDate(const std::string& user,
                                                          int workstationId);
+
+    /// The daily closes (rows with a total) entered from `from` to `to`, summed into the
+    /// report's booked figures; false when the read failed.
+    [[nodiscard]] bool SumCloses(TDateTime from, TDateTime to, TCloseReport& report);
 
     /// Serialises daily closes between tills: held from the read of the payments until the
     /// close is committed, so a second till sees the payments the first one locked. False

@@ -1,6 +1,7 @@
 #include "journal/TPosManager.h"
 
 #include "config/IVariableStore.h"
+#include "data/QueryValues.h"
 #include "data/TTransaction.h"
 #include "journal/IPosDocuments.h"
 #include "journal/IPosEventSender.h"
@@ -318,6 +319,31 @@ std::optional<TPosLog> TPosManager::AutoCashOut(Money maximum, bool wholeUnits) 
     row.Notes = "Nast. blag. na " + GeneralText(maximum);
     (void)Save(row);
     return row;
+}
+
+std::optional<TCloseReport> TPosManager::CloseReport(TDateTime from, TDateTime to) {
+    TCloseReport report;
+    report.From = TDateTime::FromDate(from.Year(), from.Month(), from.Day());
+    report.To = TDateTime::FromDate(to.Year(), to.Month(), to.Day(), 23, 59, 59);
+    if (!dal_.SumCloses(report.From, report.To, report))
+        return std::nullopt;
+    auto takings = documents_.ViewByTax(report.From, report.To);
+    if (!takings)
+        return std::nullopt;
+    std::map<std::string, TCloseReportMode> modes;
+    for (takings->First(); !takings->Eof(); takings->Next()) {
+        const std::string name = takings->AsText("PAYMENT");
+        auto& mode = modes[name];
+        mode.Name = name;
+        const Money value = ParseMoneyText(takings->AsText("PAYMENT_VALUE")).value_or(Money());
+        mode.Total += value;
+        const auto hour = takings->AsInt64("PAYMENT_HOUR");
+        if (hour >= 0 && hour < 24)
+            mode.ByHour[static_cast<std::size_t>(hour)] += value;
+    }
+    for (auto& entry : modes)
+        report.Modes.push_back(std::move(entry.second));
+    return report;
 }
 
 Money TPosManager::ManualCashOut(Money amount, bool invert) {

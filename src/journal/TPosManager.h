@@ -86,6 +86,10 @@ public:
     /// the operator types money put in as positive.
     [[nodiscard]] static Money ManualCashOut(Money amount, bool invert);
 
+    /// The closes and takings of the days from `from` to `to` (whole days); none when a
+    /// read failed.
+    [[nodiscard]] std::optional<TCloseReport> CloseReport(TDateTime from, TDateTime to);
+
     // --- order sources -----------------------------------------------------------------
     [[nodiscard]] static TPosSource NewSource() { return TPosSource{}; }
     [[nodiscard]] std::optional<TPosSource> LoadSource(int id) { return dal_.LoadSource(id); }

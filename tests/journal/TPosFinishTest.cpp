@@ -237,5 +237,40 @@ TEST_F(TPosFinishTest, CloseEqualsIndependentSumsOverTheDay) {
     EXPECT_EQ(MoneyOfText(Value("SELECT VALUE_TOTAL FROM pos_log")), log->Total);
 }
 
+// The owner's report of a range of days sums the closes booked in it and spreads the cash
+// and card takings over the hours of the day by payment mode; bank transfers and money paid
+// back stay out.
+TEST_F(TPosFinishTest, ReportSumsClosesAndTakingsByHour) {
+    AddMixedDay();
+    AddPayment(1003, 1000, "5.00", 3, "2030-06-15 09:20:00");
+    AddPayment(1004, 1002, "1.00", 1, "2030-06-15 11:40:00", "blagajna", true);
+    auto log = Pos().PerformFinish(kUser, {}, M("0"), M("0"), {}, false);
+    ASSERT_GT(log->Id, 0) << log->FinishError;
+    const auto report =
+        Pos().CloseReport(TDateTime::FromDate(2030, 6, 15), TDateTime::FromDate(2030, 6, 15));
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->Closes, 1);
+    EXPECT_EQ(report->Total, log->Total);
+    EXPECT_EQ(report->CashOut, M("1.00"));
+    EXPECT_EQ(report->BaseHi, log->BaseHi);
+    EXPECT_EQ(report->TaxLo, log->TaxLo);
+    ASSERT_EQ(report->Modes.size(), 2u);
+    EXPECT_EQ(report->Modes[0].Name, "Gotovina");
+    EXPECT_EQ(report->Modes[0].Total, M("10.00"));
+    EXPECT_EQ(report->Modes[0].ByHour[9], M("10.00"));
+    EXPECT_EQ(report->Modes[1].Name, "Plačilna kartica Mastercard");
+    EXPECT_EQ(report->Modes[1].ByHour[11], M("12.20"));
+    Money hours;
+    for (const auto& mode : report->Modes)
+        for (const Money value : mode.ByHour)
+            hours += value;
+    EXPECT_EQ(hours, M("22.20"));
+    const auto otherDay =
+        Pos().CloseReport(TDateTime::FromDate(2030, 6, 16), TDateTime::FromDate(2030, 6, 20));
+    ASSERT_TRUE(otherDay.has_value());
+    EXPECT_EQ(otherDay->Closes, 0);
+    EXPECT_TRUE(otherDay->Modes.empty());
+}
+
 } // namespace
 } // namespace vesk::test

@@ -2,6 +2,8 @@
 
 #include "veskctl/commands/TChannelSyncCommand.h"
 #include "veskctl/commands/TCheckCommand.h"
+#include "veskctl/commands/TCloseCommand.h"
+#include "veskctl/commands/TCloseReportCommand.h"
 #include "veskctl/commands/TDbGenerateCommand.h"
 #include "veskctl/commands/TDbInitCommand.h"
 #include "veskctl/commands/TDocExportCommand.h"
@@ -46,6 +48,8 @@ std::vector<std::unique_ptr<TAdminCommand>> CreateAllCommands() {
     commands.push_back(std::make_unique<TPaymentListCommand>());
     commands.push_back(std::make_unique<TPaymentStornoCommand>());
     commands.push_back(std::make_unique<TPaymentTagsCommand>());
+    commands.push_back(std::make_unique<TCloseCommand>());
+    commands.push_back(std::make_unique<TCloseReportCommand>());
     return commands;
 }
 
