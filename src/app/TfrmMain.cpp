@@ -35,6 +35,7 @@
 #include "pos/TfrmPOS.h"
 #include "pos/TfrmPosConfirm.h"
 #include "pos/Tr.h"
+#include "sale/TCheckoutServices.h"
 #include "sale/TSaleServices.h"
 #include "stock/TDocProcessing.h"
 #include "stock/TProductSearch.h"
@@ -874,8 +875,35 @@ bool TfrmMain::ShowReadyWindow() {
     }
     TfrmPOS sale(nullptr, services,
                  TSaleServices::ReadSettings(*context_.Settings, *context_.Tables()), saleOperator);
+
+    // What "Shrani dok." saves with: stock and processing around the save, the invoice
+    // registered with the tax authority after it, the partner payments.
+    TAppRoot& root = *context_.Root;
+    TFursResender resender(context_.Connection, *root.Documents(), *root.DavBlag());
+    TDocProcessing processing(*root.Documents(), *root.DocEnvironment(), *root.Stock(),
+                              *root.Tables(),
+                              {context_.Settings->OwnerId > 0 ? context_.Settings->OwnerId : 1,
+                               context_.Connection.Params().Database,
+                               {},
+                               {}});
+    processing.SetFiscal(&resender);
+    root.SetDocProcessing(&processing);
+    TCheckoutServices::TParts checkoutParts;
+    checkoutParts.Documents = root.Documents();
+    checkoutParts.Tables = root.Tables();
+    checkoutParts.Partners = root.Partners();
+    checkoutParts.Payments = root.Payments();
+    checkoutParts.Mqtt = context_.Mqtt.get();
+    checkoutParts.Settings = context_.Settings.get();
+    checkoutParts.Operator = [&root] { return root.CurrentUser()->Username; };
+    TCheckoutServices checkout(std::move(checkoutParts));
+    sale.SetCheckout(checkout, TCheckoutServices::ReadSettings(*context_.Settings, *root.Tables(),
+                                                               resender.Active()));
+
     sale.FitToScreen(context_.Settings->Session.SizeableWindow);
-    return sale.exec() == QDialog::Accepted;
+    const bool loggedOff = sale.exec() == QDialog::Accepted;
+    root.SetDocProcessing(nullptr);
+    return loggedOff;
 }
 
 } // namespace vesk

@@ -9,8 +9,10 @@
 #include "fiscal/TDavBlag.h"
 #include "fiscal/TFursResender.h"
 #include "log/Log.h"
+#include "partners/TDocManagerPaymentDocuments.h"
 #include "partners/TPartnerManager.h"
 #include "partners/TPartnerPaymentDAL.h"
+#include "partners/TPartnerPaymentManager.h"
 #include "platform/IClock.h"
 #include "printing/TPrintManager.h"
 #include "stock/TProductSearch.h"
@@ -100,6 +102,7 @@ bool TAppRoot::ConnectManagers(TUpTo last) {
         if (last == TUpTo::Partners)
             return true;
         CreateDocuments();
+        CreatePayments();
         if (last == TUpTo::Documents)
             return true;
         CreatePrinting();
@@ -110,7 +113,7 @@ bool TAppRoot::ConnectManagers(TUpTo last) {
         CreateDavBlag();
         CreateResender();
         CreateProcessing();
-        // The guest-registration client and partner payments come here.
+        // The guest-registration client comes here.
         return true;
     } catch (const std::exception& error) {
         LogMessage(4, std::string("(ConnectManagers)") + error.what());
@@ -142,6 +145,14 @@ void TAppRoot::CreateDocuments() {
         std::make_unique<TDocEnvironment>(*tables_, *partners_, *users_, *partnerPayments_, clock_);
     docEnvironment_ = std::move(environment);
     documents_ = std::make_unique<TDocManager>(&connection_, docEnvironment_.get(), docProcessing_);
+}
+
+void TAppRoot::CreatePayments() {
+    paymentDocuments_ = std::make_unique<TDocManagerPaymentDocuments>(*documents_);
+    payments_ = std::make_unique<TPartnerPaymentManager>(connection_, *tables_, *partners_,
+                                                         *paymentDocuments_, settings_, clock_);
+    payments_->SetCurrentUserSource(
+        [users = users_.get()] { return users->CurrentUser().Username; });
 }
 
 void TAppRoot::CreatePrinting() {
@@ -223,6 +234,8 @@ void TAppRoot::DisconnectManagers() {
         processing_.reset();
         resender_.reset();
         davBlag_.reset();
+        payments_.reset();
+        paymentDocuments_.reset();
         documents_.reset();
         docEnvironment_.reset();
         stock_.reset();

@@ -29,7 +29,9 @@ class TDbConnection;
 class TDocManager;
 class TFursResender;
 class TPartnerManager;
+class TDocManagerPaymentDocuments;
 class TPartnerPaymentDAL;
+class TPartnerPaymentManager;
 class TPrintManager;
 class TProductSearch;
 class TStockManager;
@@ -112,6 +114,8 @@ public:
     [[nodiscard]] TTableManager* Tables() const { return tables_.get(); }
     [[nodiscard]] TPartnerManager* Partners() const { return partners_.get(); }
     [[nodiscard]] TDocManager* Documents() const { return documents_.get(); }
+    /// The partner payments (the payments of sales, purchases, reminders).
+    [[nodiscard]] TPartnerPaymentManager* Payments() const { return payments_.get(); }
     /// The template catalogue and stored template files.
     [[nodiscard]] TPrintManager* Printing() const { return printing_.get(); }
     [[nodiscard]] TStockManager* Stock() const { return stock_.get(); }
@@ -132,6 +136,7 @@ private:
     void CreateTables();
     void CreatePartners();
     void CreateDocuments();
+    void CreatePayments();
     void CreatePrinting();
     void CreateStock();
     void CreateDavBlag();
@@ -156,11 +161,14 @@ private:
     std::unique_ptr<TUserManager> users_;
     std::unique_ptr<TTableManager> tables_;
     std::unique_ptr<TPartnerManager> partners_;
-    std::unique_ptr<TPartnerPaymentDAL> partnerPayments_; ///< until partner payments get a manager
+    std::unique_ptr<TPartnerPaymentDAL>
+        partnerPayments_; ///< what the document rules read of payments
     std::unique_ptr<TStockManager> stock_;
     std::unique_ptr<TTableManagerStockTables> stockTables_;
     std::unique_ptr<IDocEnvironment> docEnvironment_;
     std::unique_ptr<TDocManager> documents_;
+    std::unique_ptr<TDocManagerPaymentDocuments> paymentDocuments_;
+    std::unique_ptr<TPartnerPaymentManager> payments_;
     std::unique_ptr<TPrintManager> printing_;
     std::unique_ptr<TDavBlag> davBlag_;
     std::unique_ptr<TFursResender> resender_;

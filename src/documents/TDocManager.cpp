@@ -617,4 +617,14 @@ bool TDocManager::Delete(int headerId) {
     return document && Delete(true, true, true, *document);
 }
 
+std::vector<int> TDocManager::HeaderIds(const TListConditions& conditions) {
+    std::vector<int> ids;
+    auto rows = documentDal_->View(conditions, false);
+    if (!rows)
+        return ids;
+    for (rows->First(); !rows->Eof(); rows->Next())
+        ids.push_back(static_cast<int>(rows->AsInt64("ID")));
+    return ids;
+}
+
 } // namespace vesk

@@ -34,6 +34,8 @@ public:
                 IDocProcessing* processing = nullptr);
 
     [[nodiscard]] TDocumentDAL& DocumentDAL() { return *documentDal_; }
+    /// The ids of the headers that meet every condition; empty when none or the read failed.
+    [[nodiscard]] std::vector<int> HeaderIds(const TListConditions& conditions);
     [[nodiscard]] TDocTypeDAL& DocTypeDAL() { return *docTypeDal_; }
     [[nodiscard]] TPaymentDAL& PaymentDAL() { return *paymentDal_; }
     [[nodiscard]] const TDocTypes& Documents() const { return documents_; }

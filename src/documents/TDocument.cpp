@@ -46,6 +46,20 @@ void TDocument::SetDateDocument(TDateTime date) {
     }
 }
 
+std::unique_ptr<TDocument> TDocument::Clone() const {
+    auto copy = std::make_unique<TDocument>();
+    static_cast<TDocumentFields&>(*copy) = *this;
+    copy->docId_ = docId_;
+    copy->dateDocument_ = dateDocument_;
+    copy->docType_ = docType_ ? std::make_unique<TDocType>(*docType_) : nullptr;
+    copy->properties_ = properties_;
+    copy->precision_ = precision_;
+    copy->specification_.reserve(specification_.size());
+    for (const auto& item : specification_)
+        copy->specification_.push_back(std::make_unique<TDocItem>(*item));
+    return copy;
+}
+
 void TDocument::SetDocType(std::unique_ptr<TDocType> docType) {
     if (docType.get() == docType_.get()) {
         docType.release(); // the same object again: keep it

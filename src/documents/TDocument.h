@@ -8,6 +8,7 @@
 #include "documents/TDocPartner.h"
 #include "documents/TDocTax.h"
 #include "documents/TDocType.h"
+#include "documents/TDocumentFields.h"
 #include "documents/TDocumentProperties.h"
 
 #include <concepts>
@@ -18,15 +19,6 @@
 #include <vector>
 
 namespace vesk {
-
-/// Status codes the till sets and tests.
-enum TDocStatus : std::int16_t {
-    kDocStatusOpen = 1,
-    kDocStatusCancelled = 2,
-    kDocStatusCancellation = 3,
-    kDocStatusPaid = 4,
-    kDocStatusClosed = 5,
-};
 
 /// Id of the goods-receipt type, the one type that spreads extra costs into item prices.
 inline constexpr int kGoodsReceiptTypeId = 5;
@@ -39,13 +31,16 @@ inline constexpr int kGoodsReceiptTypeId = 5;
 /// Product, partner and user records are not held as objects here: the document keeps the
 /// ids and the copied fields it computes and prints with (`Partner`, `TDocItem::Product`,
 /// the user names).
-class TDocument {
+class TDocument : public TDocumentFields {
 public:
     TDocument() = default;
     TDocument(const TDocument&) = delete;
     TDocument& operator=(const TDocument&) = delete;
     TDocument(TDocument&&) = default;
     TDocument& operator=(TDocument&&) = default;
+
+    /// A full copy: values, type, flags and items (products and `IsNew` included).
+    [[nodiscard]] std::unique_ptr<TDocument> Clone() const;
     ~TDocument() = default;
 
     // --- fields with side effects ------------------------------------------------------
@@ -187,64 +182,6 @@ public:
     [[nodiscard]] std::string GetParam(const std::string& name) const;
     [[nodiscard]] bool RemoveParam(const std::string& name);
     void ClearParam() { Params.clear(); }
-
-    // --- plain fields ------------------------------------------------------------------
-    Money ValueTax;
-    Money ValueRetailNoDiscount;
-    Money ValueRetail;
-    Money ValuePurchase;
-    Money ValuePurchaseNoTax;
-    Money ValuePurchaseNoTaxCosts;
-    Money ValueRetailWithTax;
-    Money ValueRetailWithTaxNoDiscount;
-    int Uniq = 0;
-    std::string BusinessYear;
-    /// Copied partner fields; none for a document without a partner.
-    std::optional<TDocPartner> Partner;
-    TDateTime DateDelivery;
-    TDateTime DateExpire;
-    TDateTime DatePayed;
-    TDateTime DateLastModify;
-    std::string Link;
-    std::int16_t Status = kDocStatusOpen;
-    std::string UserAssignedId;
-    std::string UserOwnerId;
-    /// Real names of the owner and the assigned user, when their records were loaded.
-    std::optional<std::string> UserOwnerName;
-    std::optional<std::string> UserAssignedName;
-    std::string Notes;
-    std::string NotesEx;
-    int AutoPaymentMode = 0;
-    std::string PaymentTypeDescription;
-    std::string EAN;
-    std::string Param1, Param2, Param3, Param4, Param5, Param6;
-    Money ExtraTransport, ExtraCustoms, ExtraStock, ExtraOther;
-    double Discount1 = 0, Discount2 = 0, Discount3 = 0, Discount4 = 0;
-    Money DiscountExtra; // percent
-    Money ValuePayed;
-    int Level = 0;
-    bool IsInput = false;
-    std::vector<std::string> TransferTo;
-    int Nivelacija = 0;
-    int PaymentMode = 0;
-    Money ValueTaxPurchase;
-    std::vector<TDocTax> Taxes;
-    std::vector<TDocTax> TaxesReverse;
-    int PrintCount = 0;
-    int Category = 0;
-    std::vector<std::string> Errors;
-    std::vector<TDocParam> Params;
-    std::string EOR;
-    std::string ZOI;
-    std::string FursId;
-    std::vector<std::string> Warnings;
-    bool SkipFurs = false;
-    Money ExtraOtherNoTax, ExtraTransportNoTax, ExtraCustomsNoTax, ExtraStockNoTax;
-    Money ExtraCustomsTax, ExtraStockTax, ExtraOtherTax, ExtraTransportTax;
-    double CostsRatio = 1;
-    std::string BankCall;
-    std::vector<TDocAtt> Attachments;
-    int Version = 0;
 
 private:
     [[nodiscard]] double Round(double value) const; // round-even to the document precision

@@ -161,6 +161,10 @@ bool TMqttManager::Start() {
 void TMqttManager::Stop() {
     if (!client_)
         return;
+    // What was published just before (a key withdrawn from the doors) leaves before the
+    // connection ends: the network loop writes it while we wait, for at most two seconds.
+    for (int waited = 0; waited < 200 && connected_ && mosquitto_want_write(client_); ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     {
         std::lock_guard lock(stopMutex_);
         stopping_ = true;

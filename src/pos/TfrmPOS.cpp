@@ -3,6 +3,7 @@
 #include "data/TMoneyFormatter.h"
 #include "documents/TDocument.h"
 #include "log/Log.h"
+#include "pos/TCheckoutDialogPrompts.h"
 #include "pos/TRowMarkup.h"
 #include "pos/TSaleDialogPrompts.h"
 #include "pos/TThemeManager.h"
@@ -12,9 +13,11 @@
 #include "pos/TfrmPosSelectProduct.h"
 #include "pos/TfrmPosSelectProductCat.h"
 #include "pos/Tr.h"
+#include "sale/ICheckoutServices.h"
 #include "sale/ISaleServices.h"
 #include "sale/TListFields.h"
 #include "sale/TRowTemplate.h"
+#include "sale/TSaleCheckout.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -176,8 +179,8 @@ void TfrmPOS::BuildScreen() {
     });
     connect(discard, &TTouchTile::clicked, this, [this] { EditDoc(); });
     connect(save, &TTouchTile::clicked, this, [this] {
-        LogMessage(2, "(SaveDocCore) Finishing the sale was asked for");
-        emit FinishSaleRequested();
+        if (actions_.Save)
+            (void)FinishSale();
     });
     auto* totalBox = new QVBoxLayout;
     auto* totalCaption = new QLabel(Tr("Skupaj z DDV"), this);
@@ -191,6 +194,36 @@ void TfrmPOS::BuildScreen() {
     total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     totalBox->addWidget(totalCaption);
     totalBox->addWidget(total_);
+    auto* changeRow = new QHBoxLayout;
+    changeCaption_ = new QLabel(Tr("Vračilo"), this);
+    changeCaption_->setObjectName(QStringLiteral("lblChangeCaption"));
+    change_ = new QLabel(this);
+    change_->setObjectName(QStringLiteral("lblChange"));
+    QFont changeFont = change_->font();
+    changeFont.setPointSize(18);
+    changeFont.setBold(true);
+    change_->setFont(changeFont);
+    change_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    changeRow->addWidget(changeCaption_);
+    changeRow->addWidget(change_, 1);
+    totalBox->addLayout(changeRow);
+    fiscalWarning_ = new QLabel(Tr("Pozor! Račun ni bil potrjen na FURS!"), this);
+    fiscalWarning_->setObjectName(QStringLiteral("lblFiscalWarning"));
+    fiscalWarning_->setStyleSheet(
+        QStringLiteral("background: #c00000; color: white; font-weight: bold; padding: 6px;"));
+    totalBox->addWidget(fiscalWarning_);
+    ShowAfterSave(false);
+    changeCaption_->hide();
+    change_->hide();
+    afterSaveTimer_ = new QTimer(this);
+    afterSaveTimer_->setSingleShot(true);
+    afterSaveTimer_->setInterval(30000);
+    connect(afterSaveTimer_, &QTimer::timeout, this, [this] {
+        changeCaption_->hide();
+        change_->hide();
+        change_->clear();
+        fiscalWarning_->hide();
+    });
     bottom->addWidget(logOff);
     bottom->addWidget(discard);
     bottom->addWidget(save);
@@ -256,13 +289,85 @@ QString TfrmPOS::TotalText() const {
     return total_->text();
 }
 
+QString TfrmPOS::ChangeText() const {
+    return change_->isVisibleTo(this) ? change_->text() : QString();
+}
+
+bool TfrmPOS::FiscalWarningShown() const {
+    return fiscalWarning_->isVisibleTo(this);
+}
+
+void TfrmPOS::SetCheckout(ICheckoutServices& services, TCheckoutSettings settings,
+                          ICheckoutPrompts* prompts) {
+    checkout_ = &services;
+    checkoutSettings_ = std::move(settings);
+    if (prompts) {
+        ownCheckoutPrompts_.reset();
+        checkoutPrompts_ = prompts;
+        return;
+    }
+    ownCheckoutPrompts_ = std::make_unique<TCheckoutDialogPrompts>(
+        this, *prompts_, nullptr,
+        [this](const std::string& change) { ShowChange(QString::fromStdString(change)); });
+    checkoutPrompts_ = ownCheckoutPrompts_.get();
+}
+
+void TfrmPOS::ShowChange(const QString& change) {
+    change_->setText(change);
+    changeCaption_->show();
+    change_->show();
+    afterSaveTimer_->start();
+}
+
+void TfrmPOS::ShowAfterSave(bool fiscalWarning) {
+    fiscalWarning_->setVisible(fiscalWarning);
+    if (fiscalWarning)
+        afterSaveTimer_->start();
+}
+
+int TfrmPOS::FinishSale() {
+    if (!checkout_ || !session_->Document().HasLines())
+        return 0;
+    TSaleCheckout checkout(*checkout_, *checkoutPrompts_, checkoutSettings_);
+    TDocument& document = session_->Document().Document();
+    checkout.StampNewOrderItems(document);
+    const QString total = Eur(session_->Document().Totals().Total);
+    const TCheckoutResult result = checkout.Finish(document, true);
+    if (result.Cancelled) {
+        input_->setFocus();
+        return 0;
+    }
+    const auto show = [this](const std::vector<std::string>& texts) {
+        QString joined;
+        for (const auto& text : texts)
+            joined += (joined.isEmpty() ? QString() : QStringLiteral("\n")) + Tr(text.c_str());
+        if (!joined.isEmpty())
+            prompts_->Message(this, joined);
+    };
+    if (!result.Saved()) {
+        show(result.Errors);
+        Refresh();
+        return 0;
+    }
+    show(result.Warnings);
+    ShowAfterSave(result.FiscalWarning);
+    LogMessage(TLogLevel::Info, "Preparing blank document");
+    EditDoc();
+    lastTotal_ = total;
+    Refresh();
+    return result.Uniq;
+}
+
 std::optional<std::size_t> TfrmPOS::CurrentRow() const {
     return session_->CurrentRow();
 }
 
 void TfrmPOS::Refresh() {
     RefreshRows();
-    total_->setText(Eur(session_->Document().Totals().Total));
+    // The total of the sale just saved stays in view until the next sale is rung up.
+    if (session_->Document().HasLines())
+        lastTotal_.clear();
+    total_->setText(lastTotal_.isEmpty() ? Eur(session_->Document().Totals().Total) : lastTotal_);
     UpdateActions();
     input_->setFocus();
 }
@@ -572,9 +677,8 @@ bool TfrmPOS::HandleKey(QKeyEvent* event) {
         DocumentDiscountPercent();
         return true;
     case Qt::Key_F12:
-        if (actions_.Save) {
-            emit FinishSaleRequested();
-        }
+        if (actions_.Save)
+            (void)FinishSale();
         return true;
     case Qt::Key_Backspace:
         // With an empty input the key steps the product panel back instead.

@@ -9,6 +9,7 @@
 // of them.
 #ifndef Q_MOC_RUN
 #include "sale/ISaleView.h"
+#include "sale/TCheckoutSettings.h"
 #include "sale/TSaleActions.h"
 #include "sale/TSaleSession.h"
 #include "sale/TSaleSettings.h"
@@ -24,6 +25,8 @@ class QTimer;
 
 namespace vesk {
 
+class ICheckoutPrompts;
+class ICheckoutServices;
 class ISalePrompts;
 class ISaleServices;
 class TfrmPosButtons;
@@ -46,6 +49,14 @@ public:
 
     /// A new document of the default type; the panel goes back to its first page.
     void EditDoc();
+    /// What "Shrani dok." saves with. `services` must outlive the screen; `prompts` too, or
+    /// null for the till's dialogs. Without it the screen only rings up.
+    void SetCheckout(ICheckoutServices& services, TCheckoutSettings settings,
+                     ICheckoutPrompts* prompts = nullptr);
+    /// "Shrani dok." / F12: payments, save, receipt; a saved sale makes way for a new
+    /// document that keeps the total and the change in view. The saved id, 0 when nothing was
+    /// saved (the sale stays on the screen).
+    int FinishSale();
 
     [[nodiscard]] TSaleSession& Session() { return *session_; }
     [[nodiscard]] const TSaleActionState& Actions() const { return actions_; }
@@ -54,6 +65,10 @@ public:
     [[nodiscard]] TfrmPosButtons* ButtonsPanel() const { return panel_; }
     /// The total as shown ("Skupaj z DDV").
     [[nodiscard]] QString TotalText() const;
+    /// The change given back after the last cash payment; empty when none is shown.
+    [[nodiscard]] QString ChangeText() const;
+    /// True while "Pozor! Račun ni bil potrjen na FURS!" is shown.
+    [[nodiscard]] bool FiscalWarningShown() const;
     [[nodiscard]] bool CanAddDiscount() const;
 
     // The actions, as their tiles and keys run them.
@@ -70,10 +85,6 @@ public:
     void EditBillTemplate();
     /// A product by id from a tile or a list.
     void AddItemToDocument(int productId);
-
-signals:
-    /// "Shrani dok." / F12: the document is ready to be finished (payment, saving, printing).
-    void FinishSaleRequested();
 
 protected:
     bool HandleKey(QKeyEvent* event) override;
@@ -98,6 +109,8 @@ private:
     void BillCellClicked(int row, int column);
     [[nodiscard]] std::optional<std::size_t> CurrentRow() const;
     [[nodiscard]] int Decimals() const;
+    void ShowChange(const QString& change);
+    void ShowAfterSave(bool fiscalWarning);
 
     ISaleServices& services_;
     TSaleSettings settings_;
@@ -117,6 +130,18 @@ private:
     QTimer* stockTimer_ = nullptr;
     QTimer* clockTimer_ = nullptr;
     bool refreshing_ = false;
+
+    ICheckoutServices* checkout_ = nullptr;
+    TCheckoutSettings checkoutSettings_;
+    std::unique_ptr<ICheckoutPrompts> ownCheckoutPrompts_;
+    ICheckoutPrompts* checkoutPrompts_ = nullptr;
+    QLabel* changeCaption_ = nullptr;
+    QLabel* change_ = nullptr;
+    QLabel* fiscalWarning_ = nullptr;
+    /// Hides the change and the fiscal warning 30 s after a save.
+    QTimer* afterSaveTimer_ = nullptr;
+    /// The total of the sale just saved, shown until the next one is rung up.
+    QString lastTotal_;
 };
 
 } // namespace vesk

@@ -34,6 +34,14 @@ TCustomerDisplay::TLines TCustomerDisplay::ForProduct(std::string_view name, dou
             {"LINE2", PreProcess(FormatQuantity(quantity) + " x " + FormatMoney(priceWithTax))}};
 }
 
+TCustomerDisplay::TLines TCustomerDisplay::ForTotal(std::string_view caption, Money total) {
+    constexpr std::size_t kWidth = 20;
+    std::string amount = PreProcess(FormatMoney(total));
+    if (amount.size() < kWidth)
+        amount.insert(0, kWidth - amount.size(), ' ');
+    return {{"LINE1", PreProcess(caption)}, {"LINE2", amount}};
+}
+
 TCustomerDisplay::TLines TCustomerDisplay::Blank() {
     return {{"LINE1", ""}, {"LINE2", ""}};
 }

@@ -25,6 +25,9 @@ public:
                                            Money priceWithTax);
     /// "LINE1=,LINE2=": a blank display.
     [[nodiscard]] static TLines Blank();
+    /// The total of a finished sale: the caption, and the amount right-aligned on the
+    /// display's 20 characters.
+    [[nodiscard]] static TLines ForTotal(std::string_view caption, Money total);
 };
 
 } // namespace vesk

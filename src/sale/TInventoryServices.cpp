@@ -2,11 +2,9 @@
 
 #include "data/TDataset.h"
 #include "data/TListCondition.h"
-#include "data/TQuery.h"
 #include "documents/TDocManager.h"
 #include "documents/TDocType.h"
 #include "documents/TDocument.h"
-#include "documents/TDocumentDAL.h"
 #include "log/Log.h"
 #include "sale/TSaleServices.h"
 #include "stock/TStockItem.h"
@@ -61,14 +59,7 @@ std::unique_ptr<TDocument> TInventoryServices::OpenInventory(int businessYear) {
         {"DOC_TYPE", TListCompare::Equal, static_cast<std::int64_t>(type->Id)},
         {"STATUS", TListCompare::Equal, static_cast<std::int64_t>(kDocStatusOpen)},
     };
-    auto rows = documents_.DocumentDAL().View(open, false);
-    if (!rows) {
-        return nullptr;
-    }
-    std::vector<int> ids;
-    for (rows->First(); !rows->Eof(); rows->Next()) {
-        ids.push_back(static_cast<int>(rows->AsInt64("ID")));
-    }
+    const std::vector<int> ids = documents_.HeaderIds(open);
     if (ids.size() != 1) {
         LogMessage(3, "(InventoryCount) " + std::to_string(ids.size())
                           + " open inventory documents of " + std::to_string(businessYear));

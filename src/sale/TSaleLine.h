@@ -19,6 +19,8 @@ struct TSaleLine {
     double TaxIn = 0;
     bool IsService = false;
     int BillOfMaterials = 0;
+    std::string TypeParams;
+    std::string Param2;
     Money PricePurchaseNoTax;
     Money PricePurchase;
     Money PricePurchaseOriginal;

@@ -16,6 +16,10 @@ struct TSaleProduct {
     std::string EM;
     std::string EM2;
     int TypeId = 0;
+    /// The product type's parameter words ("PRINT_SEC": printed on the second order printer).
+    std::string TypeParams;
+    /// "1": the bill names a partner of the billing group.
+    std::string Param2;
     /// How much one scan or tap adds; a stored 0 or less counts as 1.
     double SellFactor = 1;
     bool IsService = false;

@@ -92,6 +92,8 @@ TSaleProduct TSaleServices::ToSaleProduct(const TStockItem& item) {
     product.EM = item.EM;
     product.EM2 = item.EM2;
     product.TypeId = item.TypeId;
+    product.TypeParams = item.TypeParams;
+    product.Param2 = item.Param2;
     product.SellFactor = item.SellFactor;
     product.IsService = item.IsService;
     product.BillOfMaterials = item.BillOfMaterials;

@@ -56,6 +56,8 @@ void TSaleSession::SetDocument(std::unique_ptr<TDocument> document) {
                 line.EAN = item->Product->EAN;
                 line.EM = item->Product->EM;
                 line.EM2 = item->Product->EM2;
+                line.TypeParams = item->Product->TypeParams;
+                line.Param2 = item->Product->Param2;
                 line.CataloguePriceRetail = item->Product->PriceRetail;
                 line.CataloguePriceWithTax = item->Product->PriceRetailWithTax;
             } else {

@@ -39,6 +39,19 @@ std::unique_ptr<TDocItem> ItemOf(const TDocument& owner, const TSaleLine& line) 
     item->PriceRetailWithTax = Money::FromDouble(line.PriceRetailWithTax, kEven);
     item->Discount = line.Discount;
     item->IsNew = line.IsNew;
+    // What finishing the sale reads of the product: the order printers and the billing
+    // partner follow from it.
+    TDocItemProduct product;
+    product.Id = line.ProductId;
+    product.ItemName = line.Name;
+    product.EAN = line.EAN;
+    product.EM = line.EM;
+    product.EM2 = line.EM2;
+    product.Tax = line.Tax;
+    product.IsService = line.IsService;
+    product.TypeParams = line.TypeParams;
+    product.Param2 = line.Param2;
+    item->Product = std::move(product);
     return item;
 }
 
@@ -90,6 +103,8 @@ TSaleLine TWorkingDocument::LineFromProduct(const TSaleProduct& product, double 
     line.TaxIn = product.TaxIn;
     line.IsService = product.IsService;
     line.BillOfMaterials = product.BillOfMaterials;
+    line.TypeParams = product.TypeParams;
+    line.Param2 = product.Param2;
     line.PricePurchaseNoTax = product.PricePurchaseNoTax;
     line.PricePurchase = product.PricePurchase;
     line.PricePurchaseOriginal = product.PricePurchaseOriginal;

@@ -545,3 +545,48 @@ TEST(TDocumentTest, ItemConstructorsDeriveTheUndiscountedPrice) {
 
 } // namespace
 } // namespace vesk
+
+namespace vesk::test {
+namespace {
+
+TEST(TDocumentCloneTest, CopiesEverythingAndStaysApart) {
+    TDocument original;
+    auto type = std::make_unique<TDocType>();
+    type->Id = 9;
+    type->SetStoredProperties("NO_PRINT");
+    original.SetDocType(std::move(type));
+    original.SetDocId(42);
+    original.BusinessYear = "2026";
+    original.Link = "HOSTEL:7";
+    original.Warnings = {"ni potrjen"};
+    auto item = std::make_unique<TDocItem>(&original);
+    item->Description = "Pivo";
+    item->Qty = 2;
+    item->Factor = 3;
+    TDocItemProduct product;
+    product.TypeParams = "PRINT_SEC";
+    item->Product = product;
+    (void)original.AddSpecification(std::move(item));
+    original.Item(0).IsNew = false;
+
+    const auto copy = original.Clone();
+    original.Item(0).Qty = 5;
+    original.DocType()->Id = 1;
+    original.Link.clear();
+
+    EXPECT_EQ(copy->DocId(), 42);
+    EXPECT_EQ(copy->DocTypeId(), 9);
+    EXPECT_TRUE(copy->Has(TDocumentProperty::dpNoPrint));
+    EXPECT_EQ(copy->BusinessYear, "2026");
+    EXPECT_EQ(copy->Link, "HOSTEL:7");
+    EXPECT_EQ(copy->Warnings, std::vector<std::string>{"ni potrjen"});
+    ASSERT_EQ(copy->ItemCount(), 1u);
+    EXPECT_EQ(copy->Item(0).Qty, 2);
+    EXPECT_EQ(copy->Item(0).Factor, 3);
+    EXPECT_FALSE(copy->Item(0).IsNew);
+    ASSERT_TRUE(copy->Item(0).Product);
+    EXPECT_EQ(copy->Item(0).Product->TypeParams, "PRINT_SEC");
+}
+
+} // namespace
+} // namespace vesk::test

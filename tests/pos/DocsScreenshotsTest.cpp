@@ -17,17 +17,6 @@
 namespace vesk {
 namespace {
 
-std::filesystem::path OutputFolder(const test::TScratchFolder& scratch, const char* sub) {
-    const char* write = std::getenv("VESK_WRITE_DOCS");
-    const char* root = std::getenv("VESK_SOURCE_ROOT");
-    if (write && std::string(write) == "1" && root) {
-        auto folder = std::filesystem::path(root) / sub;
-        std::filesystem::create_directories(folder);
-        return folder;
-    }
-    return scratch.Path();
-}
-
 /// How many pixels of `image` have exactly `color`.
 int CountColour(const QImage& image, const QColor& color) {
     int count = 0;
@@ -43,7 +32,7 @@ using DocsScreenshotsTest = test::PosDialogTest;
 
 TEST_F(DocsScreenshotsTest, RendersPinPadMessageAndQuestion) {
     test::TScratchFolder scratch;
-    const auto folder = OutputFolder(scratch, "docs/screenshots");
+    const auto folder = test::DocsFolder(scratch, "docs/screenshots");
 
     TLoginPadOptions options;
     options.VersionText = QStringLiteral("0.1.0.0");
@@ -86,7 +75,7 @@ TEST_F(DocsScreenshotsTest, RendersPinPadMessageAndQuestion) {
 // The built-in default theme, written by the program itself.
 TEST(DocsArtifactsTest, WritesTheBuiltInDefaultTheme) {
     test::TScratchFolder scratch;
-    const auto folder = OutputFolder(scratch, "resources");
+    const auto folder = test::DocsFolder(scratch, "resources");
     TThemeManager theme;
     theme.SetDefaultTheme();
     ASSERT_TRUE(theme.SaveThemeToFile(folder / "Default.postheme"));

@@ -1,9 +1,11 @@
 #pragma once
 
-// A scratch folder per test for theme files and pictures, removed afterwards.
+// A scratch folder per test for theme files and pictures, removed afterwards, and the folder
+// the documentation's pictures go to.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -43,5 +45,19 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+/// Where the pictures for the documentation go: `sub` of the source tree with
+/// VESK_WRITE_DOCS=1, else the scratch folder (drawn and checked, then thrown away).
+inline std::filesystem::path DocsFolder(const TScratchFolder& scratch,
+                                        const char* sub = "docs/screenshots") {
+    const char* write = std::getenv("VESK_WRITE_DOCS");
+    const char* root = std::getenv("VESK_SOURCE_ROOT");
+    if (write && std::string(write) == "1" && root) {
+        auto folder = std::filesystem::path(root) / sub;
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+    return scratch.Path();
+}
 
 } // namespace vesk::test

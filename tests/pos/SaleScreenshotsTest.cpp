@@ -20,17 +20,6 @@
 namespace vesk {
 namespace {
 
-std::filesystem::path Folder(const test::TScratchFolder& scratch) {
-    const char* write = std::getenv("VESK_WRITE_DOCS");
-    const char* root = std::getenv("VESK_SOURCE_ROOT");
-    if (write && std::string(write) == "1" && root) {
-        auto folder = std::filesystem::path(root) / "docs/screenshots";
-        std::filesystem::create_directories(folder);
-        return folder;
-    }
-    return scratch.Path();
-}
-
 int CountColour(const QImage& image, const QColor& color) {
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
@@ -45,7 +34,7 @@ using SaleScreenshotsTest = test::SaleScreenTest;
 
 TEST_F(SaleScreenshotsTest, SaleScreenPanelAndSearchingList) {
     test::TScratchFolder scratch;
-    const auto folder = Folder(scratch);
+    const auto folder = test::DocsFolder(scratch);
     settings_.DirectSearch = true;
     settings_.SearchCategory = true;
     settings_.DirectSearchSize = 3;

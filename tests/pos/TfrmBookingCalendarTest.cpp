@@ -68,17 +68,6 @@ TEST_F(TfrmBookingCalendarTest, TapOpensTheBooking) {
     EXPECT_EQ(opened.count(), 1) << "room 4 has nothing on the last day";
 }
 
-std::filesystem::path OutputFolder(const test::TScratchFolder& scratch) {
-    const char* write = std::getenv("VESK_WRITE_DOCS");
-    const char* root = std::getenv("VESK_SOURCE_ROOT");
-    if (write && std::string(write) == "1" && root) {
-        auto folder = std::filesystem::path(root) / "docs/screenshots";
-        std::filesystem::create_directories(folder);
-        return folder;
-    }
-    return scratch.Path();
-}
-
 int CountColour(const QImage& image, const QColor& color) {
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -90,7 +79,7 @@ int CountColour(const QImage& image, const QColor& color) {
 // The pictures of the README: the calendar and the picker as the till draws them.
 TEST_F(TfrmBookingCalendarTest, RendersTheScreenshots) {
     test::TScratchFolder scratch;
-    const auto folder = OutputFolder(scratch);
+    const auto folder = test::DocsFolder(scratch);
 
     TfrmBookingCalendar calendar(nullptr, bookings_, 21);
     calendar.resize(1400, 520);

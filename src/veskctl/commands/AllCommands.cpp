@@ -18,6 +18,7 @@
 #include "veskctl/commands/TPaymentStornoCommand.h"
 #include "veskctl/commands/TPaymentTagsCommand.h"
 #include "veskctl/commands/TPrintCommand.h"
+#include "veskctl/commands/TSaleCommand.h"
 #include "veskctl/commands/TScramblePasswordCommand.h"
 #include "veskctl/commands/TVarGetCommand.h"
 #include "veskctl/commands/TVarSetCommand.h"
@@ -37,6 +38,7 @@ std::vector<std::unique_ptr<TAdminCommand>> CreateAllCommands() {
     commands.push_back(std::make_unique<TVarSetCommand>());
     commands.push_back(std::make_unique<TDocSaveCommand>());
     commands.push_back(std::make_unique<TDocShowCommand>());
+    commands.push_back(std::make_unique<TSaleCommand>());
     commands.push_back(std::make_unique<TPrintCommand>());
     commands.push_back(std::make_unique<TDocExportCommand>());
     commands.push_back(std::make_unique<TDocImportCommand>());

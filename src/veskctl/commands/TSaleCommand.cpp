@@ -1,0 +1,183 @@
+#include "veskctl/commands/TSaleCommand.h"
+
+#include "config/TAppSettings.h"
+#include "data/SqlText.h"
+#include "data/TDbConnection.h"
+#include "data/TMoneyFormatter.h"
+#include "documents/IDocEnvironment.h"
+#include "documents/TDocManager.h"
+#include "fiscal/TDavBlag.h"
+#include "fiscal/TFursResender.h"
+#include "sale/TCheckoutServices.h"
+#include "sale/TPaymentPlan.h"
+#include "sale/TSaleCheckout.h"
+#include "stock/TDocProcessing.h"
+#include "users/TUser.h"
+#include "veskctl/commands/TCommandRoot.h"
+#include "veskctl/commands/TFiscalOptions.h"
+#include "veskctl/commands/TItemArgs.h"
+#include "veskctl/commands/TServerOptions.h"
+
+#include <charconv>
+#include <ostream>
+
+namespace vesk::admin {
+namespace {
+
+constexpr const char* kPrefix = "veskctl sale: ";
+
+std::optional<int> Whole(const std::optional<std::string>& text) {
+    if (!text)
+        return std::nullopt;
+    int value = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (text->empty() || error != std::errc() || end != text->data() + text->size())
+        return std::nullopt;
+    return value;
+}
+
+std::string Cents(Money amount) {
+    return TMoneyFormatter::ToSql(amount, 2);
+}
+
+/// One sale of the items paid by the plan; false (told on Err) when it was not saved or
+/// something after the save failed.
+bool SellOnce(const std::vector<TItemArg>& items, const std::vector<TPlannedPayment>& plan,
+              int type, int partner, TAppRoot& root, TCheckoutServices& services,
+              const TCheckoutSettings& settings, const TAdminContext& context) {
+    auto document = root.Documents()->New(type, partner);
+    for (const auto& arg : items) {
+        auto product = root.DocEnvironment()->LoadProduct(arg.ProductId);
+        if (!product) {
+            *context.Err << kPrefix << "there is no product " << arg.ProductId << "\n";
+            return false;
+        }
+        if (arg.Price) {
+            product->PriceRetailWithTax = *arg.Price;
+            product->PriceRetail =
+                Money::FromDouble(arg.Price->ToDouble() / (1 + product->Tax / 100));
+        }
+        (void)document->AddSpecification(
+            std::make_unique<TDocItem>(document.get(), product, arg.Qty, 1.0, arg.Discount));
+    }
+    document->RecalcDocValues();
+
+    TPaymentPlan prompts(plan, std::nullopt);
+    TSaleCheckout checkout(services, prompts, settings);
+    const TCheckoutResult result = checkout.Finish(*document, false);
+    if (prompts.RanOut()) {
+        *context.Err << kPrefix << "the payments given do not cover the total "
+                     << Cents(document->ValueRetailWithTax) << "; nothing was saved\n";
+        return false;
+    }
+    if (!result.Saved()) {
+        *context.Err << kPrefix << "the sale was not saved\n";
+        for (const auto& error : result.Errors)
+            *context.Err << "  " << error << "\n";
+        return false;
+    }
+    *context.Out << "document: " << document->DocUniqId() << "\n"
+                 << "id: " << result.Uniq << "\n"
+                 << "total: " << Cents(document->ValueRetailWithTax) << "\n"
+                 << "eor: " << document->EOR << "\n"
+                 << "zoi: " << document->ZOI << "\n";
+    for (const auto& warning : result.Warnings)
+        *context.Err << "warning: " << warning << "\n";
+    for (const auto& warning : document->Warnings)
+        *context.Err << "warning: " << warning << "\n";
+    return result.Warnings.empty();
+}
+
+} // namespace
+
+std::set<std::string> TSaleCommand::ValueOptions() const {
+    auto names = TServerOptions::Names();
+    names.merge(TFiscalOptions::Names());
+    names.insert({"database", "pay", "partner", "type", "operator", "count"});
+    return names;
+}
+
+int TSaleCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
+    const auto plan = args.Option("pay") ? TPaymentPlan::Parse(*args.Option("pay")) : std::nullopt;
+    const auto partner = args.Option("partner") ? Whole(args.Option("partner")) : std::optional(0);
+    const auto type = args.Option("type") ? Whole(args.Option("type")) : std::optional(0);
+    const auto count = args.Option("count") ? Whole(args.Option("count")) : std::optional(1);
+    if (!plan || !partner || *partner < 0 || !type || *type < 0 || !count || *count < 1
+        || *count > 100000) {
+        *context.Err << kPrefix
+                     << "--pay needs MODE[:AMOUNT],... (e.g. 2:10.00,1: 10.00 by mode 2, the rest "
+                        "by mode 1); --partner and --type need ids, --count a number of sales\n";
+        return 2;
+    }
+    std::vector<TItemArg> items;
+    for (const auto& word : args.Positional()) {
+        const auto item = ParseItem(word);
+        if (!item) {
+            *context.Err << kPrefix << "item '" << word
+                         << "' is not PRODUCT:QTY[:PRICE[:DISCOUNT]]\n";
+            return 2;
+        }
+        items.push_back(*item);
+    }
+    if (items.empty()) {
+        *context.Err << kPrefix << "no items\n";
+        return 2;
+    }
+    const bool fiscal = args.Option("cert-file").has_value();
+    TTaxPosSettings taxSettings;
+    if (fiscal) {
+        std::string error;
+        if (!TFiscalOptions::BuildSettings(args, context, taxSettings, error)) {
+            *context.Err << kPrefix << error << "\n";
+            return 2;
+        }
+    }
+
+    int exitCode = 0;
+    const auto database = TServerOptions::OpenDatabase(args, context, "sale", exitCode);
+    if (!database)
+        return exitCode;
+    TDbConnection& connection = *database;
+    const std::string login = args.Option("operator").value_or("veskctl");
+    TCommandRoot command(connection, login);
+    if (!command.Ok()) {
+        *context.Err << kPrefix << "the managers could not be started\n";
+        return 1;
+    }
+    TAppRoot& root = command.Root();
+    TDocManager& documents = *root.Documents();
+    TDavBlag& davBlag = *root.DavBlag();
+    if (fiscal)
+        davBlag.SetSettings(taxSettings);
+    TFursResender resender(connection, documents, davBlag);
+    TDocProcessing processing(documents, *root.DocEnvironment(), *root.Stock(), *root.Tables(),
+                              {root.Settings().OwnerId > 0 ? root.Settings().OwnerId : 1,
+                               connection.Params().Database,
+                               {},
+                               {}});
+    if (fiscal)
+        processing.SetFiscal(&resender);
+    root.SetDocProcessing(&processing);
+
+    TCheckoutServices::TParts parts;
+    parts.Documents = &documents;
+    parts.Tables = root.Tables();
+    parts.Partners = root.Partners();
+    parts.Payments = root.Payments();
+    parts.Settings = &root.Settings();
+    parts.Operator = [&root] { return root.CurrentUser()->Username; };
+    TCheckoutServices services(std::move(parts));
+    const TCheckoutSettings settings =
+        TCheckoutServices::ReadSettings(root.Settings(), *root.Tables(), fiscal);
+
+    int failures = 0;
+    for (int sale = 0; sale < *count; ++sale)
+        if (!SellOnce(items, *plan, *type > 0 ? *type : settings.DefaultDocTypeId,
+                      *partner > 0 ? *partner : documents.DefaultPartnerId(), root, services,
+                      settings, context))
+            ++failures;
+    root.SetDocProcessing(nullptr);
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace vesk::admin

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "veskctl/TAdminCommand.h"
+
+namespace vesk::admin {
+
+/// veskctl sale --pay MODE[:AMOUNT],... ITEM...: a sale finished as the till finishes it
+/// (payments, save with stock and processing, registration with the tax authority when the
+/// fiscal options are given, partner payments), without a screen. For integrations, support
+/// and load tests. Prints the number, the payments, the EOR and the receipt code.
+class TSaleCommand final : public TAdminCommand {
+public:
+    [[nodiscard]] std::string Name() const override { return "sale"; }
+    [[nodiscard]] std::string Usage() const override {
+        return "sale --database NAME --pay MODE[:AMOUNT][,MODE[:AMOUNT]...] [--partner ID] "
+               "[--type ID] [--operator LOGIN] [--cert-file F --passphrase-file F --ca-file F "
+               "...] PRODUCT:QTY[:PRICE[:DISCOUNT]]...";
+    }
+    [[nodiscard]] std::string Summary() const override {
+        return "Finishes a sale without a screen: pays it as given, saves, registers and "
+               "prints its number, EOR and receipt code.";
+    }
+    [[nodiscard]] std::set<std::string> ValueOptions() const override;
+    /// --test: the tax authority's test service.
+    [[nodiscard]] std::set<std::string> FlagOptions() const override { return {"test"}; }
+    [[nodiscard]] int Run(const TAdminArgs& args, const TAdminContext& context) override;
+};
+
+} // namespace vesk::admin
