@@ -37,7 +37,6 @@
 #include "pos/Tr.h"
 #include "sale/TCheckoutServices.h"
 #include "sale/TSaleServices.h"
-#include "stock/TDocProcessing.h"
 #include "stock/TProductSearch.h"
 #include "stock/TStockManager.h"
 #include "users/TUser.h"
@@ -632,7 +631,8 @@ void TfrmMain::StartupTimerFired() {
         }
         if (!overdue.empty())
             ShowModalMessage(QString::fromStdString(JoinLines(overdue)), 400);
-        const auto unsent = resender->CountUnsent();
+        // The warning counts as the fiscal client does: every fiscal invoice without an EOR.
+        const auto unsent = context_.DavBlag()->CountUnsent();
         if (unsent < 0)
             LogMessage(3, "(StartupTimer) The unsent fiscal invoices could not be counted");
         else if (context_.Settings->Session.TaxSettings.Active && unsent > 0)
@@ -876,18 +876,9 @@ bool TfrmMain::ShowReadyWindow() {
     TfrmPOS sale(nullptr, services,
                  TSaleServices::ReadSettings(*context_.Settings, *context_.Tables()), saleOperator);
 
-    // What "Shrani dok." saves with: stock and processing around the save, the invoice
+    // "Shrani dok." saves through the root's processing: stock around the save, the invoice
     // registered with the tax authority after it, the partner payments.
     TAppRoot& root = *context_.Root;
-    TFursResender resender(context_.Connection, *root.Documents(), *root.DavBlag());
-    TDocProcessing processing(*root.Documents(), *root.DocEnvironment(), *root.Stock(),
-                              *root.Tables(),
-                              {context_.Settings->OwnerId > 0 ? context_.Settings->OwnerId : 1,
-                               context_.Connection.Params().Database,
-                               {},
-                               {}});
-    processing.SetFiscal(&resender);
-    root.SetDocProcessing(&processing);
     TCheckoutServices::TParts checkoutParts;
     checkoutParts.Documents = root.Documents();
     checkoutParts.Tables = root.Tables();
@@ -898,12 +889,10 @@ bool TfrmMain::ShowReadyWindow() {
     checkoutParts.Operator = [&root] { return root.CurrentUser()->Username; };
     TCheckoutServices checkout(std::move(checkoutParts));
     sale.SetCheckout(checkout, TCheckoutServices::ReadSettings(*context_.Settings, *root.Tables(),
-                                                               resender.Active()));
+                                                               root.Resender()->Active()));
 
     sale.FitToScreen(context_.Settings->Session.SizeableWindow);
-    const bool loggedOff = sale.exec() == QDialog::Accepted;
-    root.SetDocProcessing(nullptr);
-    return loggedOff;
+    return sale.exec() == QDialog::Accepted;
 }
 
 } // namespace vesk

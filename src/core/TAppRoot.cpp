@@ -195,6 +195,8 @@ void TAppRoot::CreateProcessing() {
     TDocProcessingSettings settings = *processingSettings_;
     if (settings.SchemaName.empty())
         settings.SchemaName = connection_.Params().Database;
+    if (settings.CompanyPartnerId < 1 && settings_.OwnerId > 0)
+        settings.CompanyPartnerId = settings_.OwnerId;
     if (settings.CompanyPartnerId < 1) {
         // The company's own partner, as the back office names it.
         const auto owner = tables_->GetVariable("OWNER_ID", true);
