@@ -1,5 +1,8 @@
 #include "app/TfrmMain.h"
 
+#include "accommodation/IHostelBookings.h"
+#include "accommodation/THostelPlanManager.h"
+#include "accommodation/channels/TChannelSync.h"
 #include "app/TCrashHandler.h"
 #include "app/TDbFailureMessage.h"
 #include "app/TFiscalDialogs.h"
@@ -13,6 +16,7 @@
 #include "app/TfrmReady.h"
 #include "config/RegistrySettings.h"
 #include "config/TBuildConfig.h"
+#include "core/TAccommodationRoot.h"
 #include "data/SqlText.h"
 #include "data/TTableManager.h"
 #include "documents/TDocManager.h"
@@ -33,10 +37,16 @@
 #include "pos/TfrmLogin.h"
 #include "pos/TfrmMessage.h"
 #include "pos/TfrmPOS.h"
+#include "pos/TfrmPosBooking.h"
 #include "pos/TfrmPosConfirm.h"
+#include "pos/TfrmPosInventory.h"
+#include "pos/TfrmPosSettings.h"
 #include "pos/Tr.h"
+#include "printing/TCupsPrinters.h"
 #include "sale/TCheckoutServices.h"
+#include "sale/TInventoryServices.h"
 #include "sale/TSaleServices.h"
+#include "sale/TSettingsServices.h"
 #include "stock/TProductSearch.h"
 #include "stock/TStockManager.h"
 #include "users/TUser.h"
@@ -67,6 +77,8 @@ namespace {
 constexpr const char* kAppTitle = "VeskPOS";
 // How often the invoices still waiting for their EOR are sent again.
 constexpr int kResendIntervalMs = 5 * 60 * 1000;
+// How often the channel-manager sync looks whether its interval has passed.
+constexpr int kChannelSyncTickMs = 60 * 1000;
 
 std::string WithForwardSlashes(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -96,7 +108,8 @@ TfrmMain::TfrmMain(TOptions options, QWidget* parent)
     , status_(new QLabel(this))
     , tmrStartup_(new QTimer(this))
     , tmrPing_(new QTimer(this))
-    , tmrResend_(new QTimer(this)) {
+    , tmrResend_(new QTimer(this))
+    , tmrChannelSync_(new QTimer(this)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString::fromUtf8(kAppTitle));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -137,6 +150,8 @@ TfrmMain::TfrmMain(TOptions options, QWidget* parent)
     // An invoice the service did not confirm is sent again without anyone remembering it.
     tmrResend_->setInterval(kResendIntervalMs);
     connect(tmrResend_, &QTimer::timeout, this, &TfrmMain::ResendTimerFired);
+    tmrChannelSync_->setInterval(kChannelSyncTickMs);
+    connect(tmrChannelSync_, &QTimer::timeout, this, &TfrmMain::ChannelSyncTimerFired);
     context_.Connection.SetAfterConnect([this] { tmrPing_->start(); });
 }
 
@@ -496,11 +511,17 @@ void TfrmMain::StartLoginProcedure(bool showDialog) {
             TMqttCommandHandler::TFolders{context_.Paths.Reports, context_.Paths.Resources},
             mqtt.TrustedSenders);
         context_.Mqtt->SetPacketHandler([this](const TXmlPacket& packet, std::string_view payload) {
+            // The settings screen listens for the displays' answers while it searches.
+            if (displayListener_)
+                displayListener_(packet);
             commandHandler_->Handle(packet, payload);
         });
         if (!context_.Mqtt->Start())
             LogMessage(3, "(StartLoginProcedure) MQTT client not started");
     }
+    // Managers made again after a reconnect get the same client.
+    if (context_.Root)
+        context_.Root->SetMqttManager(context_.Mqtt.get());
     if (!showDialog)
         return;
 
@@ -656,8 +677,15 @@ void TfrmMain::StartupTimerFired() {
             return;
         }
     }
+    if (context_.Root && context_.Root->Accommodation())
+        tmrChannelSync_->start();
     if (inventoryMode) {
-        // The counting screen is not part of this till yet: selling stays closed either way.
+        // While the stock is counted the till counts instead of selling; without an open
+        // inventory to count on it only says why it closes.
+        if (ShowInventory()) {
+            close();
+            return;
+        }
         ShowInventoryNotice(Tr("Med izvajanjem inventure prodaja ni možna.\rProsim, preveri "
                                "stanje inventure in poskusi ponovno po izvedenem zaključku "
                                "inventure."));
@@ -703,6 +731,14 @@ void TfrmMain::ResendTimerFired() {
         LogMessage(3, "(ResendTimer) " + overdue);
 }
 
+void TfrmMain::ChannelSyncTimerFired() {
+    TAccommodationRoot* accommodation = context_.Root ? context_.Root->Accommodation() : nullptr;
+    if (!accommodation || !context_.Connection.Connected())
+        return;
+    // A pull that failed is logged by the plan manager; the next interval tries again.
+    (void)accommodation->ChannelSync().Tick();
+}
+
 void TfrmMain::FormClose() {
     if (closing_)
         return;
@@ -724,6 +760,7 @@ void TfrmMain::FormClose() {
         tmrPing_->stop();
         tmrStartup_->stop();
         tmrResend_->stop();
+        tmrChannelSync_->stop();
         DisconnectManagers(true);
         context_.Connection.Disconnect();
     } catch (const std::exception& error) {
@@ -790,6 +827,73 @@ void TfrmMain::ShowModalMessage(const QString& text, int height) {
     }
     TfrmMessage message(this, 0, true, height, 0, text);
     message.exec();
+}
+
+bool TfrmMain::ShowInventory() {
+    if (!context_.Stock() || !context_.Documents())
+        return false;
+    TInventoryServices services(*context_.Stock(), *context_.Documents());
+    const auto inventory = services.OpenInventory(context_.Documents()->GetBusinessYear());
+    if (!inventory)
+        return false;
+    if (options_.ShowInventory) {
+        options_.ShowInventory(*inventory);
+        return true;
+    }
+    TfrmPosInventory screen(nullptr, *inventory, services);
+    screen.FitToScreen(context_.Settings->Session.SizeableWindow);
+    screen.exec();
+    return true;
+}
+
+void TfrmMain::AddScreenActions(TfrmPOS& sale) {
+    TAppRoot& root = *context_.Root;
+    TUser* user = context_.CurrentUser();
+    sale.AddScreenAction(Tr("Nastavitve"), "btnSettings", [this, &sale, user] {
+        TSettingsServices::TParts parts;
+        parts.Tables = context_.Tables();
+        parts.Print = context_.Root->Printing();
+        parts.Mqtt = context_.Mqtt.get();
+        parts.ListenForDisplays = [this](TSettingsServices::TPacketListener listener) {
+            displayListener_ = std::move(listener);
+        };
+        parts.Printers = [] { return TCupsPrinters::Names(); };
+        parts.SaveSettings = [this] {
+            return context_.Settings->SaveSettings(context_.IniPath, context_.Key(),
+                                                   *context_.Tables());
+        };
+        parts.SaveLocalSettings = [this] {
+            return context_.Settings->Save(context_.IniPath, context_.Key());
+        };
+        TSettingsServices services(std::move(parts));
+        TfrmPosSettings::TActions actions;
+        actions.OpenDataFolder = [this] {
+            (void)TShellActions::Execute(QString::fromStdString(context_.Paths.Application));
+        };
+        actions.OpenProgramFolder = [this] {
+            (void)TShellActions::Execute(QString::fromStdString(context_.Paths.AppExeLocat));
+        };
+        actions.RunUpdate = [this] { actWebUpdateExecute(); };
+        TfrmPosSettings::TOperator rights;
+        rights.IsAdministrator = user && user->IsAdmin;
+        rights.IsPowerUser = user && user->IsPower;
+        (void)TfrmPosSettings::Execute(&sale, rights, *context_.Settings, services,
+                                       std::move(actions));
+    });
+    TAccommodationRoot* accommodation = root.Accommodation();
+    if (!accommodation || !context_.Settings->Server.Hostel.Active)
+        return;
+    sale.AddScreenAction(Tr("Rezervacije"), "btnBookings", [&sale, accommodation] {
+        const TDateTime today = accommodation->Bookings().Today();
+        TfrmPosBooking picker(&sale, accommodation->Bookings(), today, today);
+        if (picker.exec() != QDialog::Accepted || picker.ChosenId() <= 0)
+            return;
+        const int bookingId = picker.ChosenId();
+        sale.FillDocument([accommodation, bookingId](TDocument& bill) {
+            const auto stay = accommodation->Plan().Load(bookingId);
+            return stay && accommodation->Plan().FillDocument(bill, *stay, {}, 0);
+        });
+    });
 }
 
 void TfrmMain::ShowInventoryNotice(const QString& text) {
@@ -887,10 +991,15 @@ bool TfrmMain::ShowReadyWindow() {
     checkoutParts.Mqtt = context_.Mqtt.get();
     checkoutParts.Settings = context_.Settings.get();
     checkoutParts.Operator = [&root] { return root.CurrentUser()->Username; };
+    if (TAccommodationRoot* accommodation = root.Accommodation())
+        checkoutParts.CloseStay = [accommodation](const TDocument& bill) {
+            (void)accommodation->Plan().CloseBookingOfDocument(bill);
+        };
     TCheckoutServices checkout(std::move(checkoutParts));
     sale.SetCheckout(checkout, TCheckoutServices::ReadSettings(*context_.Settings, *root.Tables(),
                                                                root.Resender()->Active()));
 
+    AddScreenActions(sale);
     sale.FitToScreen(context_.Settings->Session.SizeableWindow);
     return sale.exec() == QDialog::Accepted;
 }

@@ -2,6 +2,7 @@
 
 #include "config/TAppSettings.h"
 #include "config/TDocTypeSummary.h"
+#include "core/TAccommodationRoot.h"
 #include "core/TDocEnvironment.h"
 #include "data/SqlText.h"
 #include "data/TDbConnection.h"
@@ -15,6 +16,9 @@
 #include "partners/TPartnerPaymentManager.h"
 #include "platform/IClock.h"
 #include "printing/TPrintManager.h"
+#include "satellites/TMqttSlaveNotifier.h"
+#include "satellites/TSlaveCopier.h"
+#include "satellites/TSlaveManager.h"
 #include "stock/TProductSearch.h"
 #include "stock/TStockManager.h"
 #include "stock/TTableManagerStockTables.h"
@@ -54,7 +58,17 @@ void TAppRoot::SetCommandSender(TTableManager::TCommandSender sender) {
 void TAppRoot::SetPartnerSatelliteCopier(IPartnerSatelliteCopier* copier) {
     partnerSatellites_ = copier;
     if (partners_)
-        partners_->SetSatelliteCopier(copier);
+        partners_->SetSatelliteCopier(copier ? copier : satelliteCopier_.get());
+}
+
+void TAppRoot::SetMqttManager(TMqttManager* mqtt) {
+    mqtt_ = mqtt;
+    if (satellites_) {
+        satelliteNotifier_ = std::make_unique<TMqttSlaveNotifier>(mqtt);
+        satellites_->SetNotifier(satelliteNotifier_.get());
+    }
+    if (accommodation_)
+        accommodation_->SetMqttManager(mqtt);
 }
 
 void TAppRoot::SetSupportNotifier(ISupportNotifier* notifier) {
@@ -97,7 +111,7 @@ bool TAppRoot::ConnectManagers(TUpTo last) {
         CreateTables();
         if (last == TUpTo::Tables)
             return true;
-        // Satellite databases come here once they have a manager.
+        CreateSatellites();
         CreatePartners();
         if (last == TUpTo::Partners)
             return true;
@@ -109,7 +123,6 @@ bool TAppRoot::ConnectManagers(TUpTo last) {
         CreateStock();
         if (last == TUpTo::Stock)
             return true;
-        // The till journal, resource plans, accommodation and key cards come here.
         CreateDavBlag();
         CreateResender();
         CreateProcessing();
@@ -130,12 +143,20 @@ void TAppRoot::CreateTables() {
     users_->SetTableManager(tables_.get());
 }
 
+void TAppRoot::CreateSatellites() {
+    satellites_ = std::make_unique<TSlaveManager>(&connection_, *tables_);
+    satelliteNotifier_ = std::make_unique<TMqttSlaveNotifier>(mqtt_);
+    satellites_->SetNotifier(satelliteNotifier_.get());
+    satelliteCopier_ = std::make_unique<TSlaveCopier>(*satellites_);
+}
+
 void TAppRoot::CreatePartners() {
     partners_ = std::make_unique<TPartnerManager>(connection_, *tables_, clock_);
     // Asked at every save, so a partner always records whoever is logged in at that moment.
     partners_->SetCurrentUserSource(
         [users = users_.get()] { return users->CurrentUser().Username; });
-    partners_->SetSatelliteCopier(partnerSatellites_);
+    partners_->SetSatelliteCopier(partnerSatellites_ ? partnerSatellites_ : satelliteCopier_.get());
+    satellites_->SetPartnerManager(partners_.get());
     partners_->SetSupportNotifier(supportNotifier_);
     partnerPayments_ = std::make_unique<TPartnerPaymentDAL>(connection_);
 }
@@ -161,7 +182,11 @@ void TAppRoot::CreatePrinting() {
 
 void TAppRoot::CreateStock() {
     stockTables_ = std::make_unique<TTableManagerStockTables>(*tables_);
-    stock_ = std::make_unique<TStockManager>(&connection_, stockTables_.get(), stockSatellites_);
+    stock_ = std::make_unique<TStockManager>(
+        &connection_, stockTables_.get(),
+        stockSatellites_ ? stockSatellites_
+                         : static_cast<ISatelliteCopier*>(satelliteCopier_.get()));
+    satellites_->SetStockManager(stock_.get());
     stock_->SetSchemaAccount(settings_.Db.CreateUsr, settings_.Db.CreatePass);
     static_cast<TDocEnvironment*>(docEnvironment_.get())->SetStockManager(stock_.get());
 }
@@ -175,6 +200,13 @@ void TAppRoot::CreateDavBlag() {
         if (settingsChanged_)
             settingsChanged_();
     });
+}
+
+void TAppRoot::CreateAccommodation() {
+    accommodation_ = std::make_unique<TAccommodationRoot>(
+        TAccommodationRoot::TParts{connection_, *tables_, *partners_, *documents_, *docEnvironment_,
+                                   settings_.Server.Hostel, clock_});
+    OperatorChanged();
 }
 
 void TAppRoot::StartProductSearch() {
@@ -224,6 +256,11 @@ void TAppRoot::LoadDbSettings() {
         return;
     const auto types = DocTypeSummaries();
     settings_.LoadDb(*tables_, static_cast<float>(tables_->TaxHi()), types);
+    // The accommodation managers only where the settings say rooms are sold.
+    if (!accommodation_ && settings_.Server.Hostel.Active)
+        CreateAccommodation();
+    if (accommodation_)
+        accommodation_->ActivateChannelManager();
 }
 
 void TAppRoot::DisconnectManagers() {
@@ -233,6 +270,7 @@ void TAppRoot::DisconnectManagers() {
         // Whatever reaches another manager goes before it.
         if (documents_)
             documents_->SetProcessing(docProcessing_);
+        accommodation_.reset();
         processing_.reset();
         resender_.reset();
         davBlag_.reset();
@@ -245,6 +283,9 @@ void TAppRoot::DisconnectManagers() {
         printing_.reset();
         partnerPayments_.reset();
         partners_.reset();
+        satelliteCopier_.reset();
+        satelliteNotifier_.reset();
+        satellites_.reset();
         if (users_)
             users_->SetTableManager(nullptr);
         tables_.reset();
@@ -257,16 +298,26 @@ TUser* TAppRoot::CheckUser(const std::string& pin, const std::string& database,
                            bool useCompression) {
     TUser* user = users_->CheckUser(pin, database, useCompression);
     users_->SetCurrentUser(user);
+    OperatorChanged();
     return user;
 }
 
 TUser* TAppRoot::UseOperator(const std::string& login) {
-    return users_->UseOperator(login);
+    TUser* user = users_->UseOperator(login);
+    OperatorChanged();
+    return user;
 }
 
 void TAppRoot::LogOff() {
     if (users_)
         users_->LogOff();
+    OperatorChanged();
+}
+
+void TAppRoot::OperatorChanged() {
+    // The partner, payment and document managers ask at every save; these keep a copy.
+    if (accommodation_ && users_)
+        accommodation_->SetOperator(users_->CurrentUser().Username);
 }
 
 TUser* TAppRoot::CurrentUser() const {

@@ -18,6 +18,7 @@
 namespace vesk {
 
 class IClock;
+class TAccommodationRoot;
 class IDocEnvironment;
 class IDocProcessing;
 class IPartnerSatelliteCopier;
@@ -28,12 +29,16 @@ class TDavBlag;
 class TDbConnection;
 class TDocManager;
 class TFursResender;
+class TMqttManager;
+class TMqttSlaveNotifier;
 class TPartnerManager;
 class TDocManagerPaymentDocuments;
 class TPartnerPaymentDAL;
 class TPartnerPaymentManager;
 class TPrintManager;
 class TProductSearch;
+class TSlaveCopier;
+class TSlaveManager;
 class TStockManager;
 class TTableManagerStockTables;
 class TUser;
@@ -58,9 +63,14 @@ public:
     /// Lets the table manager tell the other workstations about `FLUSH_CACHE` and
     /// `REFRESH_REPORT`; may be set (again) at any time, e.g. once messaging runs.
     void SetCommandSender(TTableManager::TCommandSender sender);
+    /// Copiers of one's own for the partner and stock managers (tests); without them the
+    /// root's satellite manager copies.
     void SetPartnerSatelliteCopier(IPartnerSatelliteCopier* copier);
     /// Only before ConnectManagers: the stock manager takes it when it is made.
     void SetStockSatelliteCopier(ISatelliteCopier* copier) { stockSatellites_ = copier; }
+    /// The broker client, once the login started it (null: nothing is sent): satellite
+    /// copies and key cards are announced through it.
+    void SetMqttManager(TMqttManager* mqtt);
     void SetSupportNotifier(ISupportNotifier* notifier);
     /// Stages of one's own around a document save (tests); they take the place of the
     /// processing `EnableDocProcessing` makes.
@@ -93,7 +103,9 @@ public:
     /// The in-memory product index the sale screen searches as the operator types, read
     /// aside on a connection of its own (the till only; one-shot tools never need it).
     void StartProductSearch();
-    /// The database settings of the settings root, once a user is logged in.
+    /// The database settings of the settings root, once a user is logged in. Where they say
+    /// rooms are sold, the accommodation managers are made (once) and the channel manager is
+    /// switched on when the settings want it.
     void LoadDbSettings();
     /// Frees the managers in the reverse order of their creation (the user manager last).
     void DisconnectManagers();
@@ -125,6 +137,11 @@ public:
     /// The processing stages; null unless enabled.
     [[nodiscard]] TDocProcessing* Processing() const { return processing_.get(); }
     [[nodiscard]] TProductSearch* ProductSearch() const { return productSearch_.get(); }
+    /// The copies into satellite databases.
+    [[nodiscard]] TSlaveManager* Satellites() const { return satellites_.get(); }
+    /// The property, bookings, guests, channel manager and key cards; null until the
+    /// database settings say rooms are sold.
+    [[nodiscard]] TAccommodationRoot* Accommodation() const { return accommodation_.get(); }
     /// What the document rules read of the other managers.
     [[nodiscard]] IDocEnvironment* DocEnvironment() const { return docEnvironment_.get(); }
 
@@ -134,6 +151,7 @@ public:
 
 private:
     void CreateTables();
+    void CreateSatellites();
     void CreatePartners();
     void CreateDocuments();
     void CreatePayments();
@@ -142,6 +160,9 @@ private:
     void CreateDavBlag();
     void CreateResender();
     void CreateProcessing();
+    void CreateAccommodation();
+    /// Tells the managers that record an operator who it is now.
+    void OperatorChanged();
     [[nodiscard]] std::vector<TDocTypeSummary> DocTypeSummaries() const;
 
     TAppSettings& settings_;
@@ -153,6 +174,7 @@ private:
     ISatelliteCopier* stockSatellites_ = nullptr;
     ISupportNotifier* supportNotifier_ = nullptr;
     IDocProcessing* docProcessing_ = nullptr;
+    TMqttManager* mqtt_ = nullptr;
     std::optional<TDocProcessingSettings> processingSettings_;
     std::function<void()> settingsChanged_;
     bool holdVariables_ = false;
@@ -160,6 +182,9 @@ private:
     // In creation order; freed from the bottom up.
     std::unique_ptr<TUserManager> users_;
     std::unique_ptr<TTableManager> tables_;
+    std::unique_ptr<TSlaveManager> satellites_;
+    std::unique_ptr<TMqttSlaveNotifier> satelliteNotifier_;
+    std::unique_ptr<TSlaveCopier> satelliteCopier_;
     std::unique_ptr<TPartnerManager> partners_;
     std::unique_ptr<TPartnerPaymentDAL>
         partnerPayments_; ///< what the document rules read of payments
@@ -173,6 +198,7 @@ private:
     std::unique_ptr<TDavBlag> davBlag_;
     std::unique_ptr<TFursResender> resender_;
     std::unique_ptr<TDocProcessing> processing_;
+    std::unique_ptr<TAccommodationRoot> accommodation_;
     std::unique_ptr<TProductSearch> productSearch_;
 };
 

@@ -15,8 +15,10 @@
 #include "sale/TSaleSettings.h"
 #endif
 
+#include <functional>
 #include <memory>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QSplitter;
@@ -29,6 +31,7 @@ class ICheckoutPrompts;
 class ICheckoutServices;
 class ISalePrompts;
 class ISaleServices;
+class TDocument;
 class TfrmPosButtons;
 class TTouchTile;
 
@@ -57,6 +60,13 @@ public:
     /// document that keeps the total and the change in view. The saved id, 0 when nothing was
     /// saved (the sale stays on the screen).
     int FinishSale();
+    /// A tile for a screen of the program around the sale (settings, bookings), in the row
+    /// above "Odjava"; the tiles come in the order they are added.
+    TTouchTile* AddScreenAction(const QString& caption, const char* name,
+                                std::function<void()> run);
+    /// Puts a bill made elsewhere (a stay billed from its booking) in place of the document on
+    /// the screen: `fill` gets the working document and says whether it changed it.
+    void FillDocument(const std::function<bool(TDocument&)>& fill);
 
     [[nodiscard]] TSaleSession& Session() { return *session_; }
     [[nodiscard]] const TSaleActionState& Actions() const { return actions_; }
@@ -126,6 +136,7 @@ private:
     QLabel* stockLabel_ = nullptr;
     QLabel* clock_ = nullptr;
     QSplitter* splitter_ = nullptr;
+    QHBoxLayout* screenActions_ = nullptr;
     TfrmPosButtons* panel_ = nullptr;
     QTimer* stockTimer_ = nullptr;
     QTimer* clockTimer_ = nullptr;
