@@ -32,6 +32,8 @@ class ICheckoutServices;
 class ISalePrompts;
 class ISaleServices;
 class TDocument;
+class TOrderDesk;
+class TPosOrderActions;
 class TfrmPosButtons;
 class TTouchTile;
 
@@ -67,6 +69,15 @@ public:
     /// Puts a bill made elsewhere (a stay billed from its booking) in place of the document on
     /// the screen: `fill` gets the working document and says whether it changed it.
     void FillDocument(const std::function<bool(TDocument&)>& fill);
+    /// Orders (a table's, a named one) are saved through `desk` (not owned; null: none), so
+    /// rows another till added are kept and the tickets carry what is new.
+    void SetOrderDesk(TOrderDesk* desk) { orderDesk_ = desk; }
+    /// Shows `document` (an order, a receipt to correct) as the working document.
+    void ShowWorkingDocument(std::unique_ptr<TDocument> document);
+    /// Adds the order tiles ("Izberi mizo", "Odprta naročila", "Prenesi na naročilo",
+    /// "Izdelaj račun", "Delno plačilo") and the tap on the total that opens the issued
+    /// documents, all run by `actions` (not owned; must outlive the screen).
+    void SetOrderActions(TPosOrderActions& actions);
 
     [[nodiscard]] TSaleSession& Session() { return *session_; }
     [[nodiscard]] const TSaleActionState& Actions() const { return actions_; }
@@ -153,6 +164,8 @@ private:
     QTimer* afterSaveTimer_ = nullptr;
     /// The total of the sale just saved, shown until the next one is rung up.
     QString lastTotal_;
+    TOrderDesk* orderDesk_ = nullptr;
+    TPosOrderActions* orderActions_ = nullptr;
 };
 
 } // namespace vesk
