@@ -95,6 +95,7 @@ void TfrmPOS::BuildScreen() {
     top->addWidget(userLabel_, 1);
     top->addWidget(stockLabel_);
     top->addWidget(clock_);
+    AddStatusTiles(top);
     leftLayout->addLayout(top);
 
     bill_ = new QTableWidget(0, 2, left);
@@ -172,11 +173,7 @@ void TfrmPOS::BuildScreen() {
     auto* logOff = AddTile(Tr("Odjava"), "btnLogOff", TThemeManager::kMarkerButton3);
     auto* discard = AddTile(Tr("Opusti dok."), "btnDiscard", TThemeManager::kMarkerClose);
     auto* save = AddTile(Tr("Shrani dok."), "btnSave", TThemeManager::kMarkerOk);
-    connect(logOff, &TTouchTile::clicked, this, [this] {
-        if (actions_.LogOff) {
-            accept();
-        }
-    });
+    connect(logOff, &TTouchTile::clicked, this, &TfrmPOS::LogOff);
     connect(discard, &TTouchTile::clicked, this, [this] { EditDoc(); });
     connect(save, &TTouchTile::clicked, this, [this] {
         if (actions_.Save)

@@ -15,6 +15,8 @@ struct TSaleSettings {
     bool AllowDiscounts = true;
     bool NoStorno = false;
     bool NoReprint = false;
+    /// Issued documents are only for power users and administrators.
+    bool HidePosStatus = false;
     bool ShowMoveToOrder = false;
     bool CreateCustomDoc = false;
     bool ProductMultiSelect = false;
