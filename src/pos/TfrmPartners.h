@@ -5,6 +5,9 @@
 // chosen partner in full.
 
 #include "pos/TfrmPosTemplate.h"
+#ifndef Q_MOC_RUN
+#include "partners/TPartner.h"
+#endif
 
 #include <memory>
 #include <string>
@@ -17,7 +20,6 @@ class QTimer;
 namespace vesk {
 
 class IPartnerEntryServices;
-class TPartner;
 struct TPartnerListRow;
 
 class TfrmPartners : public TfrmPosTemplate {

@@ -4,6 +4,9 @@
 // A known tax number keeps its stored partner; OK saves only what changed or is new.
 
 #include "pos/TfrmPosTemplate.h"
+#ifndef Q_MOC_RUN
+#include "partners/TPartner.h"
+#endif
 
 #include <memory>
 #include <vector>
@@ -14,7 +17,6 @@ class QLineEdit;
 namespace vesk {
 
 class IPartnerEntryServices;
-class TPartner;
 class TPartnerEntry;
 struct TCountryRow;
 struct TZipRow;

@@ -60,6 +60,9 @@ TfrmPosTax::TfrmPosTax(QWidget* owner, IPartnerEntryServices& services, const QS
     middle->addLayout(side);
     Body()->addLayout(middle, 1);
 
+    // Tax numbers have no decimal comma.
+    if (auto* comma = keypad_->Tile(QStringLiteral(",")))
+        comma->setEnabled(false);
     connect(keypad_, &TTouchKeypad::Tapped, this, &TfrmPosTax::KeypadTapped);
     connect(si_, &TTouchTile::toggled, this, [this](bool down) {
         taxNo_->setText(

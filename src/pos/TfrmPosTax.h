@@ -5,6 +5,9 @@
 // partner list or entered by hand.
 
 #include "pos/TfrmPosTemplate.h"
+#ifndef Q_MOC_RUN
+#include "partners/TPartner.h"
+#endif
 
 #include <functional>
 #include <memory>
@@ -14,7 +17,6 @@ class QLineEdit;
 namespace vesk {
 
 class IPartnerEntryServices;
-class TPartner;
 class TPartnerEntry;
 class TTouchKeypad;
 class TTouchTile;

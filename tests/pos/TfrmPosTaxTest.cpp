@@ -80,7 +80,8 @@ TEST_F(TfrmPosTaxTest, PartnerListFillsTheField) {
         EXPECT_NE(list, nullptr);
         EXPECT_EQ(list->Title(), QStringLiteral("Izberi partnerja"));
         // Typing narrows the list once its timer ran.
-        QTest::keyClicks(list, QStringLiteral("Lipa"));
+        list->show();
+        QTest::keyClicks(list->List(), QStringLiteral("Lipa"));
         EXPECT_EQ(list->Filter(), QStringLiteral("Lipa"));
         list->ReadList();
         EXPECT_EQ(list->List()->count(), 1);
