@@ -35,6 +35,8 @@ class ISaleServices;
 class ISaleStatusServices;
 class TPartner;
 class TfrmCustom;
+class TOrderDesk;
+class TPosOrderActions;
 class TfrmPosButtons;
 class TfrmTools;
 class TTouchTile;
@@ -65,6 +67,15 @@ public:
     /// document that keeps the total and the change in view. The saved id, 0 when nothing was
     /// saved (the sale stays on the screen).
     int FinishSale();
+    /// Orders (a table's, a named one) are saved through `desk` (not owned; null: none), so
+    /// rows another till added are kept and the tickets carry what is new.
+    void SetOrderDesk(TOrderDesk* desk) { orderDesk_ = desk; }
+    /// Shows `document` (an order, a receipt to correct) as the working document.
+    void ShowWorkingDocument(std::unique_ptr<TDocument> document);
+    /// Adds the order tiles ("Izberi mizo", "Odprta naročila", "Prenesi na naročilo",
+    /// "Izdelaj račun", "Delno plačilo") and the tap on the total that opens the issued
+    /// documents, all run by `actions` (not owned; must outlive the screen).
+    void SetOrderActions(TPosOrderActions& actions);
 
     // --- status, tools and partner entry (TfrmPOSStatus.cpp) ------------------------------
     /// The fiscal tile, "Pošlji na FURS", the invoice-book mode, remote help and log-off.
@@ -203,6 +214,8 @@ private:
     TTouchTile* customToolsTile_ = nullptr;
     QTimer* blinkTimer_ = nullptr;
     bool blinkRed_ = false;
+    TOrderDesk* orderDesk_ = nullptr;
+    TPosOrderActions* orderActions_ = nullptr;
 };
 
 } // namespace vesk

@@ -52,6 +52,7 @@ TSaleSettings TSaleServices::ReadSettings(const TAppSettings& settings, TTableMa
     sale.NoStorno = server.NoStorno;
     sale.NoReprint = server.NoReprint;
     sale.HidePosStatus = server.HidePosStatus;
+    sale.Sources = server.PosSourcesMode;
     sale.ShowMoveToOrder = server.ShowMoveToOrder;
     sale.CreateCustomDoc = server.CreateCustomDoc;
     sale.ProductMultiSelect = server.ProductMultiSelect;
