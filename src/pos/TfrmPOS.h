@@ -59,8 +59,9 @@ public:
     /// document that keeps the total and the change in view. The saved id, 0 when nothing was
     /// saved (the sale stays on the screen).
     int FinishSale();
-    /// Orders (a table's, a named one) are saved through `desk` (not owned; null: none), so
-    /// rows another till added are kept and the tickets carry what is new.
+    /// Orders (a table's, a named one) are saved through `desk` (not owned) instead of the
+    /// screen's own desk, so rows another till added are kept and the tickets carry what is
+    /// new.
     void SetOrderDesk(TOrderDesk* desk) { orderDesk_ = desk; }
     /// Shows `document` (an order, a receipt to correct) as the working document.
     void ShowWorkingDocument(std::unique_ptr<TDocument> document);
@@ -153,6 +154,7 @@ private:
     QTimer* afterSaveTimer_ = nullptr;
     /// The total of the sale just saved, shown until the next one is rung up.
     QString lastTotal_;
+    std::unique_ptr<TOrderDesk> ownOrderDesk_;
     TOrderDesk* orderDesk_ = nullptr;
     TPosOrderActions* orderActions_ = nullptr;
 };
