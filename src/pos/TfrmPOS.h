@@ -147,6 +147,8 @@ private:
     TCheckoutSettings checkoutSettings_;
     std::unique_ptr<ICheckoutPrompts> ownCheckoutPrompts_;
     ICheckoutPrompts* checkoutPrompts_ = nullptr;
+    /// Saves orders unless SetOrderDesk gave another desk.
+    std::unique_ptr<TOrderDesk> ownOrderDesk_;
     QLabel* changeCaption_ = nullptr;
     QLabel* change_ = nullptr;
     QLabel* fiscalWarning_ = nullptr;
@@ -154,7 +156,6 @@ private:
     QTimer* afterSaveTimer_ = nullptr;
     /// The total of the sale just saved, shown until the next one is rung up.
     QString lastTotal_;
-    std::unique_ptr<TOrderDesk> ownOrderDesk_;
     TOrderDesk* orderDesk_ = nullptr;
     TPosOrderActions* orderActions_ = nullptr;
 };
