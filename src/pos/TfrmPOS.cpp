@@ -304,12 +304,14 @@ void TfrmPOS::SetCheckout(ICheckoutServices& services, TCheckoutSettings setting
     if (prompts) {
         ownCheckoutPrompts_.reset();
         checkoutPrompts_ = prompts;
-        return;
+    } else {
+        ownCheckoutPrompts_ = std::make_unique<TCheckoutDialogPrompts>(
+            this, *prompts_, nullptr,
+            [this](const std::string& change) { ShowChange(QString::fromStdString(change)); });
+        checkoutPrompts_ = ownCheckoutPrompts_.get();
     }
-    ownCheckoutPrompts_ = std::make_unique<TCheckoutDialogPrompts>(
-        this, *prompts_, nullptr,
-        [this](const std::string& change) { ShowChange(QString::fromStdString(change)); });
-    checkoutPrompts_ = ownCheckoutPrompts_.get();
+    ownOrderDesk_ = std::make_unique<TOrderDesk>(*checkout_, *checkoutPrompts_, checkoutSettings_);
+    orderDesk_ = ownOrderDesk_.get();
 }
 
 void TfrmPOS::ShowChange(const QString& change) {

@@ -67,8 +67,9 @@ public:
     /// document that keeps the total and the change in view. The saved id, 0 when nothing was
     /// saved (the sale stays on the screen).
     int FinishSale();
-    /// Orders (a table's, a named one) are saved through `desk` (not owned; null: none), so
-    /// rows another till added are kept and the tickets carry what is new.
+    /// Orders (a table's, a named one) are saved through `desk` (not owned) instead of the
+    /// screen's own desk, so rows another till added are kept and the tickets carry what is
+    /// new.
     void SetOrderDesk(TOrderDesk* desk) { orderDesk_ = desk; }
     /// Shows `document` (an order, a receipt to correct) as the working document.
     void ShowWorkingDocument(std::unique_ptr<TDocument> document);
@@ -196,6 +197,8 @@ private:
     TCheckoutSettings checkoutSettings_;
     std::unique_ptr<ICheckoutPrompts> ownCheckoutPrompts_;
     ICheckoutPrompts* checkoutPrompts_ = nullptr;
+    /// Saves orders unless SetOrderDesk gave another desk.
+    std::unique_ptr<TOrderDesk> ownOrderDesk_;
     QLabel* changeCaption_ = nullptr;
     QLabel* change_ = nullptr;
     QLabel* fiscalWarning_ = nullptr;
