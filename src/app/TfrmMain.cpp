@@ -8,6 +8,7 @@
 #include "app/TFiscalDialogs.h"
 #include "app/TMainCommandTarget.h"
 #include "app/TQtUiDispatcher.h"
+#include "app/TSaleScreenExtras.h"
 #include "app/TShellActions.h"
 #include "app/TStartupArgs.h"
 #include "app/TStartupChecks.h"
@@ -998,6 +999,11 @@ bool TfrmMain::ShowReadyWindow() {
     TCheckoutServices checkout(std::move(checkoutParts));
     sale.SetCheckout(checkout, TCheckoutServices::ReadSettings(*context_.Settings, *root.Tables(),
                                                                root.Resender()->Active()));
+
+    // The fiscal tile, resending, the invoice book, log-off, remote help, the customer by
+    // tax number and the workstation's tools.
+    TSaleScreenExtras extras(context_, root.Resender(), shell_);
+    extras.Attach(sale);
 
     AddScreenActions(sale);
     sale.FitToScreen(context_.Settings->Session.SizeableWindow);
