@@ -18,6 +18,7 @@
 #include "documents/TDocManager.h"
 #include "fiscal/TDavBlag.h"
 #include "fiscal/TFursResender.h"
+#include "journal/TMqttPosEventSender.h"
 #include "log/Log.h"
 #include "messaging/TMqttCommandHandler.h"
 #include "messaging/TMqttManager.h"
@@ -36,6 +37,7 @@
 #include "pos/Tr.h"
 #include "sale/TCheckoutServices.h"
 #include "sale/TSaleServices.h"
+#include "sale/TTillCloseServices.h"
 #include "stock/TDocProcessing.h"
 #include "stock/TProductSearch.h"
 #include "stock/TStockManager.h"
@@ -487,6 +489,10 @@ void TfrmMain::StartLoginProcedure(bool showDialog) {
         context_.Mqtt->SetPacketHandler([this](const TXmlPacket& packet, std::string_view payload) {
             commandHandler_->Handle(packet, payload);
         });
+        // A close or a cash movement tells the other tills, so their till status follows.
+        context_.PosEvents = std::make_unique<TMqttPosEventSender>(*context_.Mqtt);
+        if (context_.Root)
+            context_.Root->SetPosEventSender(context_.PosEvents.get());
         if (!context_.Mqtt->Start())
             LogMessage(3, "(StartLoginProcedure) MQTT client not started");
     }
@@ -868,6 +874,15 @@ bool TfrmMain::ShowReadyWindow() {
     TCheckoutServices checkout(std::move(checkoutParts));
     sale.SetCheckout(checkout, TCheckoutServices::ReadSettings(*context_.Settings, *root.Tables(),
                                                                resender.Active()));
+
+    // The till-closing screen on the journal; its printouts once the till prints.
+    std::unique_ptr<TTillCloseServices> tillClose;
+    if (root.Pos() && user) {
+        auto closeSettings = TTillCloseSettings::Read(*context_.Settings, *root.Tables(), *user);
+        tillClose = std::make_unique<TTillCloseServices>(*root.Pos(), *root.Tables(), nullptr,
+                                                         closeSettings);
+        sale.SetTillClose(*tillClose, std::move(closeSettings));
+    }
 
     sale.FitToScreen(context_.Settings->Session.SizeableWindow);
     const bool loggedOff = sale.exec() == QDialog::Accepted;

@@ -7,6 +7,8 @@
 #include "data/TDbConnection.h"
 #include "documents/TDocManager.h"
 #include "fiscal/TDavBlag.h"
+#include "journal/TDocManagerPosDocuments.h"
+#include "journal/TPosManager.h"
 #include "log/Log.h"
 #include "partners/TDocManagerPaymentDocuments.h"
 #include "partners/TPartnerManager.h"
@@ -67,6 +69,12 @@ void TAppRoot::SetDocProcessing(IDocProcessing* processing) {
         documents_->SetProcessing(processing);
 }
 
+void TAppRoot::SetPosEventSender(IPosEventSender* events) {
+    posEvents_ = events;
+    if (pos_)
+        pos_->SetEventSender(events);
+}
+
 void TAppRoot::CreateUserManager(bool diagnosticMode) {
     users_ = std::make_unique<TUserManager>(connection_, clock_, diagnosticMode);
     users_->SetApplicationTitle(applicationTitle_);
@@ -103,7 +111,10 @@ bool TAppRoot::ConnectManagers(TUpTo last) {
         CreateStock();
         if (last == TUpTo::Stock)
             return true;
-        // The till journal, resource plans, accommodation and key cards come here.
+        CreatePos();
+        if (last == TUpTo::Pos)
+            return true;
+        // Resource plans, accommodation and key cards come here.
         CreateDavBlag();
         // The guest-registration client comes here.
         return true;
@@ -158,6 +169,13 @@ void TAppRoot::CreateStock() {
     static_cast<TDocEnvironment*>(docEnvironment_.get())->SetStockManager(stock_.get());
 }
 
+void TAppRoot::CreatePos() {
+    // The close reads the payment views and locks through the document manager, on the one
+    // shared connection, so its row and its locks commit together.
+    posDocuments_ = std::make_unique<TDocManagerPosDocuments>(connection_, *documents_);
+    pos_ = std::make_unique<TPosManager>(connection_, *tables_, *posDocuments_, posEvents_, clock_);
+}
+
 void TAppRoot::CreateDavBlag() {
     davBlag_ = std::make_unique<TDavBlag>(settings_.Session.TaxSettings, TDavBlag::kShared);
     davBlag_->AttachDatabase(connection_, *documents_, *tables_);
@@ -198,6 +216,8 @@ void TAppRoot::DisconnectManagers() {
         productSearch_.reset();
         // Whatever reaches another manager goes before it.
         davBlag_.reset();
+        pos_.reset();
+        posDocuments_.reset();
         payments_.reset();
         paymentDocuments_.reset();
         documents_.reset();

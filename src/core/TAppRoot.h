@@ -19,6 +19,7 @@ class IClock;
 class IDocEnvironment;
 class IDocProcessing;
 class IPartnerSatelliteCopier;
+class IPosEventSender;
 class ISatelliteCopier;
 class ISupportNotifier;
 class TAppSettings;
@@ -29,6 +30,8 @@ class TPartnerManager;
 class TDocManagerPaymentDocuments;
 class TPartnerPaymentDAL;
 class TPartnerPaymentManager;
+class TDocManagerPosDocuments;
+class TPosManager;
 class TPrintManager;
 class TProductSearch;
 class TStockManager;
@@ -61,6 +64,9 @@ public:
     void SetSupportNotifier(ISupportNotifier* notifier);
     /// The stages around a document save; null keeps the document manager's own (none).
     void SetDocProcessing(IDocProcessing* processing);
+    /// Tells the other tills about a close or a cash movement; may be set (again) at any
+    /// time, e.g. once messaging runs; null announces nothing.
+    void SetPosEventSender(IPosEventSender* events);
     /// Called after a manager changed a local setting (the fiscal client's last invoice-book
     /// numbers), so the owner of the settings file stores it at once.
     void SetSettingsChanged(std::function<void()> changed) {
@@ -75,7 +81,7 @@ public:
     void HoldVariables();
     void ReleaseVariables();
     /// How far ConnectManagers goes: a tool that needs only variables makes no more.
-    enum class TUpTo { Tables, Partners, Documents, Stock, All };
+    enum class TUpTo { Tables, Partners, Documents, Stock, Pos, All };
     /// Table, partner, document and stock managers, then the fiscal client, each wired to
     /// the ones before it. A manager that cannot be made stops the sequence (logged as
     /// "(ConnectManagers)"); false then, and the later managers stay missing.
@@ -110,6 +116,8 @@ public:
     [[nodiscard]] TPrintManager* Printing() const { return printing_.get(); }
     [[nodiscard]] TStockManager* Stock() const { return stock_.get(); }
     [[nodiscard]] TDavBlag* DavBlag() const { return davBlag_.get(); }
+    /// The till journal: the daily close, cash movements, order sources and counters.
+    [[nodiscard]] TPosManager* Pos() const { return pos_.get(); }
     [[nodiscard]] TProductSearch* ProductSearch() const { return productSearch_.get(); }
     /// What the document rules read of the other managers.
     [[nodiscard]] IDocEnvironment* DocEnvironment() const { return docEnvironment_.get(); }
@@ -125,6 +133,7 @@ private:
     void CreatePayments();
     void CreatePrinting();
     void CreateStock();
+    void CreatePos();
     void CreateDavBlag();
     [[nodiscard]] std::vector<TDocTypeSummary> DocTypeSummaries() const;
 
@@ -137,6 +146,7 @@ private:
     ISatelliteCopier* stockSatellites_ = nullptr;
     ISupportNotifier* supportNotifier_ = nullptr;
     IDocProcessing* docProcessing_ = nullptr;
+    IPosEventSender* posEvents_ = nullptr;
     std::function<void()> settingsChanged_;
     bool holdVariables_ = false;
 
@@ -153,6 +163,8 @@ private:
     std::unique_ptr<TDocManagerPaymentDocuments> paymentDocuments_;
     std::unique_ptr<TPartnerPaymentManager> payments_;
     std::unique_ptr<TPrintManager> printing_;
+    std::unique_ptr<TDocManagerPosDocuments> posDocuments_;
+    std::unique_ptr<TPosManager> pos_;
     std::unique_ptr<TDavBlag> davBlag_;
     std::unique_ptr<TProductSearch> productSearch_;
 };

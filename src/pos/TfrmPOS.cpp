@@ -173,7 +173,7 @@ void TfrmPOS::BuildScreen() {
     auto* discard = AddTile(Tr("Opusti dok."), "btnDiscard", TThemeManager::kMarkerClose);
     auto* save = AddTile(Tr("Shrani dok."), "btnSave", TThemeManager::kMarkerOk);
     connect(logOff, &TTouchTile::clicked, this, [this] {
-        if (actions_.LogOff) {
+        if (actions_.LogOff && CountersBeforeLogOff()) {
             accept();
         }
     });
@@ -225,6 +225,10 @@ void TfrmPOS::BuildScreen() {
         fiscalWarning_->hide();
     });
     bottom->addWidget(logOff);
+    tillCloseTile_ = AddTile(Tr("Blagajna"), "btnTillClose", TThemeManager::kMarkerButton3);
+    tillCloseTile_->hide();
+    connect(tillCloseTile_, &TTouchTile::clicked, this, &TfrmPOS::OpenTillClose);
+    bottom->addWidget(tillCloseTile_);
     bottom->addWidget(discard);
     bottom->addWidget(save);
     bottom->addLayout(totalBox, 1);
