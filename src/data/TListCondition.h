@@ -23,7 +23,7 @@ enum class TListCompare {
     LessOrEqual,
     Greater,
     GreaterOrEqual,
-    Contains, ///< LIKE %value%; on a whole-number column the value is compared whole
+    Contains, ///< holds the text (its "%" and "_" too); on a whole-number column compared whole
     Like,     ///< LIKE value, with the caller's own wildcards
     In,       ///< one of the values; no values matches nothing
     NotEmpty, ///< neither NULL nor empty text; takes no value

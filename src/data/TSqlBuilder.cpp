@@ -43,6 +43,16 @@ std::string ContainedText(const TListValue& value) {
     return SqlDateTime(std::get<TDateTime>(value).ToLocalSeconds());
 }
 
+std::string EscapedForLike(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        if (c == '!' || c == '%' || c == '_')
+            escaped += '!';
+        escaped += c;
+    }
+    return escaped;
+}
+
 } // namespace
 
 std::string TSqlBuilder::Param(TListValue value) {
@@ -86,7 +96,9 @@ std::optional<std::string> TSqlBuilder::Condition(const TListCondition& conditio
         // Ids compare whole: a "contains" 1 would find 10, 11, 21, ...
         if (columns.IsWholeNumber(*name))
             return column + " = " + Param(value);
-        return column + " LIKE " + Param("%" + ContainedText(value) + "%");
+        // The text is looked for as typed: its own "%" and "_" are not wildcards.
+        return column + " LIKE " + Param("%" + EscapedForLike(ContainedText(value)) + "%")
+               + " ESCAPE '!'";
     }
     return column + Operator(condition.Compare) + Param(value);
 }

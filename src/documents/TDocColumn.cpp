@@ -6,7 +6,7 @@ const TListColumns& TDocColumn::All() {
     static const TListColumns columns{
         Id,       BusinessYear, DocType, DocId,      Status,       PartnerId, Link,
         BankCall, DateEntry,    DocDay,  DateExpire, DocTime,      UserEntry, PaymentId,
-        Category, FursId,       DocUniq, Properties, SumRetailTax,
+        Category, FursId,       DocUniq, Properties, SumRetailTax, NotesEx,
     };
     return columns;
 }

@@ -26,6 +26,7 @@ struct TDocColumn {
     static constexpr const char* DocUniq = "DOC_UNIQ";
     static constexpr const char* Properties = "PROPERTIES";
     static constexpr const char* SumRetailTax = "SUM_RETAILTAX";
+    static constexpr const char* NotesEx = "DOC_NOTES_EX"; ///< an open order's name
 
     /// Every column above: the whitelist of the header lists.
     [[nodiscard]] static const TListColumns& All();

@@ -36,6 +36,11 @@ public:
     [[nodiscard]] TDocumentDAL& DocumentDAL() { return *documentDal_; }
     /// The ids of the headers that meet every condition; empty when none or the read failed.
     [[nodiscard]] std::vector<int> HeaderIds(const TListConditions& conditions);
+    /// The header rows (with `DOC_UNIQ`, `FURS_ID`, `SUM_RETAILTAX`, `DOC_NOTES_EX`) that
+    /// meet every condition, newest first; null when the read failed.
+    [[nodiscard]] std::unique_ptr<TQuery> View(const TListConditions& conditions) {
+        return documentDal_->View(conditions, false);
+    }
     [[nodiscard]] TDocTypeDAL& DocTypeDAL() { return *docTypeDal_; }
     [[nodiscard]] TPaymentDAL& PaymentDAL() { return *paymentDal_; }
     [[nodiscard]] const TDocTypes& Documents() const { return documents_; }
@@ -75,6 +80,9 @@ public:
     [[nodiscard]] bool Lock(int headerId);
     [[nodiscard]] bool Lock(const TDocument& document) { return Lock(document.Uniq); }
     [[nodiscard]] bool LockPayment(int paymentId);
+    /// See `TDocumentDAL::ClaimOrder`: false when another till is billing the order.
+    [[nodiscard]] bool ClaimOrder(int headerId) { return documentDal_->ClaimOrder(headerId); }
+    void ReleaseOrder(int headerId) { documentDal_->ReleaseOrder(headerId); }
     /// Stores `PrintCount` and notes the print in the business log.
     void UpdatePrintCount(const TDocument& document);
     /// The header id of the cancellation document; 0 when nothing was cancelled.

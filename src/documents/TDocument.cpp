@@ -77,8 +77,12 @@ void TDocument::SetDocumentProperties(const std::string& propertyText) {
 // --- computed values -------------------------------------------------------------------
 
 std::string TDocument::DocUniqId() const {
-    return BusinessYear + "-" + TPaymentReference::Pad(DocTypeId(), 2) + "-"
-           + TPaymentReference::Pad(docId_, 5);
+    return DocUniqId(BusinessYear, DocTypeId(), docId_);
+}
+
+std::string TDocument::DocUniqId(const std::string& businessYear, int typeId, int number) {
+    return businessYear + "-" + TPaymentReference::Pad(typeId, 2) + "-"
+           + TPaymentReference::Pad(number, 5);
 }
 
 bool TDocument::IsKonsig() const {

@@ -75,6 +75,9 @@ public:
     /// Business year, "-", type id padded to 2 digits, "-", number padded to 5 digits
     /// (2024-01-00042); wider values are not cut.
     [[nodiscard]] std::string DocUniqId() const;
+    /// The same number for a document that is not at hand (an operator's typed number).
+    [[nodiscard]] static std::string DocUniqId(const std::string& businessYear, int typeId,
+                                               int number);
     [[nodiscard]] bool IsClosed() const { return Status == kDocStatusClosed; }
     [[nodiscard]] bool IsKonsig() const;
     [[nodiscard]] bool IsCalcFromTax() const { return Has(TDocumentProperty::dpCalcFromTax); }

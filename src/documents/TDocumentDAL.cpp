@@ -603,6 +603,24 @@ bool TDocumentDAL::LockPayment(int paymentId) {
     return ExecQueryParam(query.get());
 }
 
+bool TDocumentDAL::ClaimOrder(int headerId) {
+    // A named lock, not a row lock: billing waits on the operator (payments), and a
+    // transaction must not stay open that long. Named per database, so two shops on one
+    // server never meet; the server drops it when a till's connection dies.
+    auto query = NewQuery("ClaimOrder", connection_,
+                          "SELECT GET_LOCK(CONCAT(DATABASE(), '.order.', :ID), 0) AS GOT");
+    query->SetParam("ID", headerId);
+    return ExecQueryParam(query.get()) && !query->Eof() && query->AsInt64("GOT") == 1;
+}
+
+void TDocumentDAL::ReleaseOrder(int headerId) {
+    auto query = NewQuery("ReleaseOrder", connection_,
+                          "SELECT RELEASE_LOCK(CONCAT(DATABASE(), '.order.', :ID)) AS DONE");
+    query->SetParam("ID", headerId);
+    if (!ExecQueryParam(query.get()))
+        LogMessage(3, "The claim on order ID=" + std::to_string(headerId) + " was not released");
+}
+
 bool TDocumentDAL::SetStatus(int headerId, int status) {
     auto query = NewQuery("SetStatus", connection_,
                           "UPDATE doc_headers SET STATUS = :S, LOCKED = :L WHERE ID = :ID");

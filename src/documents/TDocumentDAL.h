@@ -42,6 +42,11 @@ public:
     [[nodiscard]] bool UpdateCategory(const TDocument& document);
     [[nodiscard]] bool Lock(int headerId);
     [[nodiscard]] bool LockPayment(int paymentId);
+    /// Claims an open order for this connection while it is billed, so another till cannot
+    /// bill it at the same time; false at once when another connection holds it or the
+    /// claim could not be asked for. The claim ends with ReleaseOrder or the connection.
+    [[nodiscard]] bool ClaimOrder(int headerId);
+    void ReleaseOrder(int headerId);
     [[nodiscard]] bool SetStatus(int headerId, int status);
     [[nodiscard]] bool DeleteDocument(const TDocument& document);
     [[nodiscard]] bool DeleteArchive(const TDocument& document);

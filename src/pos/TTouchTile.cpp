@@ -171,7 +171,9 @@ void TTouchTile::paintEvent(QPaintEvent*) {
     captionFont.setBold(true);
     QFont subFont = font();
     subFont.setPointSize(std::max(11, DrawnPoints(captionPointSize_) * 3 / 4));
-    const int subHeight = subCaption_.isEmpty() ? 0 : QFontMetrics(subFont).height() + 2;
+    // A note of several lines (a table's order: who, how much, whose) gets a line each.
+    const int subLines = static_cast<int>(subCaption_.count(QLatin1Char('\n'))) + 1;
+    const int subHeight = subCaption_.isEmpty() ? 0 : QFontMetrics(subFont).height() * subLines + 2;
 
     painter.setPen(ink);
     painter.setFont(captionFont);

@@ -4,6 +4,7 @@
 #include "documents/TDocument.h"
 #include "log/Log.h"
 #include "pos/TCheckoutDialogPrompts.h"
+#include "pos/TPosOrderActions.h"
 #include "pos/TRowMarkup.h"
 #include "pos/TSaleDialogPrompts.h"
 #include "pos/TThemeManager.h"
@@ -16,6 +17,7 @@
 #include "sale/ICheckoutServices.h"
 #include "sale/ISaleServices.h"
 #include "sale/TListFields.h"
+#include "sale/TOrderDesk.h"
 #include "sale/TRowTemplate.h"
 #include "sale/TSaleCheckout.h"
 
@@ -34,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 namespace vesk {
 namespace {
@@ -329,6 +332,64 @@ void TfrmPOS::ShowAfterSave(bool fiscalWarning) {
         afterSaveTimer_->start();
 }
 
+namespace {
+
+/// Runs an action when the watched label is tapped.
+class TTapFilter : public QObject {
+public:
+    TTapFilter(QObject* parent, std::function<void()> tapped)
+        : QObject(parent)
+        , tapped_(std::move(tapped)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease)
+            tapped_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> tapped_;
+};
+
+} // namespace
+
+void TfrmPOS::SetOrderActions(TPosOrderActions& actions) {
+    orderActions_ = &actions;
+    if (findChild<TTouchTile*>(QStringLiteral("btnTables")))
+        return;
+    auto* row = new QHBoxLayout;
+    const auto tile = [&](const char* text, const char* name, unsigned marker,
+                          std::function<void()> run) {
+        auto* added = AddTile(Tr(text), name, marker);
+        row->addWidget(added);
+        connect(added, &TTouchTile::clicked, this, std::move(run));
+    };
+    tile("Izberi mizo", "btnTables", TThemeManager::kMarkerButton5,
+         [this] { (void)orderActions_->ChooseTable(); });
+    tile("Odprta naročila", "btnOrders", TThemeManager::kMarkerButton5,
+         [this] { (void)orderActions_->ChooseNamedOrder(); });
+    tile("Prenesi na naročilo", "btnMoveToOrder", TThemeManager::kMarkerButton5,
+         [this] { (void)orderActions_->MoveToOrder(); });
+    tile("Izdelaj račun", "btnMakeBill", TThemeManager::kMarkerOk, [this] {
+        (void)orderActions_->MakeBill(
+            QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+    });
+    tile("Delno plačilo", "btnPayPart", TThemeManager::kMarkerButton4,
+         [this] { (void)orderActions_->PayPart(); });
+    if (auto* left = qobject_cast<QVBoxLayout*>(splitter_->widget(0)->layout()))
+        left->insertLayout(left->count() - 1, row);
+    total_->installEventFilter(new TTapFilter(this, [this] {
+        if (actions_.DocumentList)
+            (void)orderActions_->ShowIssuedDocuments();
+    }));
+    UpdateActions();
+}
+
+void TfrmPOS::ShowWorkingDocument(std::unique_ptr<TDocument> document) {
+    session_->SetDocument(std::move(document));
+    input_->clear();
+    Refresh();
+}
+
 int TfrmPOS::FinishSale() {
     if (!checkout_ || !session_->Document().HasLines())
         return 0;
@@ -336,7 +397,10 @@ int TfrmPOS::FinishSale() {
     TDocument& document = session_->Document().Document();
     checkout.StampNewOrderItems(document);
     const QString total = Eur(session_->Document().Totals().Total);
-    const TCheckoutResult result = checkout.Finish(document, true);
+    const bool onOrder = orderDesk_ && checkoutSettings_.OrderDocTypeId > 0
+                         && document.DocTypeId() == checkoutSettings_.OrderDocTypeId;
+    const TCheckoutResult result =
+        onOrder ? orderDesk_->SaveOrder(document) : checkout.Finish(document, true);
     if (result.Cancelled) {
         input_->setFocus();
         return 0;
@@ -426,6 +490,7 @@ void TfrmPOS::UpdateActions() {
     inputs.HasDivider = settings_.ItemDividerId > 0;
     inputs.NoStorno = settings_.NoStorno;
     inputs.NoReprint = settings_.NoReprint;
+    inputs.HidePosStatus = settings_.HidePosStatus;
     inputs.ShowMoveToOrder = settings_.ShowMoveToOrder;
     inputs.CreateCustomDoc = settings_.CreateCustomDoc;
     inputs.CurrentRowIsNew = line && line->IsNew;
@@ -448,6 +513,14 @@ void TfrmPOS::UpdateActions() {
     enable("btnLogOff", actions_.LogOff);
     enable("btnSave", actions_.Save);
     enable("btnDiscard", actions_.Discard);
+    const bool tables = settings_.OrderDocTypeId > 0;
+    enable("btnTables", actions_.ChooseTable,
+           tables && settings_.Sources != TPosSourceMode::psmNames);
+    enable("btnOrders", actions_.ChooseTable,
+           tables && settings_.Sources == TPosSourceMode::psmNames);
+    enable("btnMoveToOrder", actions_.MoveToOrderVisible, actions_.MoveToOrderVisible);
+    enable("btnMakeBill", actions_.MakeBill, tables);
+    enable("btnPayPart", actions_.PartialPaymentVisible, actions_.PartialPaymentVisible);
 }
 
 void TfrmPOS::InputChanged(const QString& text) {

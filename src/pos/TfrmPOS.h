@@ -31,6 +31,8 @@ class ICheckoutServices;
 class ISalePrompts;
 class ISaleServices;
 class ITillCloseServices;
+class TOrderDesk;
+class TPosOrderActions;
 class TfrmPosButtons;
 class TTouchTile;
 
@@ -69,6 +71,15 @@ public:
     /// document that keeps the total and the change in view. The saved id, 0 when nothing was
     /// saved (the sale stays on the screen).
     int FinishSale();
+    /// Orders (a table's, a named one) are saved through `desk` (not owned; null: none), so
+    /// rows another till added are kept and the tickets carry what is new.
+    void SetOrderDesk(TOrderDesk* desk) { orderDesk_ = desk; }
+    /// Shows `document` (an order, a receipt to correct) as the working document.
+    void ShowWorkingDocument(std::unique_ptr<TDocument> document);
+    /// Adds the order tiles ("Izberi mizo", "Odprta naročila", "Prenesi na naročilo",
+    /// "Izdelaj račun", "Delno plačilo") and the tap on the total that opens the issued
+    /// documents, all run by `actions` (not owned; must outlive the screen).
+    void SetOrderActions(TPosOrderActions& actions);
 
     [[nodiscard]] TSaleSession& Session() { return *session_; }
     [[nodiscard]] const TSaleActionState& Actions() const { return actions_; }
@@ -158,6 +169,8 @@ private:
     ITillCloseServices* tillClose_ = nullptr;
     TTillCloseSettings tillCloseSettings_;
     TTouchTile* tillCloseTile_ = nullptr;
+    TOrderDesk* orderDesk_ = nullptr;
+    TPosOrderActions* orderActions_ = nullptr;
 };
 
 } // namespace vesk

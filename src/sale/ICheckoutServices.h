@@ -49,6 +49,17 @@ public:
     /// A stored document (a bill of materials, an order) by its id; null when there is none.
     [[nodiscard]] virtual std::unique_ptr<TDocument> LoadDocument(int headerId) = 0;
 
+    /// A new document of the type for the default partner; null on failure.
+    [[nodiscard]] virtual std::unique_ptr<TDocument> NewDocument(int typeId) = 0;
+    /// The stored document of the type linked to `link` ("SOURCE:" and a table's id); null
+    /// when there is none.
+    [[nodiscard]] virtual std::unique_ptr<TDocument> LoadByLink(int typeId,
+                                                                const std::string& link) = 0;
+    /// Claims a stored order for billing on this till (see `TDocManager::ClaimOrder`);
+    /// false when another till holds it.
+    [[nodiscard]] virtual bool ClaimOrder(int headerId) = 0;
+    virtual void ReleaseOrder(int headerId) = 0;
+
     /// Prints with the document's template; throws when it could not.
     virtual void PrintDocument(TDocument& document, bool preview) = 0;
     /// Prints an order ticket on the named printer with the order template; throws when it

@@ -125,6 +125,22 @@ std::unique_ptr<TDocument> TCheckoutServices::LoadDocument(int headerId) {
     return parts_.Documents->Load(headerId);
 }
 
+std::unique_ptr<TDocument> TCheckoutServices::NewDocument(int typeId) {
+    return parts_.Documents->New(typeId, parts_.Documents->DefaultPartnerId());
+}
+
+std::unique_ptr<TDocument> TCheckoutServices::LoadByLink(int typeId, const std::string& link) {
+    return parts_.Documents->Load(typeId, link);
+}
+
+bool TCheckoutServices::ClaimOrder(int headerId) {
+    return parts_.Documents->ClaimOrder(headerId);
+}
+
+void TCheckoutServices::ReleaseOrder(int headerId) {
+    parts_.Documents->ReleaseOrder(headerId);
+}
+
 void TCheckoutServices::PrintDocument(TDocument& document, bool preview) {
     if (!parts_.Printing)
         return;

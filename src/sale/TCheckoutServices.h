@@ -56,6 +56,11 @@ public:
     [[nodiscard]] std::unique_ptr<TDocument> UseAsType(int headerId, int newType) override;
     [[nodiscard]] std::vector<std::pair<int, std::string>> TransferTargets(int typeId) override;
     [[nodiscard]] std::unique_ptr<TDocument> LoadDocument(int headerId) override;
+    [[nodiscard]] std::unique_ptr<TDocument> NewDocument(int typeId) override;
+    [[nodiscard]] std::unique_ptr<TDocument> LoadByLink(int typeId,
+                                                        const std::string& link) override;
+    [[nodiscard]] bool ClaimOrder(int headerId) override;
+    void ReleaseOrder(int headerId) override;
     void PrintDocument(TDocument& document, bool preview) override;
     void PrintOrderTicket(TDocument& ticket, const std::string& printer) override;
     void StockChanged(const std::vector<int>& productIds) override;

@@ -4,6 +4,7 @@
 #include "log/Log.h"
 #include "sale/ICheckoutPrompts.h"
 #include "sale/ICheckoutServices.h"
+#include "sale/TOrderVersion.h"
 
 #include <algorithm>
 #include <utility>
@@ -18,6 +19,56 @@ void Take(TCheckoutResult& from, TBillingResult& into) {
 }
 
 } // namespace
+
+/// The claim on a stored order, held until billing ends however it ends.
+class TOrderBilling::TClaim {
+public:
+    explicit TClaim(ICheckoutServices& services)
+        : services_(services) {}
+    ~TClaim() {
+        if (headerId_ > 0)
+            services_.ReleaseOrder(headerId_);
+    }
+    TClaim(const TClaim&) = delete;
+    TClaim& operator=(const TClaim&) = delete;
+
+    [[nodiscard]] bool Take(int headerId) {
+        if (!services_.ClaimOrder(headerId))
+            return false;
+        headerId_ = headerId;
+        return true;
+    }
+
+private:
+    ICheckoutServices& services_;
+    int headerId_ = 0;
+};
+
+bool TOrderBilling::ClaimUnchanged(const TDocument& order, const std::string& storedVersion,
+                                   TClaim& claim, TBillingResult& result) {
+    // An order never stored is this till's alone.
+    if (order.Uniq <= 0)
+        return true;
+    result.OtherTill = true;
+    if (!claim.Take(order.Uniq)) {
+        LogMessage(TLogLevel::Info, "(OrderToDocument) Order ID=" + std::to_string(order.Uniq)
+                                        + " is being billed on another till");
+        result.Errors.emplace_back(
+            "Naročilo pravkar zaključuje druga blagajna. Poskusi znova čez nekaj trenutkov.");
+        return false;
+    }
+    auto stored = services_.LoadDocument(order.Uniq);
+    if (stored && TOrderVersion::Of(*stored) == storedVersion) {
+        result.OtherTill = false;
+        return true;
+    }
+    LogMessage(TLogLevel::Info, "(OrderToDocument) Order ID=" + std::to_string(order.Uniq)
+                                    + " was changed or billed on another till");
+    result.Errors.emplace_back("Naročilo je bilo medtem spremenjeno ali zaključeno na drugi "
+                               "blagajni. Prikazano je naročilo, kot je shranjeno zdaj.");
+    result.ReloadedOrder = std::move(stored);
+    return false;
+}
 
 TOrderBilling::TOrderBilling(ICheckoutServices& services, ICheckoutPrompts& prompts,
                              const TCheckoutSettings& settings)
@@ -50,6 +101,9 @@ TBillingResult TOrderBilling::OrderToDocument(TDocument& order, const TOptions& 
         }
         target = targets[*chosen].first;
     }
+    TClaim claim(services_);
+    if (!ClaimUnchanged(order, options.StoredVersion, claim, result))
+        return result;
 
     checkout_.StampNewOrderItems(order);
     auto saved = checkout_.Finish(order, options.Print);
@@ -75,13 +129,16 @@ TBillingResult TOrderBilling::OrderToDocument(TDocument& order, const TOptions& 
     return result;
 }
 
-TBillingResult TOrderBilling::PayPart(TDocument& order) {
+TBillingResult TOrderBilling::PayPart(TDocument& order, const std::string& storedVersion) {
     TBillingResult result;
     std::vector<TOrderRow> rows;
     for (const auto& item : order.Specification())
         rows.push_back({item->Description, item->Qty, item->SumRetailWithTax});
     const auto ticked = prompts_.ChooseRows(rows);
     if (!ticked || ticked->empty())
+        return result;
+    TClaim claim(services_);
+    if (!ClaimUnchanged(order, storedVersion, claim, result))
         return result;
 
     checkout_.StampNewOrderItems(order);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vesk {
@@ -22,6 +23,9 @@ struct TBillingResult {
     std::vector<std::string> Errors;
     std::vector<std::string> Warnings;
     bool FiscalWarning = false;
+    /// Another till is billing the order now, or billed or changed it since this till read
+    /// it: nothing was saved here, and `Errors` says which.
+    bool OtherTill = false;
 };
 
 /// An order (a table's or a named one) becoming a bill: whole, into another document type,
@@ -33,6 +37,9 @@ public:
         bool ChooseType = false;   ///< offer the types the order may become
         bool SkipQuestion = false; ///< no "Želiš zaključiti naročilo ...?"
         bool Print = true;
+        /// `TOrderVersion::Of` the stored order as this till last read or wrote it; a
+        /// stored order that differs from it is not billed.
+        std::string StoredVersion;
     };
 
     /// None is owned; all must outlive this.
@@ -42,10 +49,15 @@ public:
     /// The whole order becomes a bill.
     [[nodiscard]] TBillingResult OrderToDocument(TDocument& order, const TOptions& options);
     /// The ticked rows become a bill; they leave the order only when the bill was saved.
-    /// `order` keeps the other rows and is saved again.
-    [[nodiscard]] TBillingResult PayPart(TDocument& order);
+    /// `order` keeps the other rows and is saved again. `storedVersion` as in `TOptions`.
+    [[nodiscard]] TBillingResult PayPart(TDocument& order, const std::string& storedVersion);
 
 private:
+    class TClaim;
+    /// Claims a stored order and checks that it is still what this till showed; false (with
+    /// the reason in `result`) when another till has it or had it meanwhile.
+    [[nodiscard]] bool ClaimUnchanged(const TDocument& order, const std::string& storedVersion,
+                                      TClaim& claim, TBillingResult& result);
     /// Empties a table's order for reuse, or closes a named one.
     void EmptyOrder(TDocument& order, TBillingResult& result);
     void Failed(const TDocument& order, TBillingResult& result);

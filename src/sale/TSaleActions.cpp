@@ -1,11 +1,15 @@
 #include "sale/TSaleActions.h"
 
+#include "sale/TPosRights.h"
+
 namespace vesk {
 
 TSaleActionState TSaleActions::UpdateActions(const TSaleActionInputs& in) {
     const bool h = in.HasRows;
     const bool o = in.IsOrder;
     const bool a = in.IsPowerUser;
+    // The screen knows power (power user or administrator) only; that is all these rights ask.
+    const TPosRights rights({false, a}, {in.NoStorno, in.NoReprint, in.HidePosStatus});
     TSaleActionState s;
     s.LogOff = !h && !o;
     s.Quantity = h;
@@ -18,17 +22,18 @@ TSaleActionState TSaleActions::UpdateActions(const TSaleActionInputs& in) {
     s.DailyClose = !h;
     s.Save = h || o;
     s.Discard = h || o;
-    s.EditByNumber = !h && a && in.CanEdit;
+    s.EditByNumber = !h && rights.May(TPosRight::EditByNumber) && in.CanEdit;
     s.EditLast = !h && in.HasLastDocument && in.CanEdit;
-    s.Storno = !h && (!in.NoStorno || a);
-    s.Reprint = !h && (!in.NoReprint || a);
-    s.EditTheme = !h && a;
+    s.Storno = !h && rights.May(TPosRight::Storno);
+    s.Reprint = !h && rights.May(TPosRight::Reprint);
+    s.EditTheme = !h && rights.May(TPosRight::EditTheme);
     s.AddItem = h;
     s.ChooseTable = !h && !o;
     s.MakeBill = h && o;
     s.MoveToOrderVisible = h && !o && in.ShowMoveToOrder;
     s.PartialPaymentVisible = h && o;
     s.SaveIntoOtherVisible = h && o && in.CreateCustomDoc;
+    s.DocumentList = rights.May(TPosRight::StatusViews);
     return s;
 }
 

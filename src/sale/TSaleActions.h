@@ -13,6 +13,7 @@ struct TSaleActionInputs {
     bool HasLastDocument = false; ///< a document was saved on this screen
     bool NoStorno = false;
     bool NoReprint = false;
+    bool HidePosStatus = false;
     bool ShowMoveToOrder = false;
     bool CreateCustomDoc = false;
     bool WorkingOnOrder = false; ///< a table or named order is shown
@@ -46,6 +47,8 @@ struct TSaleActionState {
     bool MoveToOrderVisible = false;
     bool PartialPaymentVisible = false;
     bool SaveIntoOtherVisible = false;
+    /// The issued documents (a tap on "Za plačilo", "Izdani dokumenti").
+    bool DocumentList = false;
 
     bool operator==(const TSaleActionState&) const = default;
 };

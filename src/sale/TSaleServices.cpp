@@ -51,6 +51,8 @@ TSaleSettings TSaleServices::ReadSettings(const TAppSettings& settings, TTableMa
     sale.AllowDiscounts = server.AllowDiscounts;
     sale.NoStorno = server.NoStorno;
     sale.NoReprint = server.NoReprint;
+    sale.HidePosStatus = server.HidePosStatus;
+    sale.Sources = server.PosSourcesMode;
     sale.ShowMoveToOrder = server.ShowMoveToOrder;
     sale.CreateCustomDoc = server.CreateCustomDoc;
     sale.ProductMultiSelect = server.ProductMultiSelect;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/TServerVariables.h"
+
 #include <string>
 
 namespace vesk {
@@ -15,12 +17,15 @@ struct TSaleSettings {
     bool AllowDiscounts = true;
     bool NoStorno = false;
     bool NoReprint = false;
+    bool HidePosStatus = false;
     bool ShowMoveToOrder = false;
     bool CreateCustomDoc = false;
     bool ProductMultiSelect = false;
     bool SortProductsByName = false;
     int DefaultDocTypeId = 1;
     int OrderDocTypeId = 0; ///< DefaultSourceDocTypeId
+    /// Tables ("Izberi mizo") or named orders ("Odprta naročila").
+    TPosSourceMode Sources = TPosSourceMode::psmNone;
     std::string BillTemplate;
     std::string SearchTemplate;
 

@@ -65,6 +65,8 @@ TEST_F(ListKitTest, ConditionsSelectTheRowsTheySay) {
     } cases[] = {
         {"equal, name in any case", {{"name", TListCompare::Equal, "Kava"}}, {1}},
         {"contains text", {{"NAME", TListCompare::Contains, "mlek"}}, {2}},
+        {"contains a wildcard only as text", {{"NAME", TListCompare::Contains, "%"}}, {}},
+        {"contains an underscore only as text", {{"NAME", TListCompare::Contains, "_"}}, {}},
         {"contains on an id is whole", {{"ID", TListCompare::Contains, std::int64_t{1}}}, {1}},
         {"like with own wildcard", {{"NAME", TListCompare::Like, "Kava%"}}, {1, 2}},
         {"greater or equal", {{"ID", TListCompare::GreaterOrEqual, std::int64_t{4}}}, {4, 5}},
