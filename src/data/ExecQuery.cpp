@@ -36,8 +36,10 @@ std::string Elapsed(std::chrono::steady_clock::time_point start) {
                               .count());
 }
 
+// A connection whose reconnect failed while the server restarted comes back here, at the
+// next statement, rather than staying dead until the keep-alive timer finds it.
 bool Usable(const TQuery* query) {
-    return query && query->Connection() && query->Connection()->Connected();
+    return query && query->Connection() && query->Connection()->ConnectedOrReconnected();
 }
 
 // Whether a failure may be repeated on a new connection: only a dropped connection, and

@@ -65,6 +65,7 @@ TDbConnection::~TDbConnection() {
 
 bool TDbConnection::Connect() {
     Disconnect();
+    connectFailed_ = true;
     LogMessage(TLogLevel::Info,
                "Connecting to server: " + params_.Host + ": " + std::to_string(params_.Port)
                    + ", User: " + params_.User + ", Pass: " + std::string(kPasswordMask)
@@ -112,6 +113,7 @@ bool TDbConnection::Connect() {
         return false;
     }
     handle_ = handle;
+    connectFailed_ = false;
     lastErrorNumber_ = 0;
     lastError_.clear();
     // Read-committed: a row id drawn as "largest + 1" and drawn again after another till took
@@ -119,6 +121,7 @@ bool TDbConnection::Connect() {
     if (!RunSessionStatement("Set Names cp1250, character_set_results = NULL")
         || !RunSessionStatement("Set Session Transaction Isolation Level Read Committed")) {
         Disconnect();
+        connectFailed_ = true;
         return false;
     }
     if (afterConnect_)
@@ -127,6 +130,7 @@ bool TDbConnection::Connect() {
 }
 
 void TDbConnection::Disconnect() {
+    connectFailed_ = false;
     if (!handle_)
         return;
     mysql_close(handle_);
@@ -145,6 +149,25 @@ bool TDbConnection::Ping() {
         return true;
     TakeError();
     NoteStatementError(lastErrorNumber_);
+    return false;
+}
+
+bool TDbConnection::ConnectedOrReconnected() {
+    if (handle_)
+        return true;
+    // Inside a transaction the server has thrown the work away: the caller must roll back
+    // first, or the rest would be stored in autocommit.
+    if (!connectFailed_ || depth_ > 0)
+        return false;
+    // A server that is down refuses at once, but one that cannot be reached holds every
+    // statement for the connect time-out: try once a second, not per statement.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastFailedOnDemandConnect_ < std::chrono::seconds(1))
+        return false;
+    LogMessage(TLogLevel::Error, "Server reconnect before the statement");
+    if (Connect())
+        return true;
+    lastFailedOnDemandConnect_ = now;
     return false;
 }
 
@@ -171,7 +194,7 @@ std::string TDbConnection::ServerVersion() const {
 }
 
 bool TDbConnection::StartTransaction() {
-    if (!handle_ || TransactionLost())
+    if (TransactionLost() || !ConnectedOrReconnected())
         return false;
     if (depth_ == 0) {
         // Nothing is open yet, so a connection dropped since the last statement may be

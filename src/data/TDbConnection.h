@@ -3,6 +3,7 @@
 #include "data/TConnectionParams.h"
 #include "data/TDbErrorKind.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,6 +47,10 @@ public:
     /// True from a successful connect until `Disconnect` or a failed reconnect. A connection
     /// the server dropped stays "connected" until a statement notices.
     [[nodiscard]] bool Connected() const { return handle_ != nullptr; }
+    /// For the query helpers: true when connected; otherwise, when the last connect failed
+    /// (a reconnect while the server restarted) and no transaction is open, connects again,
+    /// at most once a second. A connection closed with `Disconnect` stays closed.
+    [[nodiscard]] bool ConnectedOrReconnected();
     /// Asks the server whether the connection is alive (no automatic reconnect).
     [[nodiscard]] bool Ping();
     /// The 30-second keep-alive: "Pinging server...", a ping, and on failure
@@ -102,6 +107,9 @@ private:
     st_mysql* handle_ = nullptr;
     std::function<void()> afterConnect_;
     int depth_ = 0;
+    /// The last connect failed: the server was away, not closed on purpose.
+    bool connectFailed_ = false;
+    std::chrono::steady_clock::time_point lastFailedOnDemandConnect_{};
     bool transactionLost_ = false;
     unsigned transactionLostError_ = 0;
     unsigned lastErrorNumber_ = 0;

@@ -379,8 +379,14 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry) {
     const auto sessionId = connection_->ConnectionId();
     if (!transaction.Commit()) {
         const auto error = connection_->LastError();
-        if (!outermost || connection_->LastErrorKind() != TDbErrorKind::ConnectionLost) {
-            return fail("Commit failed: " + error);
+        const auto kind = connection_->LastErrorKind();
+        if (!outermost || kind != TDbErrorKind::ConnectionLost) {
+            const int failed = fail("Commit failed: " + error);
+            // On a cluster the commit is where a conflicting write of another node is found
+            // (a certification failure, reported as a deadlock); nothing was stored, so the
+            // save runs again like after any deadlock.
+            retry = retry || (outermost && kind == TDbErrorKind::Deadlock);
+            return failed;
         }
         LogMessage(4, "(Save) Commit of " + document.DocUniqId() + " lost its answer: " + error);
         const auto outcome =

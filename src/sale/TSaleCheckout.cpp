@@ -9,8 +9,10 @@
 #include "sale/TPaymentEntry.h"
 
 #include <charconv>
+#include <chrono>
 #include <exception>
 #include <optional>
+#include <thread>
 
 namespace vesk {
 namespace {
@@ -153,7 +155,17 @@ void TSaleCheckout::AfterSave(TDocument& document, const std::vector<TSalePaymen
 
     if (document.Has(TDocumentProperty::dpPayment)) {
         LogMessage(TLogLevel::Info, "Processing payments...");
-        if (!services_.RecordPayments(document, payments)) {
+        // The document is stored: its payments must follow, or the day's takings miss them.
+        // Writing them again replaces what the failed try left, so a retry never doubles.
+        bool recorded = services_.RecordPayments(document, payments);
+        for (int again = 1; !recorded && again <= settings_.PaymentRetries; ++again) {
+            LogMessage(TLogLevel::Error,
+                       "Payments of document " + document.DocUniqId() + " not saved, trying again");
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(settings_.PaymentRetryWaitMs * again));
+            recorded = services_.RecordPayments(document, payments);
+        }
+        if (!recorded) {
             LogMessage(TLogLevel::Error,
                        "Payments of document " + document.DocUniqId() + " were not saved");
             result.Warnings.emplace_back("Račun je shranjen, plačila pa ne. Vnesi plačila "

@@ -116,5 +116,35 @@ TEST_F(TDbConnectionTest, PingReconnectsADroppedConnection) {
     EXPECT_TRUE(connection.Ping());
 }
 
+// A reconnect that failed while the server restarted is not the end: the next statement
+// connects again, unless a transaction is open (its work is gone, the caller must roll
+// back first) or the connection was closed on purpose.
+TEST_F(TDbConnectionTest, AFailedReconnectIsRepairedByTheNextStatementOutsideATransaction) {
+    const auto good = Database().Params();
+    auto away = good;
+    away.Port = 1; // nothing listens there: the server is "restarting"
+    TDbConnection connection(good);
+    ASSERT_TRUE(connection.Connect());
+    auto query = NewQuery("Test", &connection, "");
+
+    connection.SetParams(away);
+    EXPECT_FALSE(connection.Reconnect());
+    connection.SetParams(good);
+    EXPECT_TRUE(ExecQuery(query.get(), "Select 1")) << "the server is back";
+    EXPECT_TRUE(connection.Connected());
+
+    ASSERT_TRUE(connection.StartTransaction());
+    connection.SetParams(away);
+    EXPECT_FALSE(connection.Reconnect());
+    connection.SetParams(good);
+    EXPECT_FALSE(ExecQuery(query.get(), "Select 1"))
+        << "the rest of a lost transaction must not run in autocommit";
+    connection.Rollback();
+    EXPECT_TRUE(ExecQuery(query.get(), "Select 1"));
+
+    connection.Disconnect();
+    EXPECT_FALSE(ExecQuery(query.get(), "Select 1")) << "closed on purpose stays closed";
+}
+
 } // namespace
 } // namespace vesk

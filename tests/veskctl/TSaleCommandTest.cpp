@@ -93,7 +93,8 @@ TEST_F(TSaleCommandTest, PaysSavesMovesStockAndRegisters) {
     test::TFakeFurs fake(pki);
     const std::string stockBefore = Value("SELECT STOCK FROM product_stock WHERE PROD_ID = 1");
     auto words = FiscalWords(fake.Url());
-    words.insert(words.end(), {"--operator", "blagajna", "--pay", "2:1.00,1", "1:2", "2:1"});
+    words.insert(words.end(),
+                 {"--operator", "blagajna", "--note", "till 7", "--pay", "2:1.00,1", "1:2", "2:1"});
 
     const auto run = Sale(words);
 
@@ -103,6 +104,9 @@ TEST_F(TSaleCommandTest, PaysSavesMovesStockAndRegisters) {
     const std::string id = Value("SELECT MAX(ID) FROM doc_headers WHERE DOC_TYPE = 1");
     EXPECT_THAT(run.Out, HasSubstr("id: " + id + "\n"));
     EXPECT_EQ(Value("SELECT EOR FROM doc_headers WHERE ID = " + id), fake.Requests()[0].Eor);
+    EXPECT_THAT(run.Out, HasSubstr("note: till 7\n"));
+    EXPECT_EQ(Value("SELECT NOTES FROM doc_headers WHERE ID = " + id), "till 7")
+        << "the note finds the sale again";
     EXPECT_EQ(Value("SELECT GROUP_CONCAT(CONCAT(PAYMENT_MODE, ':', ROUND(PAYMENT_VALUE, 2)) "
                     "ORDER BY UNIQ) FROM payments WHERE LINK = "
                     + id),
@@ -122,6 +126,7 @@ TEST_F(TSaleCommandTest, RefusesWrongInputAndPaymentsThatDoNotCoverTheTotal) {
                                                {"--pay", "1"},
                                                {"--pay", "1", "1"},
                                                {"--pay", "1", "--count", "0", "1:1"},
+                                               {"--pay", "1", "--pause", "-1", "1:1"},
                                                {"--pay", "1", "--partner", "-3", "1:1"}}) {
         const auto run = Sale(words);
         EXPECT_EQ(run.Code, 2) << ::testing::PrintToString(words) << run.Err;

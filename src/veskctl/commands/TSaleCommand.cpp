@@ -19,7 +19,10 @@
 #include "veskctl/commands/TServerOptions.h"
 
 #include <charconv>
+#include <chrono>
+#include <memory>
 #include <ostream>
+#include <thread>
 
 namespace vesk::admin {
 namespace {
@@ -43,9 +46,11 @@ std::string Cents(Money amount) {
 /// One sale of the items paid by the plan; false (told on Err) when it was not saved or
 /// something after the save failed.
 bool SellOnce(const std::vector<TItemArg>& items, const std::vector<TPlannedPayment>& plan,
-              int type, int partner, TAppRoot& root, TCheckoutServices& services,
-              const TCheckoutSettings& settings, const TAdminContext& context) {
+              int type, int partner, const std::string& note, TAppRoot& root,
+              TCheckoutServices& services, const TCheckoutSettings& settings,
+              const TAdminContext& context) {
     auto document = root.Documents()->New(type, partner);
+    document->Notes = note;
     for (const auto& arg : items) {
         auto product = root.DocEnvironment()->LoadProduct(arg.ProductId);
         if (!product) {
@@ -62,15 +67,28 @@ bool SellOnce(const std::vector<TItemArg>& items, const std::vector<TPlannedPaym
     }
     document->RecalcDocValues();
 
-    TPaymentPlan prompts(plan, std::nullopt);
-    TSaleCheckout checkout(services, prompts, settings);
-    const TCheckoutResult result = checkout.Finish(*document, false);
-    if (prompts.RanOut()) {
+    auto prompts = std::make_unique<TPaymentPlan>(plan, std::nullopt);
+    TCheckoutResult result = TSaleCheckout(services, *prompts, settings).Finish(*document, false);
+    // A save whose commit lost its answer keeps its id: nobody knows whether it is stored.
+    // Saving it again over itself, as the operator does at the till, settles it either way
+    // and never stores the sale twice.
+    for (int again = 1; !result.Saved() && !prompts->RanOut() && document->Uniq > 0 && again <= 3;
+         ++again) {
+        *context.Err << kPrefix << "the sale " << document->DocUniqId()
+                     << " may or may not be stored; saving it again\n";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500 * again));
+        document->Errors.clear();
+        prompts = std::make_unique<TPaymentPlan>(plan, std::nullopt);
+        result = TSaleCheckout(services, *prompts, settings).Finish(*document, false, true);
+    }
+    if (prompts->RanOut()) {
         *context.Err << kPrefix << "the payments given do not cover the total "
                      << Cents(document->ValueRetailWithTax) << "; nothing was saved\n";
         return false;
     }
     if (!result.Saved()) {
+        if (!note.empty())
+            *context.Out << "not saved: " << note << "\n";
         *context.Err << kPrefix << "the sale was not saved\n";
         for (const auto& error : result.Errors)
             *context.Err << "  " << error << "\n";
@@ -81,6 +99,8 @@ bool SellOnce(const std::vector<TItemArg>& items, const std::vector<TPlannedPaym
                  << "total: " << Cents(document->ValueRetailWithTax) << "\n"
                  << "eor: " << document->EOR << "\n"
                  << "zoi: " << document->ZOI << "\n";
+    if (!note.empty())
+        *context.Out << "note: " << note << "\n";
     for (const auto& warning : result.Warnings)
         *context.Err << "warning: " << warning << "\n";
     for (const auto& warning : document->Warnings)
@@ -93,7 +113,7 @@ bool SellOnce(const std::vector<TItemArg>& items, const std::vector<TPlannedPaym
 std::set<std::string> TSaleCommand::ValueOptions() const {
     auto names = TServerOptions::Names();
     names.merge(TFiscalOptions::Names());
-    names.insert({"database", "pay", "partner", "type", "operator", "count"});
+    names.insert({"database", "pay", "partner", "type", "operator", "count", "note", "pause"});
     return names;
 }
 
@@ -102,11 +122,14 @@ int TSaleCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
     const auto partner = args.Option("partner") ? Whole(args.Option("partner")) : std::optional(0);
     const auto type = args.Option("type") ? Whole(args.Option("type")) : std::optional(0);
     const auto count = args.Option("count") ? Whole(args.Option("count")) : std::optional(1);
+    const auto pause = args.Option("pause") ? Whole(args.Option("pause")) : std::optional(0);
     if (!plan || !partner || *partner < 0 || !type || *type < 0 || !count || *count < 1
-        || *count > 100000) {
-        *context.Err << kPrefix
-                     << "--pay needs MODE[:AMOUNT],... (e.g. 2:10.00,1: 10.00 by mode 2, the rest "
-                        "by mode 1); --partner and --type need ids, --count a number of sales\n";
+        || *count > 100000 || !pause || *pause < 0) {
+        *context.Err
+            << kPrefix
+            << "--pay needs MODE[:AMOUNT],... (e.g. 2:10.00,1: 10.00 by mode 2, the rest "
+               "by mode 1); --partner and --type need ids, --count a number of sales, --pause "
+               "milliseconds\n";
         return 2;
     }
     std::vector<TItemArg> items;
@@ -170,12 +193,19 @@ int TSaleCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
     const TCheckoutSettings settings =
         TCheckoutServices::ReadSettings(root.Settings(), *root.Tables(), fiscal);
 
+    // With several sales each note gets the sale's number, so every sale can be found again.
+    const std::string note = args.Option("note").value_or("");
     int failures = 0;
-    for (int sale = 0; sale < *count; ++sale)
-        if (!SellOnce(items, *plan, *type > 0 ? *type : settings.DefaultDocTypeId,
-                      *partner > 0 ? *partner : documents.DefaultPartnerId(), root, services,
-                      settings, context))
-            ++failures;
+    for (int sale = 0; sale < *count; ++sale) {
+        if (SellOnce(items, *plan, *type > 0 ? *type : settings.DefaultDocTypeId,
+                     *partner > 0 ? *partner : documents.DefaultPartnerId(),
+                     note.empty() || *count == 1 ? note : note + "-" + std::to_string(sale + 1),
+                     root, services, settings, context))
+            continue;
+        ++failures;
+        // As an operator reads the message before trying again.
+        std::this_thread::sleep_for(std::chrono::milliseconds(*pause));
+    }
     root.SetDocProcessing(nullptr);
     return failures == 0 ? 0 : 1;
 }

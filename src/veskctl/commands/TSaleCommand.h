@@ -7,13 +7,17 @@ namespace vesk::admin {
 /// veskctl sale --pay MODE[:AMOUNT],... ITEM...: a sale finished as the till finishes it
 /// (payments, save with stock and processing, registration with the tax authority when the
 /// fiscal options are given, partner payments), without a screen. For integrations, support
-/// and load tests. Prints the number, the payments, the EOR and the receipt code.
+/// and load tests. Prints the number, the payments, the EOR and the receipt code. --note
+/// TEXT is stored in the document's notes (with "-N" for the Nth of --count sales) and
+/// printed as "note:" after a stored sale, "not saved:" after one that was not; --pause MS
+/// waits after a sale that failed.
 class TSaleCommand final : public TAdminCommand {
 public:
     [[nodiscard]] std::string Name() const override { return "sale"; }
     [[nodiscard]] std::string Usage() const override {
         return "sale --database NAME --pay MODE[:AMOUNT][,MODE[:AMOUNT]...] [--partner ID] "
-               "[--type ID] [--operator LOGIN] [--cert-file F --passphrase-file F --ca-file F "
+               "[--type ID] [--operator LOGIN] [--count N] [--note TEXT] [--pause MS] [--cert-file "
+               "F --passphrase-file F --ca-file F "
                "...] PRODUCT:QTY[:PRICE[:DISCOUNT]]...";
     }
     [[nodiscard]] std::string Summary() const override {

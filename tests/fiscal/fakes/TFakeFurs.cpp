@@ -322,6 +322,9 @@ std::vector<std::string> TFakeFurs::CheckInvoiceRequest(const std::string& body,
 }
 
 TFakeFurs::TFakeFurs(const TFursTestPki& pki)
+    : TFakeFurs(pki, 0) {}
+
+TFakeFurs::TFakeFurs(const TFursTestPki& pki, int port)
     : pki_(pki) {
     server_ = std::make_unique<httplib::SSLServer>(pki.ServerCert().c_str(),
                                                    pki.ServerKey().c_str(), pki.CaFile().c_str());
@@ -333,13 +336,22 @@ TFakeFurs::TFakeFurs(const TFursTestPki& pki)
                       response.status = status;
                       response.set_content(body, "text/xml; charset=UTF-8");
                   });
-    port_ = server_->bind_to_any_port("127.0.0.1");
+    if (port > 0)
+        port_ = server_->bind_to_port("127.0.0.1", port) ? port : 0;
+    else
+        port_ = server_->bind_to_any_port("127.0.0.1");
+    if (port_ <= 0)
+        return;
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (!server_->is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 TFakeFurs::~TFakeFurs() {
+    Stop();
+}
+
+void TFakeFurs::Stop() {
     server_->stop();
     if (thread_.joinable())
         thread_.join();

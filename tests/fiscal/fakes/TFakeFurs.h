@@ -40,13 +40,20 @@ struct TFakeFursRequest {
 class TFakeFurs {
 public:
     explicit TFakeFurs(const TFursTestPki& pki);
+    /// On the given loopback port, so a stand-in stopped and started again keeps its address
+    /// (Running() says whether the port could be had).
+    TFakeFurs(const TFursTestPki& pki, int port);
     ~TFakeFurs();
     TFakeFurs(const TFakeFurs&) = delete;
     TFakeFurs& operator=(const TFakeFurs&) = delete;
 
+    /// Stops listening and waits for the requests under way, whose answers still count.
+    void Stop();
     void SetMode(TFakeFursMode mode);
     void SetDelayMs(int ms);
     [[nodiscard]] std::string Url() const;
+    [[nodiscard]] int Port() const { return port_; }
+    [[nodiscard]] bool Running() const { return port_ > 0; }
     [[nodiscard]] std::vector<TFakeFursRequest> Requests() const;
     /// A loopback port nothing listens on.
     [[nodiscard]] static int ClosedPort();
