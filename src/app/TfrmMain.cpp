@@ -23,6 +23,7 @@
 #include "documents/TDocManager.h"
 #include "fiscal/TDavBlag.h"
 #include "fiscal/TFursResender.h"
+#include "journal/TMqttPosEventSender.h"
 #include "log/Log.h"
 #include "messaging/TMqttCommandHandler.h"
 #include "messaging/TMqttManager.h"
@@ -48,6 +49,7 @@
 #include "sale/TInventoryServices.h"
 #include "sale/TSaleServices.h"
 #include "sale/TSettingsServices.h"
+#include "sale/TTillCloseServices.h"
 #include "stock/TProductSearch.h"
 #include "stock/TStockManager.h"
 #include "users/TUser.h"
@@ -517,6 +519,10 @@ void TfrmMain::StartLoginProcedure(bool showDialog) {
                 displayListener_(packet);
             commandHandler_->Handle(packet, payload);
         });
+        // A close or a cash movement tells the other tills, so their till status follows.
+        context_.PosEvents = std::make_unique<TMqttPosEventSender>(*context_.Mqtt);
+        if (context_.Root)
+            context_.Root->SetPosEventSender(context_.PosEvents.get());
         if (!context_.Mqtt->Start())
             LogMessage(3, "(StartLoginProcedure) MQTT client not started");
     }
@@ -999,6 +1005,15 @@ bool TfrmMain::ShowReadyWindow() {
     TCheckoutServices checkout(std::move(checkoutParts));
     sale.SetCheckout(checkout, TCheckoutServices::ReadSettings(*context_.Settings, *root.Tables(),
                                                                root.Resender()->Active()));
+
+    // The till-closing screen on the journal; its printouts once the till prints.
+    std::unique_ptr<TTillCloseServices> tillClose;
+    if (root.Pos() && user) {
+        auto closeSettings = TTillCloseSettings::Read(*context_.Settings, *root.Tables(), *user);
+        tillClose = std::make_unique<TTillCloseServices>(*root.Pos(), *root.Tables(), nullptr,
+                                                         closeSettings);
+        sale.SetTillClose(*tillClose, std::move(closeSettings));
+    }
 
     // The fiscal tile, resending, the invoice book, log-off, remote help, the customer by
     // tax number and the workstation's tools.

@@ -9,6 +9,8 @@
 #include "documents/TDocManager.h"
 #include "fiscal/TDavBlag.h"
 #include "fiscal/TFursResender.h"
+#include "journal/TDocManagerPosDocuments.h"
+#include "journal/TPosManager.h"
 #include "log/Log.h"
 #include "partners/TDocManagerPaymentDocuments.h"
 #include "partners/TPartnerManager.h"
@@ -87,6 +89,12 @@ void TAppRoot::EnableDocProcessing(TDocProcessingSettings settings) {
     processingSettings_ = std::move(settings);
 }
 
+void TAppRoot::SetPosEventSender(IPosEventSender* events) {
+    posEvents_ = events;
+    if (pos_)
+        pos_->SetEventSender(events);
+}
+
 void TAppRoot::CreateUserManager(bool diagnosticMode) {
     users_ = std::make_unique<TUserManager>(connection_, clock_, diagnosticMode);
     users_->SetApplicationTitle(applicationTitle_);
@@ -122,6 +130,9 @@ bool TAppRoot::ConnectManagers(TUpTo last) {
         CreatePrinting();
         CreateStock();
         if (last == TUpTo::Stock)
+            return true;
+        CreatePos();
+        if (last == TUpTo::Pos)
             return true;
         CreateDavBlag();
         CreateResender();
@@ -189,6 +200,13 @@ void TAppRoot::CreateStock() {
     satellites_->SetStockManager(stock_.get());
     stock_->SetSchemaAccount(settings_.Db.CreateUsr, settings_.Db.CreatePass);
     static_cast<TDocEnvironment*>(docEnvironment_.get())->SetStockManager(stock_.get());
+}
+
+void TAppRoot::CreatePos() {
+    // The close reads the payment views and locks through the document manager, on the one
+    // shared connection, so its row and its locks commit together.
+    posDocuments_ = std::make_unique<TDocManagerPosDocuments>(connection_, *documents_);
+    pos_ = std::make_unique<TPosManager>(connection_, *tables_, *posDocuments_, posEvents_, clock_);
 }
 
 void TAppRoot::CreateDavBlag() {
@@ -274,6 +292,8 @@ void TAppRoot::DisconnectManagers() {
         processing_.reset();
         resender_.reset();
         davBlag_.reset();
+        pos_.reset();
+        posDocuments_.reset();
         payments_.reset();
         paymentDocuments_.reset();
         documents_.reset();

@@ -22,6 +22,7 @@ class TAccommodationRoot;
 class IDocEnvironment;
 class IDocProcessing;
 class IPartnerSatelliteCopier;
+class IPosEventSender;
 class ISatelliteCopier;
 class ISupportNotifier;
 class TAppSettings;
@@ -35,6 +36,8 @@ class TPartnerManager;
 class TDocManagerPaymentDocuments;
 class TPartnerPaymentDAL;
 class TPartnerPaymentManager;
+class TDocManagerPosDocuments;
+class TPosManager;
 class TPrintManager;
 class TProductSearch;
 class TSlaveCopier;
@@ -81,6 +84,9 @@ public:
     /// save stores the document alone (tools that only read or fix rows). A company partner
     /// id below 1 takes `OWNER_ID`, an empty schema name the connection's database.
     void EnableDocProcessing(TDocProcessingSettings settings);
+    /// Tells the other tills about a close or a cash movement; may be set (again) at any
+    /// time, e.g. once messaging runs; null announces nothing.
+    void SetPosEventSender(IPosEventSender* events);
     /// Called after a manager changed a local setting (the fiscal client's last invoice-book
     /// numbers), so the owner of the settings file stores it at once.
     void SetSettingsChanged(std::function<void()> changed) {
@@ -95,7 +101,7 @@ public:
     void HoldVariables();
     void ReleaseVariables();
     /// How far ConnectManagers goes: a tool that needs only variables makes no more.
-    enum class TUpTo { Tables, Partners, Documents, Stock, All };
+    enum class TUpTo { Tables, Partners, Documents, Stock, Pos, All };
     /// Table, partner, document and stock managers, then the fiscal client, each wired to
     /// the ones before it. A manager that cannot be made stops the sequence (logged as
     /// "(ConnectManagers)"); false then, and the later managers stay missing.
@@ -136,6 +142,8 @@ public:
     [[nodiscard]] TFursResender* Resender() const { return resender_.get(); }
     /// The processing stages; null unless enabled.
     [[nodiscard]] TDocProcessing* Processing() const { return processing_.get(); }
+    /// The till journal: the daily close, cash movements, order sources and counters.
+    [[nodiscard]] TPosManager* Pos() const { return pos_.get(); }
     [[nodiscard]] TProductSearch* ProductSearch() const { return productSearch_.get(); }
     /// The copies into satellite databases.
     [[nodiscard]] TSlaveManager* Satellites() const { return satellites_.get(); }
@@ -157,6 +165,7 @@ private:
     void CreatePayments();
     void CreatePrinting();
     void CreateStock();
+    void CreatePos();
     void CreateDavBlag();
     void CreateResender();
     void CreateProcessing();
@@ -176,6 +185,7 @@ private:
     IDocProcessing* docProcessing_ = nullptr;
     TMqttManager* mqtt_ = nullptr;
     std::optional<TDocProcessingSettings> processingSettings_;
+    IPosEventSender* posEvents_ = nullptr;
     std::function<void()> settingsChanged_;
     bool holdVariables_ = false;
 
@@ -195,6 +205,8 @@ private:
     std::unique_ptr<TDocManagerPaymentDocuments> paymentDocuments_;
     std::unique_ptr<TPartnerPaymentManager> payments_;
     std::unique_ptr<TPrintManager> printing_;
+    std::unique_ptr<TDocManagerPosDocuments> posDocuments_;
+    std::unique_ptr<TPosManager> pos_;
     std::unique_ptr<TDavBlag> davBlag_;
     std::unique_ptr<TFursResender> resender_;
     std::unique_ptr<TDocProcessing> processing_;

@@ -247,6 +247,10 @@ void TfrmPOS::BuildScreen() {
         fiscalWarning_->hide();
     });
     bottom->addWidget(logOff);
+    tillCloseTile_ = AddTile(Tr("Blagajna"), "btnTillClose", TThemeManager::kMarkerButton3);
+    tillCloseTile_->hide();
+    connect(tillCloseTile_, &TTouchTile::clicked, this, &TfrmPOS::OpenTillClose);
+    bottom->addWidget(tillCloseTile_);
     bottom->addWidget(discard);
     bottom->addWidget(save);
     bottom->addLayout(totalBox, 1);

@@ -13,6 +13,7 @@
 #include "sale/TSaleActions.h"
 #include "sale/TSaleSession.h"
 #include "sale/TSaleSettings.h"
+#include "sale/TTillCloseSettings.h"
 #endif
 
 #include <functional>
@@ -37,6 +38,7 @@ class TDocument;
 class ISaleStatusServices;
 class TPartner;
 class TfrmCustom;
+class ITillCloseServices;
 class TOrderDesk;
 class TPosOrderActions;
 class TfrmPosButtons;
@@ -65,6 +67,16 @@ public:
     /// null for the till's dialogs. Without it the screen only rings up.
     void SetCheckout(ICheckoutServices& services, TCheckoutSettings settings,
                      ICheckoutPrompts* prompts = nullptr);
+    /// What the till-closing screen works with; the tile "Blagajna" shows from now on, and
+    /// with the counters on the log-off asks for their readings first. `services` must
+    /// outlive the screen.
+    void SetTillClose(ITillCloseServices& services, TTillCloseSettings settings);
+    /// The till-closing screen; a close that logs off logs off the sale screen too.
+    void OpenTillClose();
+    /// The counter readings before a log-off when the counters are on; false when the
+    /// operator cancelled them (the log-off does not go ahead).
+    [[nodiscard]] bool CountersBeforeLogOff();
+
     /// "Shrani dok." / F12: payments, save, receipt; a saved sale makes way for a new
     /// document that keeps the total and the change in view. The saved id, 0 when nothing was
     /// saved (the sale stays on the screen).
@@ -227,6 +239,9 @@ private:
     TTouchTile* customToolsTile_ = nullptr;
     QTimer* blinkTimer_ = nullptr;
     bool blinkRed_ = false;
+    ITillCloseServices* tillClose_ = nullptr;
+    TTillCloseSettings tillCloseSettings_;
+    TTouchTile* tillCloseTile_ = nullptr;
     TOrderDesk* orderDesk_ = nullptr;
     TPosOrderActions* orderActions_ = nullptr;
 };
