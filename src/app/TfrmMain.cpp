@@ -31,9 +31,12 @@
 #include "platform/AsciiText.h"
 #include "platform/TIniFile.h"
 #include "platform/TKeyStore.h"
+#include "pos/TDocListDialogPrompts.h"
 #include "pos/TIniLayoutStore.h"
 #include "pos/TLoginLoop.h"
 #include "pos/TPosEnvironment.h"
+#include "pos/TPosOrderActions.h"
+#include "pos/TSaleDialogPrompts.h"
 #include "pos/TThemeManager.h"
 #include "pos/TTouchTile.h"
 #include "pos/TfrmLogin.h"
@@ -46,6 +49,8 @@
 #include "pos/Tr.h"
 #include "printing/TCupsPrinters.h"
 #include "sale/TCheckoutServices.h"
+#include "sale/TDocListServices.h"
+#include "sale/TFloorPlanServices.h"
 #include "sale/TInventoryServices.h"
 #include "sale/TSaleServices.h"
 #include "sale/TSettingsServices.h"
@@ -1013,6 +1018,38 @@ bool TfrmMain::ShowReadyWindow() {
         tillClose = std::make_unique<TTillCloseServices>(*root.Pos(), *root.Tables(), nullptr,
                                                          closeSettings);
         sale.SetTillClose(*tillClose, std::move(closeSettings));
+    }
+
+    // Tables, open orders and the issued documents, on the journal of the root.
+    TSaleDialogPrompts listDialogs;
+    std::unique_ptr<TDocListServices> lists;
+    std::unique_ptr<TFloorPlanServices> floorPlan;
+    std::unique_ptr<TDocListDialogPrompts> listPrompts;
+    std::unique_ptr<TPosOrderActions> orderActions;
+    const auto orderSettings =
+        TCheckoutServices::ReadSettings(*context_.Settings, *root.Tables(), false);
+    if (root.Pos() && sale.OrderDesk()) {
+        TDocListServices::TParts listParts;
+        listParts.Documents = root.Documents();
+        listParts.Tables = root.Tables();
+        listParts.Partners = root.Partners();
+        listParts.Payments = root.Payments();
+        listParts.Journal = root.Pos();
+        listParts.Settings = context_.Settings.get();
+        listParts.Operator = [&root] { return root.CurrentUser()->Username; };
+        lists = std::make_unique<TDocListServices>(std::move(listParts));
+        floorPlan = std::make_unique<TFloorPlanServices>(*root.Pos(), *root.Documents(),
+                                                         orderSettings.OrderDocTypeId);
+        listPrompts = std::make_unique<TDocListDialogPrompts>(&sale, listDialogs, nullptr);
+        const auto& server = context_.Settings->Server;
+        const TPosRights rights({user && user->IsAdmin, user && user->IsPower},
+                                {server.NoStorno, server.NoReprint, server.HidePosStatus});
+        orderActions = std::make_unique<TPosOrderActions>(
+            TPosOrderActions::TParts{&sale, sale.OrderDesk(), lists.get(), floorPlan.get(),
+                                     listPrompts.get(), &listDialogs, orderSettings.OrderDocTypeId,
+                                     orderSettings.DefaultDocTypeId},
+            rights);
+        sale.SetOrderActions(*orderActions);
     }
 
     // The fiscal tile, resending, the invoice book, log-off, remote help, the customer by

@@ -92,6 +92,8 @@ public:
     /// screen's own desk, so rows another till added are kept and the tickets carry what is
     /// new.
     void SetOrderDesk(TOrderDesk* desk) { orderDesk_ = desk; }
+    /// The desk orders are saved through; null before SetCheckout.
+    [[nodiscard]] TOrderDesk* OrderDesk() const { return orderDesk_; }
     /// Shows `document` (an order, a receipt to correct) as the working document.
     void ShowWorkingDocument(std::unique_ptr<TDocument> document);
     /// Adds the order tiles ("Izberi mizo", "Odprta naročila", "Prenesi na naročilo",

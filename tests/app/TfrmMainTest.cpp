@@ -7,6 +7,7 @@
 #include "documents/TDocManager.h"
 #include "fiscal/TDavBlag.h"
 #include "pos/TTouchTile.h"
+#include "pos/TfrmPOS.h"
 #include "pos/TfrmVpisVkr.h"
 #include "stock/TStockManager.h"
 #include "support/StatementCount.h"
@@ -442,6 +443,36 @@ TEST_F(TfrmMainTest, FiscalClientAsksForInvoiceBookNumbersWithTheDialog) {
         << "a cancelled book dialog stores nothing";
     EXPECT_EQ(context.DavBlag()->CountUnsent(), 1);
     form.FormClose();
+}
+
+// After the login the till is the sale screen with the screens around the sale: tables and
+// orders, the till close, the fiscal tile, settings and, with rooms sold, the bookings.
+TEST_F(TfrmMainTest, SaleScreenComesWithTheScreensAroundTheSale) {
+    pins_ = {"1111"};
+    options_.ShowReady = nullptr;
+    TfrmMain form(options_);
+    ASSERT_TRUE(form.FormCreate(ini_.string())) << Log();
+    QStringList found;
+    QTimer poll;
+    poll.setInterval(50);
+    int waited = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* sale = qobject_cast<TfrmPOS*>(QApplication::activeModalWidget());
+        if (!sale && ++waited < 200)
+            return;
+        poll.stop();
+        if (sale)
+            for (const char* name :
+                 {"btnTables", "btnTillClose", "btnFiscal", "btnSettings", "btnBookings"})
+                if (sale->findChild<TTouchTile*>(QString::fromLatin1(name)))
+                    found << QString::fromLatin1(name);
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    poll.start();
+    form.StartupTimerFired();
+    EXPECT_EQ(found.join(QStringLiteral(" ")),
+              QStringLiteral("btnTables btnTillClose btnFiscal btnSettings btnBookings"));
 }
 
 } // namespace
