@@ -8,6 +8,7 @@
 #include "app/TFiscalDialogs.h"
 #include "app/TMainCommandTarget.h"
 #include "app/TQtUiDispatcher.h"
+#include "app/TReservationBill.h"
 #include "app/TSaleScreenExtras.h"
 #include "app/TShellActions.h"
 #include "app/TStartupArgs.h"
@@ -46,6 +47,7 @@
 #include "pos/TfrmPosConfirm.h"
 #include "pos/TfrmPosInventory.h"
 #include "pos/TfrmPosSettings.h"
+#include "pos/TfrmThemeEditor.h"
 #include "pos/Tr.h"
 #include "printing/TCupsPrinters.h"
 #include "sale/TCheckoutServices.h"
@@ -858,43 +860,96 @@ bool TfrmMain::ShowInventory() {
     return true;
 }
 
+void TfrmMain::OpenSettings(TfrmPOS& sale) {
+    TUser* user = context_.CurrentUser();
+    TSettingsServices::TParts parts;
+    parts.Tables = context_.Tables();
+    parts.Print = context_.Root->Printing();
+    parts.Mqtt = context_.Mqtt.get();
+    parts.ListenForDisplays = [this](TSettingsServices::TPacketListener listener) {
+        displayListener_ = std::move(listener);
+    };
+    parts.Printers = [] { return TCupsPrinters::Names(); };
+    parts.SaveSettings = [this] {
+        return context_.Settings->SaveSettings(context_.IniPath, context_.Key(),
+                                               *context_.Tables());
+    };
+    parts.SaveLocalSettings = [this] {
+        return context_.Settings->Save(context_.IniPath, context_.Key());
+    };
+    TSettingsServices services(std::move(parts));
+    TfrmPosSettings::TActions actions;
+    actions.OpenDataFolder = [this] {
+        (void)TShellActions::Execute(QString::fromStdString(context_.Paths.Application));
+    };
+    actions.OpenProgramFolder = [this] {
+        (void)TShellActions::Execute(QString::fromStdString(context_.Paths.AppExeLocat));
+    };
+    actions.RunUpdate = [this] { actWebUpdateExecute(); };
+    TfrmPosSettings::TOperator rights;
+    rights.IsAdministrator = user && user->IsAdmin;
+    rights.IsPowerUser = user && user->IsPower;
+    (void)TfrmPosSettings::Execute(&sale, rights, *context_.Settings, services, std::move(actions));
+    // The window mode may have changed with the settings.
+    sale.FitToScreen(context_.Settings->Session.SizeableWindow);
+}
+
+bool TfrmMain::EditTheme(TfrmPOS& sale) {
+    if (!context_.Theme)
+        return false;
+    auto& session = context_.Settings->Session;
+    TfrmThemeEditor editor(&sale, *context_.Theme, context_.Paths.Resources,
+                           context_.Paths.UserMyDocs,
+                           {session.CustomButtonHeight, session.CustomButtonWidth});
+    if (editor.exec() != QDialog::Accepted)
+        return false;
+    // The theme itself is in "Default.postheme"; the tile size is the workstation's.
+    session.CustomButtonHeight = editor.ButtonSize().Height;
+    session.CustomButtonWidth = editor.ButtonSize().Width;
+    if (!context_.Settings->Save(context_.IniPath, context_.Key()))
+        LogMessage(TLogLevel::Warning, "(EditTheme) The button size is not stored");
+    return true;
+}
+
+void TfrmMain::ChooseReservation(TfrmPOS& sale) {
+    TAccommodationRoot* accommodation = context_.Root->Accommodation();
+    if (!accommodation)
+        return;
+    const TDateTime today = accommodation->Bookings().Today();
+    // The picker lists the coming week itself; the range is what it is given to begin with.
+    TfrmPosBooking picker(&sale, accommodation->Bookings(), today, TDateTime(today.Days() + 3));
+    const auto stay = picker.exec() == QDialog::Accepted && picker.ChosenId() > 0
+                          ? accommodation->Plan().Load(picker.ChosenId())
+                          : nullptr;
+    sale.EditDoc();
+    if (!stay)
+        return;
+    TReservationBill::TResult result;
+    const std::string forceTemplate = context_.Tables()->GetVariable("FORCE_TEMPLATE", true);
+    sale.FillDocument([&](TDocument& bill) {
+        result = TReservationBill::Fill(bill, *stay, accommodation->Plan(), forceTemplate);
+        return result.Filled;
+    });
+    if (result.NoPersons)
+        ShowModalMessage(Tr("Opomba:\r\rSmoobu nima vpisanega števila oseb, prosim, ročno vpiši "
+                            "turistično takso"),
+                         300);
+    if (!result.InternalNotes.empty())
+        ShowModalMessage(Tr("Interne opombe:\r\r") + QString::fromStdString(result.InternalNotes),
+                         400);
+}
+
 void TfrmMain::AddScreenActions(TfrmPOS& sale) {
     TAppRoot& root = *context_.Root;
-    TUser* user = context_.CurrentUser();
-    sale.AddScreenAction(Tr("Nastavitve"), "btnSettings", [this, &sale, user] {
-        TSettingsServices::TParts parts;
-        parts.Tables = context_.Tables();
-        parts.Print = context_.Root->Printing();
-        parts.Mqtt = context_.Mqtt.get();
-        parts.ListenForDisplays = [this](TSettingsServices::TPacketListener listener) {
-            displayListener_ = std::move(listener);
-        };
-        parts.Printers = [] { return TCupsPrinters::Names(); };
-        parts.SaveSettings = [this] {
-            return context_.Settings->SaveSettings(context_.IniPath, context_.Key(),
-                                                   *context_.Tables());
-        };
-        parts.SaveLocalSettings = [this] {
-            return context_.Settings->Save(context_.IniPath, context_.Key());
-        };
-        TSettingsServices services(std::move(parts));
-        TfrmPosSettings::TActions actions;
-        actions.OpenDataFolder = [this] {
-            (void)TShellActions::Execute(QString::fromStdString(context_.Paths.Application));
-        };
-        actions.OpenProgramFolder = [this] {
-            (void)TShellActions::Execute(QString::fromStdString(context_.Paths.AppExeLocat));
-        };
-        actions.RunUpdate = [this] { actWebUpdateExecute(); };
-        TfrmPosSettings::TOperator rights;
-        rights.IsAdministrator = user && user->IsAdmin;
-        rights.IsPowerUser = user && user->IsPower;
-        (void)TfrmPosSettings::Execute(&sale, rights, *context_.Settings, services,
-                                       std::move(actions));
-    });
+    sale.AddScreenAction(Tr("Nastavitve"), "btnSettings", [this, &sale] { OpenSettings(sale); });
+    sale.SetScreens(
+        {[this, &sale] { OpenSettings(sale); }, [this, &sale] { return EditTheme(sale); }});
     TAccommodationRoot* accommodation = root.Accommodation();
     if (!accommodation || !context_.Settings->Server.Hostel.Active)
         return;
+    if (context_.Settings->Server.PosSourcesMode == TPosSourceMode::psmHostel)
+        sale.AddScreenAction(Tr("Izberi rezervacijo"), "btnReservation",
+                             [this, &sale] { ChooseReservation(sale); });
     sale.AddScreenAction(Tr("Rezervacije"), "btnBookings", [&sale, accommodation] {
         const TDateTime today = accommodation->Bookings().Today();
         TfrmPosBooking picker(&sale, accommodation->Bookings(), today, today);

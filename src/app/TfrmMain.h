@@ -115,6 +115,12 @@ private:
     bool ShowInventory();
     /// The sale screen's tiles for the screens around the sale (settings, bookings).
     void AddScreenActions(TfrmPOS& sale);
+    /// "Nastavitve" (it checks the operator's right), then the window mode again.
+    void OpenSettings(TfrmPOS& sale);
+    /// "Izberi rezervacijo": the chosen stay billed on a new receipt.
+    void ChooseReservation(TfrmPOS& sale);
+    /// "Uredi videz"; true when a new theme was confirmed.
+    bool EditTheme(TfrmPOS& sale);
     [[nodiscard]] std::optional<std::string> ShowLoginPad(const QString& cancelCaption);
     [[nodiscard]] bool ShowReadyWindow();
 

@@ -88,6 +88,7 @@ int TPosOrderActions::MakeBill(bool chooseType) {
     if (bill > 0) {
         sourceCaption_.clear();
         parts_.Screen->EditDoc();
+        parts_.Screen->BillIssued(bill);
     }
     return bill;
 }
@@ -97,6 +98,8 @@ int TPosOrderActions::PayPart() {
     auto result = parts_.Desk->PayPart(order);
     const int bill = result.BillUniq;
     AfterBilling(result);
+    if (bill > 0)
+        parts_.Screen->BillIssued(bill, false);
     if (bill > 0 && !result.ReloadedOrder) {
         // The rows left on the order, as stored.
         if (auto rest = parts_.Desk->OpenOrder(order.Uniq))
@@ -137,6 +140,16 @@ bool TPosOrderActions::EditByNumber() {
     TReceiptByNumber receipts(*parts_.Lists, *parts_.Prompts, rights_, parts_.ReceiptDocTypeId);
     const auto number = AskNumber("Odpri dokument", receipts.Prefix());
     auto document = number ? receipts.OpenForEditing(*number) : nullptr;
+    if (!document)
+        return false;
+    sourceCaption_.clear();
+    parts_.Screen->ShowWorkingDocument(std::move(document));
+    return true;
+}
+
+bool TPosOrderActions::EditLast(int headerId) {
+    TReceiptByNumber receipts(*parts_.Lists, *parts_.Prompts, rights_, parts_.ReceiptDocTypeId);
+    auto document = receipts.OpenLastForEditing(headerId);
     if (!document)
         return false;
     sourceCaption_.clear();

@@ -57,6 +57,11 @@ public:
     bool StornoByNumber();
     bool ReprintByNumber(bool design);
     bool EditByNumber();
+    /// "Popravi zadnji račun": the receipt `headerId` (the last one issued on the screen)
+    /// becomes the working document after the operator confirmed. True when shown.
+    bool EditLast(int headerId);
+    /// "Opusti račun": the table or order shown is left.
+    void ClearSource() { sourceCaption_.clear(); }
 
     /// The table or order shown ("Miza 5", an order's name); empty on a receipt.
     [[nodiscard]] const std::string& SourceCaption() const { return sourceCaption_; }

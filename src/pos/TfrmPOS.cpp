@@ -13,6 +13,7 @@
 #include "pos/TfrmPosSearchProduct.h"
 #include "pos/TfrmPosSelectProduct.h"
 #include "pos/TfrmPosSelectProductCat.h"
+#include "pos/TfrmTools.h"
 #include "pos/Tr.h"
 #include "sale/ICheckoutServices.h"
 #include "sale/ISaleServices.h"
@@ -20,6 +21,7 @@
 #include "sale/TOrderDesk.h"
 #include "sale/TRowTemplate.h"
 #include "sale/TSaleCheckout.h"
+#include "sale/TSaleLayout.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -95,6 +97,7 @@ void TfrmPOS::FillDocument(const std::function<bool(TDocument&)>& fill) {
     if (!fill(*bill))
         return;
     session_->SetDocument(std::move(bill));
+    ShowDocPartner();
     Refresh();
 }
 
@@ -199,7 +202,7 @@ void TfrmPOS::BuildScreen() {
     auto* discard = AddTile(Tr("Opusti dok."), "btnDiscard", TThemeManager::kMarkerClose);
     auto* save = AddTile(Tr("Shrani dok."), "btnSave", TThemeManager::kMarkerOk);
     connect(logOff, &TTouchTile::clicked, this, &TfrmPOS::LogOff);
-    connect(discard, &TTouchTile::clicked, this, [this] { EditDoc(); });
+    connect(discard, &TTouchTile::clicked, this, [this] { (void)DiscardDocument(); });
     connect(save, &TTouchTile::clicked, this, [this] {
         if (actions_.Save)
             (void)FinishSale();
@@ -266,10 +269,13 @@ void TfrmPOS::BuildScreen() {
         const int height = settings_.CustomButtonHeight > 0 ? settings_.CustomButtonHeight : 72;
         const int width = settings_.CustomButtonWidth > 0 ? settings_.CustomButtonWidth : 112;
         panel_->SetTileSize(QSize(width, height));
-        panel_->setMinimumWidth(std::max(1, settings_.DirectSearchSize) * (width + 7) + 8);
+        // One column at least; the stored size is applied when the screen is shown.
+        panel_->setMinimumWidth(TSaleLayout::PanelExtent(1, width, false));
         splitter_->addWidget(panel_);
         splitter_->setStretchFactor(0, 3);
         splitter_->setStretchFactor(1, 2);
+        splitter_->setChildrenCollapsible(false);
+        connect(splitter_, &QSplitter::splitterMoved, this, &TfrmPOS::PanelMoved);
         connect(panel_, &TfrmPosButtons::ProductTapped, this, &TfrmPOS::AddItemToDocument);
     }
     Body()->addWidget(splitter_, 1);
@@ -396,18 +402,24 @@ void TfrmPOS::SetOrderActions(TPosOrderActions& actions) {
     });
     tile("Delno plačilo", "btnPayPart", TThemeManager::kMarkerButton4,
          [this] { (void)orderActions_->PayPart(); });
+    tile("Popravi račun", "btnEditByNumber", TThemeManager::kMarkerButton2,
+         [this] { EditDocumentByNumber(); });
+    tile("Popravi zadnji račun", "btnEditLast", TThemeManager::kMarkerButton2,
+         [this] { EditLastDocument(); });
     if (auto* left = qobject_cast<QVBoxLayout*>(splitter_->widget(0)->layout()))
         left->insertLayout(left->count() - 1, row);
     total_->installEventFilter(new TTapFilter(this, [this] {
         if (actions_.DocumentList)
             (void)orderActions_->ShowIssuedDocuments();
     }));
+    ConnectTools();
     UpdateActions();
 }
 
 void TfrmPOS::ShowWorkingDocument(std::unique_ptr<TDocument> document) {
     session_->SetDocument(std::move(document));
     input_->clear();
+    ShowDocPartner();
     Refresh();
 }
 
@@ -444,7 +456,117 @@ int TfrmPOS::FinishSale() {
     EditDoc();
     lastTotal_ = total;
     Refresh();
-    return result.Uniq;
+    const int saved = result.Uniq;
+    if (onOrder) {
+        if (settings_.LogoutOnOrder)
+            LogOff();
+    } else {
+        BillIssued(saved);
+    }
+    return saved;
+}
+
+void TfrmPOS::BillIssued(int uniq, bool leftScreen) {
+    if (uniq > 0)
+        lastDocUniq_ = uniq;
+    UpdateActions();
+    if (leftScreen
+        && TSaleLayout::LogOffAfterSave(false, settings_.LogoutOnBill, settings_.LogoutOnOrder))
+        LogOff();
+}
+
+bool TfrmPOS::DiscardDocument() {
+    if (!actions_.Discard)
+        return false;
+    if (!prompts_->Confirm(this, Tr("Dokument se bo zaprl, spremembe se ne bodo shranile.\n\r\n\r"
+                                    "Želiš nadaljevati in zapreti dokument?")))
+        return false;
+    if (orderActions_)
+        orderActions_->ClearSource();
+    EditDoc();
+    return true;
+}
+
+void TfrmPOS::EditDocumentByNumber() {
+    if (orderActions_ && actions_.EditByNumber)
+        (void)orderActions_->EditByNumber();
+}
+
+void TfrmPOS::EditLastDocument() {
+    if (orderActions_ && actions_.EditLast)
+        (void)orderActions_->EditLast(lastDocUniq_);
+}
+
+void TfrmPOS::SetScreens(TSaleScreens screens) {
+    screens_ = std::move(screens);
+    ConnectTools();
+}
+
+void TfrmPOS::ConnectTools() {
+    // Each tile of the pop-up is connected once what it runs is there; TfrmTools keeps the
+    // others disabled.
+    const auto once = Qt::UniqueConnection;
+    if (orderActions_) {
+        connect(tools_, &TfrmTools::Storno, this, &TfrmPOS::ToolsStorno, once);
+        connect(tools_, &TfrmTools::Reprint, this, &TfrmPOS::ToolsReprint, once);
+        connect(tools_, &TfrmTools::IssuedDocuments, this, &TfrmPOS::ToolsIssuedDocuments, once);
+    }
+    if (tillClose_)
+        connect(tools_, &TfrmTools::DailyClose, this, &TfrmPOS::OpenTillClose, once);
+    if (screens_.Settings)
+        connect(tools_, &TfrmTools::EditSettings, this, &TfrmPOS::ToolsSettings, once);
+    if (screens_.EditTheme)
+        connect(tools_, &TfrmTools::EditTheme, this, &TfrmPOS::ToolsEditTheme, once);
+}
+
+void TfrmPOS::ToolsStorno() {
+    if (orderActions_ && actions_.Storno)
+        (void)orderActions_->StornoByNumber();
+}
+
+void TfrmPOS::ToolsReprint() {
+    if (orderActions_ && actions_.Reprint)
+        (void)orderActions_->ReprintByNumber(
+            QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+}
+
+void TfrmPOS::ToolsIssuedDocuments() {
+    if (orderActions_)
+        (void)orderActions_->ShowIssuedDocuments();
+}
+
+void TfrmPOS::ToolsSettings() {
+    if (!screens_.Settings)
+        return;
+    screens_.Settings();
+    // The settings may have changed the window mode and the products shown.
+    if (panel_)
+        panel_->Reset();
+    Refresh();
+}
+
+void TfrmPOS::ToolsEditTheme() {
+    if (screens_.EditTheme && actions_.EditTheme && screens_.EditTheme())
+        ReAppyTheme();
+}
+
+void TfrmPOS::ReAppyTheme() {
+    ApplyTheme();
+    if (tools_)
+        tools_->update();
+    ToggleTax(blinkTimer_->isActive());
+}
+
+void TfrmPOS::PanelMoved() {
+    if (!panel_)
+        return;
+    const int width = settings_.CustomButtonWidth > 0 ? settings_.CustomButtonWidth : 112;
+    const int size = TSaleLayout::DirectSearchSize(panel_->width(), width, false);
+    if (size == settings_.DirectSearchSize)
+        return;
+    settings_.DirectSearchSize = size;
+    if (!services_.StoreDirectSearchSize(size))
+        LogMessage(TLogLevel::Warning, "(DirectSearchSize) The panel size could not be stored");
 }
 
 std::optional<std::size_t> TfrmPOS::CurrentRow() const {
@@ -515,6 +637,7 @@ void TfrmPOS::UpdateActions() {
     inputs.ShowMoveToOrder = settings_.ShowMoveToOrder;
     inputs.CreateCustomDoc = settings_.CreateCustomDoc;
     inputs.CurrentRowIsNew = line && line->IsNew;
+    inputs.HasLastDocument = lastDocUniq_ > 0;
     actions_ = TSaleActions::Compute(inputs);
     const auto enable = [this](const char* name, bool enabled, bool visible = true) {
         if (auto* tile = findChild<TTouchTile*>(QString::fromLatin1(name))) {
@@ -542,6 +665,11 @@ void TfrmPOS::UpdateActions() {
     enable("btnMoveToOrder", actions_.MoveToOrderVisible, actions_.MoveToOrderVisible);
     enable("btnMakeBill", actions_.MakeBill, tables);
     enable("btnPayPart", actions_.PartialPaymentVisible, actions_.PartialPaymentVisible);
+    enable("btnEditByNumber", actions_.EditByNumber);
+    enable("btnEditLast", actions_.EditLast);
+    // "Izberi rezervacijo" stands where the tables would.
+    enable("btnReservation", actions_.ChooseTable);
+    enable("btnTillClose", actions_.DailyClose, tillClose_ != nullptr);
 }
 
 void TfrmPOS::InputChanged(const QString& text) {
@@ -794,6 +922,12 @@ bool TfrmPOS::HandleKey(QKeyEvent* event) {
 
 void TfrmPOS::showEvent(QShowEvent* event) {
     TfrmPosTemplate::showEvent(event);
+    if (panel_ && !panelSized_) {
+        panelSized_ = true;
+        const int width = settings_.CustomButtonWidth > 0 ? settings_.CustomButtonWidth : 112;
+        const int panel = TSaleLayout::PanelExtent(settings_.DirectSearchSize, width, false);
+        splitter_->setSizes({std::max(1, splitter_->width() - panel), panel});
+    }
     input_->setFocus();
 }
 

@@ -46,6 +46,15 @@ class TfrmTools;
 class TTouchTile;
 struct TCustomToolsContext;
 
+/// The screens of the program around the sale that the tools pop-up opens; one left unset
+/// keeps its tile disabled.
+struct TSaleScreens {
+    /// "Nastavitve": the settings screen, which checks the operator's right itself.
+    std::function<void()> Settings;
+    /// "Uredi videz": the theme editor; true when the operator confirmed a new theme.
+    std::function<bool()> EditTheme;
+};
+
 /// Who works at the till, as far as the sale screen cares.
 struct TSaleOperator {
     QString RealName;
@@ -96,6 +105,22 @@ public:
     [[nodiscard]] TOrderDesk* OrderDesk() const { return orderDesk_; }
     /// Shows `document` (an order, a receipt to correct) as the working document.
     void ShowWorkingDocument(std::unique_ptr<TDocument> document);
+    /// A bill was issued from the screen (a sale, an order billed): it becomes the last
+    /// document ("Popravi zadnji račun"). With `leftScreen` the screen shows a new document now,
+    /// and the operator is logged off when `LogoutOnBill` says so.
+    void BillIssued(int uniq, bool leftScreen = true);
+    /// The internal id of the last bill issued here; 0 before the first.
+    [[nodiscard]] int LastDocUniq() const { return lastDocUniq_; }
+    /// "Opusti dok.": after the operator confirmed, a new document; the table or order shown
+    /// is left. False when the operator kept the document.
+    bool DiscardDocument();
+    /// "Popravi račun" and "Popravi zadnji račun".
+    void EditDocumentByNumber();
+    void EditLastDocument();
+    /// The screens the tools pop-up opens besides the sale screen's own actions.
+    void SetScreens(TSaleScreens screens);
+    /// Repaints every tile in the running theme (after "Uredi videz").
+    void ReAppyTheme();
     /// Adds the order tiles ("Izberi mizo", "Odprta naročila", "Prenesi na naročilo",
     /// "Izdelaj račun", "Delno plačilo") and the tap on the total that opens the issued
     /// documents, all run by `actions` (not owned; must outlive the screen).
@@ -246,6 +271,19 @@ private:
     TTouchTile* tillCloseTile_ = nullptr;
     TOrderDesk* orderDesk_ = nullptr;
     TPosOrderActions* orderActions_ = nullptr;
+    /// `FLastDocUniq`.
+    int lastDocUniq_ = 0;
+    TSaleScreens screens_;
+    /// The panel's size is applied once the screen knows its own width.
+    bool panelSized_ = false;
+    void ConnectTools();
+    void ToolsStorno();
+    void ToolsReprint();
+    void ToolsIssuedDocuments();
+    void ToolsSettings();
+    void ToolsEditTheme();
+    /// The splitter moved: the panel's size is stored in whole columns of tiles.
+    void PanelMoved();
 };
 
 } // namespace vesk

@@ -95,6 +95,10 @@ void TfrmPOS::ShowTools() {
     state.HidePosStatus = settings_.HidePosStatus;
     state.FiscalEnabled = fiscalTile_->isEnabled();
     state.BookMode = status_ && status_->BookMode();
+    state.MayStorno = actions_.Storno;
+    state.MayReprint = actions_.Reprint;
+    state.MayCloseTill = actions_.DailyClose;
+    state.MayEditTheme = actions_.EditTheme;
     const QPoint at = toolsTile_->mapToGlobal(QPoint(0, toolsTile_->height()));
     tools_->Show(at.x(), at.y(), state);
 }

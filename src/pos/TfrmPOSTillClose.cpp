@@ -13,10 +13,13 @@ void TfrmPOS::SetTillClose(ITillCloseServices& services, TTillCloseSettings sett
     tillClose_ = &services;
     tillCloseSettings_ = std::move(settings);
     tillCloseTile_->show();
+    ConnectTools();
+    UpdateActions();
 }
 
 void TfrmPOS::OpenTillClose() {
-    if (tillClose_ == nullptr)
+    // The day is closed over what was issued, never with a sale half rung up.
+    if (tillClose_ == nullptr || !actions_.DailyClose)
         return;
     TfrmPosFinish finish(this, *tillClose_, tillCloseSettings_, 0, nullptr, prompts_);
     (void)prompts_->Run(finish);

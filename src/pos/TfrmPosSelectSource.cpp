@@ -164,7 +164,8 @@ void TfrmPosSelectSource::PlaceTiles() {
         auto* tile = TileOf(row.Source.Id);
         if (!tile)
             continue;
-        const TTileRect rect = TFloorPlanGeometry::ToPixels(row.Source, PlanSize(), FallbackSize());
+        const TTileRect rect = TFloorPlanGeometry::FitToPlan(
+            TFloorPlanGeometry::ToPixels(row.Source, PlanSize(), FallbackSize()), PlanSize());
         tile->setGeometry(rect.Left, rect.Top, rect.Width, rect.Height);
     }
 }

@@ -72,10 +72,10 @@ void TfrmTools::Show(int x, int y, const TToolsPopupState& state) {
     set("btnSendToFurs", state.FiscalEnabled && Handled(&TfrmTools::SendToFurs));
     set("btnToggleVkr", state.FiscalEnabled && Handled(&TfrmTools::ToggleVkr));
     set("btnRemoteHelp", Handled(&TfrmTools::RemoteHelp));
-    set("btnStorno", Handled(&TfrmTools::Storno));
-    set("btnDailyClose", Handled(&TfrmTools::DailyClose));
-    set("btnReprint", Handled(&TfrmTools::Reprint));
-    set("btnEditTheme", Handled(&TfrmTools::EditTheme));
+    set("btnStorno", state.MayStorno && Handled(&TfrmTools::Storno));
+    set("btnDailyClose", state.MayCloseTill && Handled(&TfrmTools::DailyClose));
+    set("btnReprint", state.MayReprint && Handled(&TfrmTools::Reprint));
+    set("btnEditTheme", state.MayEditTheme && Handled(&TfrmTools::EditTheme));
     if (auto* vkr = findChild<TTouchTile*>(QStringLiteral("btnToggleVkr")))
         vkr->setText(state.BookMode ? Tr("Preklopi na DB") : Tr("Preklopi na VKR"));
     move(x, y);

@@ -19,6 +19,11 @@ struct TToolsPopupState {
     bool HidePosStatus = false; ///< the server setting
     bool FiscalEnabled = false; ///< the sale screen's fiscal tile is enabled
     bool BookMode = false;      ///< invoices go to the paper invoice book
+    // What the sale screen allows now (its document empty, the operator's rights).
+    bool MayStorno = true;
+    bool MayReprint = true;
+    bool MayCloseTill = true;
+    bool MayEditTheme = true;
 };
 
 class TfrmTools : public TfrmPosTemplate {

@@ -55,6 +55,9 @@ public:
     virtual bool StoreSearchTemplate(const std::string& text) = 0;
     /// Stores the stock slider of the product selectors in the workstation settings.
     virtual bool StoreSearchStockOnly(bool stockOnly) = 0;
+    /// Stores the product panel's size (rows or columns of tiles, at least 1) in the
+    /// workstation settings after the operator dragged the splitter.
+    virtual bool StoreDirectSearchSize(int size) = 0;
 };
 
 } // namespace vesk

@@ -1,5 +1,6 @@
 #include "sale/TFloorPlanGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vesk {
@@ -27,6 +28,16 @@ TTileRect TFloorPlanGeometry::ToPixels(const TPosSource& source, TPlanSize plan,
         tile.Width = fallback.Width;
     if (tile.Height < 1)
         tile.Height = fallback.Height;
+    return tile;
+}
+
+TTileRect TFloorPlanGeometry::FitToPlan(TTileRect tile, TPlanSize plan) {
+    if (plan.Width <= 0 || plan.Height <= 0)
+        return tile;
+    tile.Width = std::min(tile.Width, plan.Width);
+    tile.Height = std::min(tile.Height, plan.Height);
+    tile.Left = std::clamp(tile.Left, 0, plan.Width - tile.Width);
+    tile.Top = std::clamp(tile.Top, 0, plan.Height - tile.Height);
     return tile;
 }
 

@@ -31,6 +31,11 @@ public:
     /// the dialog's cancel tile), so an unsized source is still seen and grabbed.
     [[nodiscard]] static TTileRect ToPixels(const TPosSource& source, TPlanSize plan,
                                             TPlanSize fallback);
+    /// The tile shown whole on the plan: one that sticks out past an edge (a plan arranged
+    /// on a larger screen, a size rounded up) is moved in, and one larger than the plan is
+    /// cut to it. The stored percent stay as they are until the operator moves the tile.
+    /// A plan not laid out yet (no size) leaves the tile unchanged.
+    [[nodiscard]] static TTileRect FitToPlan(TTileRect tile, TPlanSize plan);
     /// Stores the tile's place and size as percent of the plan in the source.
     static void ToPercent(const TTileRect& tile, TPlanSize plan, TPosSource& source);
     /// True when the source's corner lies off the plan (X or Y outside 0 … 100): the

@@ -71,4 +71,26 @@ std::unique_ptr<TDocument> TReceiptByNumber::OpenForEditing(int number) {
     return document;
 }
 
+std::unique_ptr<TDocument> TReceiptByNumber::OpenLastForEditing(int headerId) {
+    if (headerId <= 0 || !prompts_.Confirm("Želiš popraviti zadnji izdani račun?"))
+        return nullptr;
+    auto document = services_.LoadDocument(headerId);
+    if (!document || document->Uniq <= 0) {
+        prompts_.Message("Dokument ne obstaja");
+        return nullptr;
+    }
+    if (document->Status == kDocStatusClosed) {
+        prompts_.Message("Dokument je zaklenjen");
+        return nullptr;
+    }
+    // The type may have been closed for editing since the receipt was issued.
+    if (const TDocType* type = document->DocType();
+        type && type->PropertyText().find("NO_EDIT") != std::string::npos) {
+        LogMessage(TLogLevel::Warning,
+                   "(EditLast) Document " + document->DocUniqId() + " may not be edited");
+        return nullptr;
+    }
+    return document;
+}
+
 } // namespace vesk

@@ -31,6 +31,10 @@ public:
     /// The receipt to correct on the sale screen; none when there is none or it is locked
     /// ("Dokument je zaklenjen").
     [[nodiscard]] std::unique_ptr<TDocument> OpenForEditing(int number);
+    /// "Popravi zadnji račun": the last receipt issued on this till (`headerId`) to correct,
+    /// after the operator confirmed; none when declined, gone ("Dokument ne obstaja"),
+    /// locked ("Dokument je zaklenjen") or of a type that may not be edited.
+    [[nodiscard]] std::unique_ptr<TDocument> OpenLastForEditing(int headerId);
 
 private:
     [[nodiscard]] int Year();

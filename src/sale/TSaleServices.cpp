@@ -40,7 +40,11 @@ std::optional<std::uint32_t> ColorOf(const TFieldValue& value) {
 } // namespace
 
 TSaleServices::TSaleServices(TParts parts)
-    : parts_(std::move(parts)) {}
+    : parts_(std::move(parts)) {
+    // Read once, as the stock's own list reads it, so both searches answer alike.
+    if (parts_.Tables)
+        extraCodes_ = parts_.Tables->GetVariable("PROD_SEARCH_EAN", true) != "0";
+}
 
 TSaleSettings TSaleServices::ReadSettings(const TAppSettings& settings, TTableManager& tables) {
     const TServerVariables& server = settings.Server;
@@ -82,6 +86,8 @@ TSaleSettings TSaleServices::ReadSettings(const TAppSettings& settings, TTableMa
     }
     sale.UseDisplay = tables.GetVariable("USE_DISPLAY", true) != "0";
     sale.CustomCaption = tables.GetVariable("CUSTOM_CAPTION", true);
+    sale.LogoutOnBill = server.LogoutOnBill;
+    sale.LogoutOnOrder = server.LogoutOnOrder;
     return sale;
 }
 
@@ -171,6 +177,7 @@ std::vector<TProductListRow> TSaleServices::Products(const TProductListQuery& qu
     indexQuery.ExcludeId = query.ExcludeId;
     indexQuery.OrderByName = query.OrderByName;
     indexQuery.Limit = query.Limit;
+    indexQuery.ExtraCodes = extraCodes_;
     std::vector<TProductListRow> rows;
     for (const std::uint32_t position : index->Search(indexQuery)) {
         TProductListRow row;
@@ -311,6 +318,14 @@ bool TSaleServices::StoreSearchStockOnly(bool stockOnly) {
         return false;
     }
     parts_.Settings->Session.SearchStockOnly = stockOnly;
+    return !parts_.SaveLocalSettings || parts_.SaveLocalSettings();
+}
+
+bool TSaleServices::StoreDirectSearchSize(int size) {
+    if (!parts_.Settings) {
+        return false;
+    }
+    parts_.Settings->Session.DirectSearchSize = std::max(1, size);
     return !parts_.SaveLocalSettings || parts_.SaveLocalSettings();
 }
 

@@ -57,6 +57,7 @@ public:
     bool StoreBillTemplate(const std::string& text) override;
     bool StoreSearchTemplate(const std::string& text) override;
     bool StoreSearchStockOnly(bool stockOnly) override;
+    bool StoreDirectSearchSize(int size) override;
 
 private:
     struct TCategoryRow {
@@ -68,6 +69,8 @@ private:
     [[nodiscard]] std::vector<TProductListRow> ProductsFromView(const TProductListQuery& query);
 
     TParts parts_;
+    /// `PROD_SEARCH_EAN`: a search by digits looks in the extra bar codes too.
+    bool extraCodes_ = true;
 };
 
 } // namespace vesk

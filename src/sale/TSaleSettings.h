@@ -22,6 +22,8 @@ struct TSaleSettings {
     bool CreateCustomDoc = false;
     bool ProductMultiSelect = false;
     bool SortProductsByName = false;
+    bool LogoutOnBill = false;  ///< log off after a bill is issued
+    bool LogoutOnOrder = false; ///< log off after an order is saved
     int DefaultDocTypeId = 1;
     int OrderDocTypeId = 0; ///< DefaultSourceDocTypeId
     /// Tables ("Izberi mizo") or named orders ("Odprta naročila").

@@ -391,9 +391,17 @@ bool TProductIndex::Passes(const TEntry& entry, const TProductIndexQuery& query)
     return true;
 }
 
-bool TProductIndex::Contains(const TEntry& entry, std::string_view folded, bool digits) const {
-    return Folded(entry.Text).find(folded) != std::string_view::npos
-           || (digits && Folded(entry.Codes).find(folded) != std::string_view::npos);
+bool TProductIndex::Contains(const TEntry& entry, std::string_view folded, bool digits,
+                             bool extraCodes) const {
+    if (Folded(entry.Text).find(folded) != std::string_view::npos)
+        return true;
+    if (!digits)
+        return false;
+    // The main code comes first, the extra ones after line breaks.
+    std::string_view codes = Folded(entry.Codes);
+    if (!extraCodes)
+        codes = codes.substr(0, codes.find('\n'));
+    return codes.find(folded) != std::string_view::npos;
 }
 
 std::vector<std::uint32_t> TProductIndex::Search(const TProductIndexQuery& query,
@@ -405,7 +413,8 @@ std::vector<std::uint32_t> TProductIndex::Search(const TProductIndexQuery& query
     std::vector<std::uint32_t> found;
     const auto consider = [&](std::uint32_t position) {
         const TEntry& entry = entries_[position];
-        if ((folded.empty() || Contains(entry, folded, digits)) && Passes(entry, query)) {
+        if ((folded.empty() || Contains(entry, folded, digits, query.ExtraCodes))
+            && Passes(entry, query)) {
             found.push_back(position);
         }
     };

@@ -22,6 +22,9 @@ struct TProductIndexQuery {
     int ExcludeId = 0;  ///< above 0: never this product
     bool OrderByName = false;
     std::size_t Limit = 1000;
+    /// Digits are looked for in the extra bar codes too (`PROD_SEARCH_EAN` not "0");
+    /// otherwise only in the main one.
+    bool ExtraCodes = true;
 };
 
 /// An in-memory index of every product for the till's searches and scans. A text search
@@ -93,7 +96,8 @@ private:
     [[nodiscard]] std::string_view Display(TSpan span) const;
     [[nodiscard]] std::string_view Folded(TSpan span) const;
     [[nodiscard]] bool Passes(const TEntry& entry, const TProductIndexQuery& query) const;
-    [[nodiscard]] bool Contains(const TEntry& entry, std::string_view folded, bool digits) const;
+    [[nodiscard]] bool Contains(const TEntry& entry, std::string_view folded, bool digits,
+                                bool extraCodes) const;
     void BuildTrigrams();
     void BuildCodes(const std::vector<TProductIndexRow>& rows);
     void BuildNameRanks();

@@ -8,6 +8,7 @@
 #include "fiscal/TDavBlag.h"
 #include "pos/TTouchTile.h"
 #include "pos/TfrmPOS.h"
+#include "pos/TfrmTools.h"
 #include "pos/TfrmVpisVkr.h"
 #include "stock/TStockManager.h"
 #include "support/StatementCount.h"
@@ -473,6 +474,63 @@ TEST_F(TfrmMainTest, SaleScreenComesWithTheScreensAroundTheSale) {
     form.StartupTimerFired();
     EXPECT_EQ(found.join(QStringLiteral(" ")),
               QStringLiteral("btnTables btnTillClose btnFiscal btnSettings btnBookings"));
+}
+
+// The tools pop-up of the till opens the program's own settings screen and theme editor.
+TEST_F(TfrmMainTest, ToolsOpenTheSettingsAndTheThemeEditor) {
+    pins_ = {"1234"};
+    options_.ShowReady = nullptr;
+    TfrmMain form(options_);
+    ASSERT_TRUE(form.FormCreate(ini_.string())) << Log();
+    const char* tiles[] = {"btnSettings", "btnEditTheme"};
+    std::size_t next = 0;
+    bool waitingForSale = true;
+    QStringList opened;
+    QTimer poll;
+    poll.setInterval(50);
+    int ticks = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* sale = qobject_cast<TfrmPOS*>(modal);
+        if (++ticks > 400) {
+            // Whatever hangs is closed, so the test ends and says what was missing.
+            poll.stop();
+            if (modal)
+                modal->close();
+            return;
+        }
+        if (waitingForSale) {
+            if (!sale)
+                return;
+            if (next == std::size(tiles)) {
+                poll.stop();
+                sale->close();
+                return;
+            }
+            waitingForSale = false;
+            // Tapped from a fresh event, so this timer keeps running in the screen's loop.
+            QTimer::singleShot(0, sale, [sale, name = tiles[next++]] {
+                sale->ShowTools();
+                auto* tile = sale->ToolsPopup()->findChild<TTouchTile*>(QString::fromLatin1(name));
+                if (tile && tile->isEnabled())
+                    QTest::mouseClick(tile, Qt::LeftButton);
+            });
+            return;
+        }
+        if (sale || !modal) {
+            // The tile opened nothing, or its screen has not come up yet.
+            if (sale && ticks % 20 == 0)
+                waitingForSale = true;
+            return;
+        }
+        opened << QString::fromLatin1(modal->metaObject()->className());
+        modal->close();
+        waitingForSale = true;
+    });
+    poll.start();
+    form.StartupTimerFired();
+    EXPECT_EQ(opened.join(QStringLiteral(" ")),
+              QStringLiteral("vesk::TfrmPosSettings vesk::TfrmThemeEditor"));
 }
 
 } // namespace

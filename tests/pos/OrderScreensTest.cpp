@@ -15,12 +15,15 @@
 #include "pos/TfrmDocList.h"
 #include "pos/TfrmOpenOrders.h"
 #include "pos/TfrmPOS.h"
+#include "pos/TfrmPosFinish.h"
 #include "pos/TfrmPosSelectSource.h"
+#include "pos/TfrmTools.h"
 #include "sale/CheckoutPromptsScript.h"
 #include "sale/TCheckoutServices.h"
 #include "sale/TDocListServices.h"
 #include "sale/TFloorPlanServices.h"
 #include "sale/TOrderDesk.h"
+#include "sale/TTillCloseServices.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -71,6 +74,76 @@ protected:
         return documents_->Save(document.get(), false, false);
     }
     std::string Value(const std::string& sql) { return sql_->Value(sql).value_or("?"); }
+
+    /// The sale screen of an operator with the till's order actions, till close and the
+    /// screens of the tools pop-up; what those screens were asked to do is counted.
+    struct TTill {
+        TTill(OrderScreensTest& test, const TPosRights& rights, TSaleSettings settings,
+              bool powerUser)
+            : checkout(test.CheckoutParts())
+            , checkoutSettings(CheckoutSettings())
+            , desk(checkout, checkoutPrompts, checkoutSettings)
+            , tillClose(*test.journal_, *test.tableManager_, nullptr, TTillCloseSettings{})
+            , screen(nullptr, *test.services_, std::move(settings),
+                     {QStringLiteral("Ana"), false, powerUser}, &test.prompts_)
+            , actions({&screen, &desk, test.lists_.get(), test.plan_.get(),
+                       test.dialogPrompts_.get(), &test.prompts_, kOrderType},
+                      rights) {
+            screen.SetCheckout(checkout, checkoutSettings, &checkoutPrompts);
+            screen.SetOrderDesk(&desk);
+            screen.SetTillClose(tillClose, TTillCloseSettings{});
+            screen.SetOrderActions(actions);
+            screen.SetScreens({[this] { ++settingsOpened; },
+                               [this] {
+                                   ++themeOpened;
+                                   return true;
+                               }});
+            screen.resize(1280, 800);
+            screen.show();
+        }
+        static TCheckoutSettings CheckoutSettings() {
+            TCheckoutSettings settings;
+            settings.OrderDocTypeId = kOrderType;
+            settings.Sources = TPosSourceMode::psmTables;
+            return settings;
+        }
+        /// "Orodja", then the pop-up's tile; false when the tile was disabled.
+        bool ToolsTile(const char* name) {
+            screen.ShowTools();
+            auto* tile = screen.ToolsPopup()->findChild<TTouchTile*>(QString::fromLatin1(name));
+            if (!tile || !tile->isEnabled()) {
+                screen.ToolsPopup()->hide();
+                return false;
+            }
+            QTest::mouseClick(tile, Qt::LeftButton);
+            return true;
+        }
+        void Scan(const char* code) {
+            QTest::keyClicks(screen.Input(), QString::fromLatin1(code));
+            QTest::keyClick(screen.Input(), Qt::Key_Return);
+        }
+
+        TCheckoutServices checkout;
+        TCheckoutSettings checkoutSettings;
+        test::TCheckoutPromptsScript checkoutPrompts;
+        TOrderDesk desk;
+        TTillCloseServices tillClose;
+        TfrmPOS screen;
+        TPosOrderActions actions;
+        int settingsOpened = 0;
+        int themeOpened = 0;
+    };
+
+    TCheckoutServices::TParts CheckoutParts() {
+        TCheckoutServices::TParts parts;
+        parts.Documents = documents_.get();
+        parts.Tables = tableManager_.get();
+        parts.Partners = partners_.get();
+        parts.Payments = payments_.get();
+        parts.Settings = &appSettings_;
+        parts.Operator = [] { return std::string("admin"); };
+        return parts;
+    }
 
     std::unique_ptr<TPartnerManager> partners_;
     std::unique_ptr<TDocManagerPaymentDocuments> paymentDocuments_;
@@ -268,6 +341,169 @@ TEST_F(OrderScreensTest, SaleScreenOpensATableSavesItsOrderAndBillsIt) {
     EXPECT_TRUE(prompts_.AmountQuestions.back().endsWith(QStringLiteral("-01-")))
         << prompts_.AmountQuestions.back().toStdString();
     EXPECT_EQ(Value("SELECT STATUS FROM doc_headers WHERE ID = " + std::to_string(bill)), "2");
+}
+
+// Each tile of the tools pop-up runs the till's own action: the receipt number for storno and
+// reprint, the issued documents, the till close, the settings and the theme editor; what the
+// operator may not do, or not with a sale on the screen, stays disabled.
+TEST_F(OrderScreensTest, ToolsTilesRunTheTillsActions) {
+    struct TCase {
+        const char* Name;
+        const char* Tile;
+        bool PowerUser;
+        TPosRightsSettings Settings;
+        bool SaleOnScreen;
+        const char* Opened; ///< what ran; empty when the tile was disabled
+    };
+    const TPosRightsSettings open{};
+    const TPosRightsSettings closed{true, true, true};
+    const TCase cases[] = {
+        {"storno asks the number", "btnStorno", false, open, false, "number Storno "},
+        {"reprint asks the number", "btnReprint", false, open, false, "number Tiskaj dokument"},
+        {"issued documents list", "btnIssuedDocuments", false, open, false, "vesk::TfrmDocList"},
+        {"till close", "btnDailyClose", false, open, false, "vesk::TfrmPosFinish"},
+        {"settings", "btnSettings", true, open, false, "settings"},
+        {"theme editor", "btnEditTheme", true, open, false, "theme"},
+        {"NoStorno holds for a clerk", "btnStorno", false, closed, false, ""},
+        {"NoReprint holds for a clerk", "btnReprint", false, closed, false, ""},
+        {"HidePosStatus hides the list", "btnIssuedDocuments", false, closed, false, ""},
+        {"power users pass the settings", "btnStorno", true, closed, false, "number Storno "},
+        {"settings are not for a clerk", "btnSettings", false, open, false, ""},
+        {"the theme is not for a clerk", "btnEditTheme", false, open, false, ""},
+        {"no storno with a sale open", "btnStorno", true, open, true, ""},
+        {"no till close with a sale open", "btnDailyClose", true, open, true, ""},
+        {"no theme with a sale open", "btnEditTheme", true, open, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSaleSettings settings = settings_;
+        settings.OrderDocTypeId = kOrderType;
+        settings.NoStorno = c.Settings.NoStorno;
+        settings.NoReprint = c.Settings.NoReprint;
+        settings.HidePosStatus = c.Settings.HidePosStatus;
+        TTill till(*this, TPosRights({false, c.PowerUser}, c.Settings), settings, c.PowerUser);
+        if (c.SaleOnScreen)
+            till.Scan("3837001000015");
+        QStringList opened;
+        prompts_.AmountQuestions.clear();
+        prompts_.Amounts = {std::nullopt};
+        prompts_.RunScript = [&opened](QDialog& dialog) {
+            opened << QString::fromLatin1(dialog.metaObject()->className());
+            return int(QDialog::Rejected);
+        };
+        const bool enabled = till.ToolsTile(c.Tile);
+        for (const auto& question : prompts_.AmountQuestions)
+            opened << QStringLiteral("number ") + question.section(QStringLiteral(" / "), 0, 0);
+        if (till.settingsOpened > 0)
+            opened << QStringLiteral("settings");
+        if (till.themeOpened > 0)
+            opened << QStringLiteral("theme");
+        EXPECT_EQ(enabled, *c.Opened != 0);
+        EXPECT_EQ(opened.join(QStringLiteral(", ")), QString::fromUtf8(c.Opened));
+        prompts_.Amounts.clear();
+    }
+}
+
+// "Popravi zadnji račun" brings back the bill just issued after the question, refuses a locked
+// one, and "Opusti dok." asks before it drops what is on the screen.
+TEST_F(OrderScreensTest, TheLastBillIsCorrectedAndADiscardIsAsked) {
+    TSaleSettings settings = settings_;
+    settings.OrderDocTypeId = kOrderType;
+    TTill till(*this, admin_, settings, true);
+    auto* editLast = till.screen.findChild<TTouchTile*>(QStringLiteral("btnEditLast"));
+    ASSERT_NE(editLast, nullptr);
+    EXPECT_FALSE(editLast->isEnabled()) << "nothing issued yet";
+
+    till.Scan("3837001000015");
+    till.checkoutPrompts.Confirms = {true};
+    till.checkoutPrompts.Picks = {{TPaymentAnswer::Ok, 1}};
+    const int bill = till.screen.FinishSale();
+    ASSERT_GT(bill, 0);
+    EXPECT_EQ(till.screen.LastDocUniq(), bill);
+    EXPECT_TRUE(editLast->isEnabled());
+    EXPECT_TRUE(till.screen.isVisible()) << "no log-off without LogoutOnBill";
+
+    // Declined: the screen keeps its new receipt.
+    prompts_.Messages.clear();
+    prompts_.ConfirmAnswer = false;
+    Tap(till.screen, "btnEditLast");
+    EXPECT_EQ(prompts_.Messages,
+              QStringList{QStringLiteral("Želiš popraviti zadnji izdani račun?")});
+    EXPECT_EQ(till.screen.Session().Document().Document().Uniq, 0);
+
+    prompts_.ConfirmAnswer = true;
+    Tap(till.screen, "btnEditLast");
+    EXPECT_EQ(till.screen.Session().Document().Document().Uniq, bill);
+    EXPECT_EQ(till.screen.BillList()->rowCount(), 1);
+
+    // "Opusti dok.": "Ne" keeps the bill on the screen, "Da" drops it.
+    prompts_.Messages.clear();
+    prompts_.ConfirmAnswer = false;
+    Tap(till.screen, "btnDiscard");
+    ASSERT_EQ(prompts_.Messages.size(), 1);
+    EXPECT_TRUE(prompts_.Messages[0].startsWith(
+        QStringLiteral("Dokument se bo zaprl, spremembe se ne bodo shranile.")));
+    EXPECT_EQ(till.screen.BillList()->rowCount(), 1);
+    prompts_.ConfirmAnswer = true;
+    Tap(till.screen, "btnDiscard");
+    EXPECT_EQ(till.screen.BillList()->rowCount(), 0);
+    EXPECT_EQ(till.screen.Session().Document().Document().Uniq, 0);
+
+    // Closed meanwhile by the daily close: it stays as it is.
+    ASSERT_TRUE(sql_->Exec("UPDATE doc_headers SET STATUS = 5 WHERE ID = " + std::to_string(bill)));
+    prompts_.Messages.clear();
+    Tap(till.screen, "btnEditLast");
+    EXPECT_EQ(prompts_.Messages.last(), QStringLiteral("Dokument je zaklenjen"));
+    EXPECT_EQ(till.screen.Session().Document().Document().Uniq, 0);
+
+    // Deleted by the back office.
+    ASSERT_TRUE(sql_->Exec("UPDATE doc_headers SET STATUS = 4 WHERE ID = " + std::to_string(bill)));
+    ASSERT_TRUE(sql_->Exec("DELETE FROM doc_items WHERE HEADER_ID = " + std::to_string(bill)));
+    ASSERT_TRUE(sql_->Exec("DELETE FROM doc_headers WHERE ID = " + std::to_string(bill)));
+    Tap(till.screen, "btnEditLast");
+    EXPECT_EQ(prompts_.Messages.last(), QStringLiteral("Dokument ne obstaja"));
+}
+
+// With "Odjava po izpisu računa" the operator is logged off after a bill, with "Odjava po
+// izpisu naročila" after an order is saved; never the other way round.
+TEST_F(OrderScreensTest, LogOffAfterABillOrAnOrderFollowsItsSetting) {
+    struct TCase {
+        const char* Name;
+        bool LogoutOnBill;
+        bool LogoutOnOrder;
+        bool OnTable;
+        bool LoggedOff;
+    };
+    const TCase cases[] = {
+        {"bill, set", true, false, false, true},
+        {"bill, order setting only", false, true, false, false},
+        {"order, set", false, true, true, true},
+        {"order, bill setting only", true, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSaleSettings settings = settings_;
+        settings.OrderDocTypeId = kOrderType;
+        settings.LogoutOnBill = c.LogoutOnBill;
+        settings.LogoutOnOrder = c.LogoutOnOrder;
+        TTill till(*this, admin_, settings, true);
+        if (c.OnTable) {
+            prompts_.RunScript = [](QDialog& dialog) {
+                auto& plan = dynamic_cast<TfrmPosSelectSource&>(dialog);
+                plan.ReadPlan();
+                QTest::mouseClick(plan.TileOf(8), Qt::LeftButton);
+                return plan.result();
+            };
+            Tap(till.screen, "btnTables");
+            ASSERT_EQ(till.screen.Session().Document().Document().DocTypeId(), kOrderType);
+        }
+        till.Scan("3837001000015");
+        till.checkoutPrompts.Confirms = {true};
+        till.checkoutPrompts.Picks = {{TPaymentAnswer::Ok, 1}};
+        ASSERT_GT(till.screen.FinishSale(), 0);
+        EXPECT_EQ(!till.screen.isVisible(), c.LoggedOff);
+        EXPECT_EQ(till.screen.result() == QDialog::Accepted, c.LoggedOff);
+    }
 }
 
 } // namespace

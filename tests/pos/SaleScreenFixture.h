@@ -114,6 +114,7 @@ public:
     bool StoreSearchStockOnly(bool stockOnly) override {
         return real_.StoreSearchStockOnly(stockOnly);
     }
+    bool StoreDirectSearchSize(int size) override { return real_.StoreDirectSearchSize(size); }
 
     std::vector<TDisplayLines> Display;
 

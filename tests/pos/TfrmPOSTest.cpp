@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -326,6 +327,30 @@ TEST_F(TfrmPOSScreenTest, ProductPanelBrowsesAndRingsUp) {
     EXPECT_EQ(screen.Session().Document().Lines()[0].Qty, 2);
     QTest::mouseClick(panel->Tiles()[0], Qt::LeftButton);
     EXPECT_EQ(panel->LastCategoryId(), 0) << "back from a top category to the top level";
+}
+
+// The product panel opens with the columns stored for the workstation, and a splitter dragged
+// by the operator stores the columns that fit now.
+TEST_F(TfrmPOSScreenTest, ProductPanelKeepsItsWidthInColumns) {
+    settings_.DirectSearch = true;
+    settings_.DirectSearchSize = 3;
+    settings_.CustomButtonWidth = 100;
+    TfrmPOS screen(nullptr, *services_, settings_, {QStringLiteral("Ana"), false, false},
+                   &prompts_);
+    screen.resize(1280, 800);
+    screen.show();
+    QApplication::processEvents();
+    auto* splitter = screen.findChild<QSplitter*>();
+    ASSERT_NE(splitter, nullptr);
+    TfrmPosButtons* panel = screen.ButtonsPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->width() / (100 + 7), 3) << panel->width();
+
+    splitter->setSizes({1280 - 550, 550});
+    QApplication::processEvents();
+    emit splitter->splitterMoved(splitter->handle(1)->x(), 1);
+    EXPECT_EQ(appSettings_.Session.DirectSearchSize, panel->width() / (100 + 7));
+    EXPECT_EQ(appSettings_.Session.DirectSearchSize, 5);
 }
 
 // The two tile selectors: a filter with one page of tiles, and categories then products.

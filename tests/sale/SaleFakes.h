@@ -82,6 +82,11 @@ public:
     bool StoreBillTemplate(const std::string&) override { return true; }
     bool StoreSearchTemplate(const std::string&) override { return true; }
     bool StoreSearchStockOnly(bool) override { return true; }
+    bool StoreDirectSearchSize(int size) override {
+        DirectSearchSize = size;
+        return true;
+    }
+    int DirectSearchSize = 0;
 
     std::string NewProperties;
     std::vector<TDisplayLines> Display;

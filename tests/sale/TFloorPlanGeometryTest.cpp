@@ -80,6 +80,32 @@ TEST(TFloorPlanGeometryTest, ATileOffThePlanIsAskedAboutAndPulledBackAtItsEdge) 
     }
 }
 
+// A plan arranged on a larger screen, or a table stored at the very edge, is shown whole on
+// a smaller one: every table stays in reach.
+TEST(TFloorPlanGeometryTest, TilesAreFittedIntoThePlan) {
+    struct TCase {
+        const char* Name;
+        TTileRect Placed;
+        TPlanSize Plan;
+        TTileRect Shown;
+    };
+    const TCase cases[] = {
+        {"inside stays", {100, 100, 100, 60}, {1000, 600}, {100, 100, 100, 60}},
+        {"touching the edges stays", {900, 540, 100, 60}, {1000, 600}, {900, 540, 100, 60}},
+        {"stored at 100 % comes in", {1000, 600, 100, 60}, {1000, 600}, {900, 540, 100, 60}},
+        {"sticking out right", {950, 10, 100, 60}, {1000, 600}, {900, 10, 100, 60}},
+        {"sticking out below", {10, 580, 100, 60}, {1000, 600}, {10, 540, 100, 60}},
+        {"negative comes to 0", {-8, -3, 100, 60}, {1000, 600}, {0, 0, 100, 60}},
+        {"wider than the plan is cut", {40, 10, 1400, 60}, {1000, 600}, {0, 10, 1000, 60}},
+        {"higher than the plan is cut", {40, 10, 100, 900}, {1000, 600}, {40, 0, 100, 600}},
+        {"a plan not laid out yet", {950, 10, 100, 60}, {0, 0}, {950, 10, 100, 60}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(TFloorPlanGeometry::FitToPlan(c.Placed, c.Plan), c.Shown);
+    }
+}
+
 TEST(TFloorPlanGeometryTest, DragMovesAndShiftDragResizesAboveTheMinimum) {
     const TTileRect tile{100, 100, 80, 60};
     EXPECT_EQ(TFloorPlanGeometry::Moved(tile, -15, 7), (TTileRect{85, 107, 80, 60}));

@@ -86,6 +86,14 @@ TEST(ProductIndex, DigitsAlsoMatchIdsAndBarCodes) {
     EXPECT_EQ(index.IdByCode("3837001000411"), 152);
     EXPECT_EQ(index.IdByCode("2000000001527"), 7);
     EXPECT_EQ(index.IdByCode("383700100041"), std::nullopt) << "whole codes only";
+
+    // With PROD_SEARCH_EAN "0" digits look in the main code only; a scan still knows them.
+    TProductIndexQuery mainOnly = Text("152");
+    mainOnly.ExtraCodes = false;
+    EXPECT_EQ(Ids(index, mainOnly), (std::vector{15, 152}));
+    mainOnly.Text = "2000000001527";
+    EXPECT_EQ(Ids(index, mainOnly), std::vector<int>{});
+    EXPECT_EQ(index.IdByCode("2000000001527"), 7);
 }
 
 TEST(ProductIndex, SharedCodeIsLeftToTheDatabase) {
@@ -146,9 +154,11 @@ protected:
         stock_ = std::make_unique<TStockManager>(connection_.get(), tables_.get());
     }
 
-    std::set<int> FromSql(const std::string& text, TStockFilterMode mode) {
+    std::set<int> FromSql(const std::string& text, TStockFilterMode mode,
+                          TStockManager* stock = nullptr) {
         std::set<int> ids;
-        auto dataset = stock_->View(text, mode, {}, false, 0, TStockOrder::Id);
+        auto dataset =
+            (stock ? stock : stock_.get())->View(text, mode, {}, false, 0, TStockOrder::Id);
         EXPECT_NE(dataset, nullptr) << text;
         for (dataset->First(); dataset && !dataset->Eof(); dataset->Next()) {
             ids.insert(static_cast<int>(dataset->AsInt64("ID")));
@@ -195,6 +205,38 @@ TEST_F(ProductIndexDatabaseTest, AgreesWithTheListSearch) {
     // The comparison above means something only where the lists hold rows.
     EXPECT_GT(FromSql("ka", modes[0]).size(), 10U);
     EXPECT_EQ(FromSql("2000000000039", modes[0]), std::set<int>{3});
+}
+
+// With PROD_SEARCH_EAN "0" the list's search leaves the extra bar codes out; the index then
+// does so too, and both still find the main codes.
+TEST_F(ProductIndexDatabaseTest, WithoutExtraCodesAgreesWithTheListSearch) {
+    test::TestSql sql(Database().Params());
+    ASSERT_TRUE(stock_->DAL().AddProductEan(5, "2000000000053"));
+    ASSERT_TRUE(sql.Exec("REPLACE INTO vars (`VAR`, `VALUE`) VALUES ('PROD_SEARCH_EAN', '0')"));
+    // The list reads the variable when its data access is made.
+    TTableManager freshTables(*connection_, clock_);
+    TTableManagerStockTables freshStockTables(freshTables);
+    TStockManager stock(connection_.get(), &freshStockTables);
+    const auto index = TProductSearch::Build(connection_.get());
+    ASSERT_NE(index, nullptr);
+    const TStockFilterMode mode{fServices, fMaterial, fActive, fOnlyPublic};
+    for (const char* text : {"2000000000053", "200000000005", "3837001000", "15", "ka"}) {
+        SCOPED_TRACE(text);
+        TProductIndexQuery query;
+        query.Text = text;
+        query.Filter = mode;
+        query.ExtraCodes = false;
+        std::set<int> found;
+        for (const auto position : index->Search(query))
+            found.insert(index->Id(position));
+        EXPECT_EQ(found, FromSql(text, mode, &stock));
+    }
+    EXPECT_EQ(FromSql("2000000000053", mode, &stock), std::set<int>{})
+        << "the extra code is not searched";
+    EXPECT_FALSE(FromSql("3837001000", mode, &stock).empty()) << "main codes are";
+    EXPECT_EQ(index->IdByCode("2000000000053"), 5) << "a scan still finds the extra code";
+    ASSERT_TRUE(sql.Exec("DELETE FROM vars WHERE `VAR` = 'PROD_SEARCH_EAN'"));
+    ASSERT_TRUE(sql.Exec("DELETE FROM product_ean WHERE EAN = '2000000000053'"));
 }
 
 // A rename by the back office reaches the index at the next change check, and a flush
