@@ -13,6 +13,7 @@ void TShellSettings::ReadIni(const TIniFile& ini) {
     UpdateSha256 = ini.ReadString(kSection, "UpdateSha256", UpdateSha256);
     InstallCommand = ini.ReadString(kSection, "InstallCommand", InstallCommand);
     RemoteSupportSha256 = ini.ReadString(kSection, "RemoteSupportSha256", RemoteSupportSha256);
+    RemoteSupportProgram = ini.ReadString(kSection, "RemoteSupportProgram", RemoteSupportProgram);
     PowerOffCommand = ini.ReadString(kSection, "PowerOffCommand", PowerOffCommand);
 }
 

@@ -19,6 +19,9 @@ struct TShellSettings {
     std::string InstallCommand;
     /// SHA-256 the remote-support program must have; without it it is never started.
     std::string RemoteSupportSha256;
+    /// A remote-support program installed on this workstation (absolute path). When set it
+    /// is started instead of a download, and only while its SHA-256 matches.
+    std::string RemoteSupportProgram;
     /// Powers the workstation off (program and arguments, no shell).
     std::string PowerOffCommand = "systemctl poweroff";
 

@@ -77,28 +77,48 @@ bool TWebUpdate::Run() {
 }
 
 bool TWebUpdate::RunRemoteSupport() {
+    return RemoteSupport() == TRemoteHelpResult::Started;
+}
+
+TRemoteHelpResult TWebUpdate::RemoteSupport() {
     if (settings_.RemoteSupportSha256.empty()) {
         LogMessage(4, "(RemoteHelp) No checksum configured for the remote-support program");
-        return false;
+        return TRemoteHelpResult::NotConfigured;
     }
-    const auto program = temp_ / LastSegment(sources_.RemoteSupportUrl);
     std::error_code error;
-    if (!std::filesystem::exists(program, error)) {
-        std::string why;
-        if (!TVerifiedDownload::Download("http://" + sources_.RemoteSupportUrl, program,
-                                         settings_.RemoteSupportSha256, why)) {
-            LogMessage(4, "(RemoteHelp) " + why);
-            return false;
+    std::filesystem::path program;
+    if (!settings_.RemoteSupportProgram.empty()) {
+        program = settings_.RemoteSupportProgram;
+        if (!std::filesystem::is_regular_file(program, error)) {
+            LogMessage(4, "(RemoteHelp) " + program.string() + " is not there");
+            return TRemoteHelpResult::NotAvailable;
         }
+    } else {
+        if (sources_.RemoteSupportUrl.empty()) {
+            LogMessage(4, "(RemoteHelp) No address of the remote-support program");
+            return TRemoteHelpResult::NotConfigured;
+        }
+        program = temp_ / LastSegment(sources_.RemoteSupportUrl);
+        if (!std::filesystem::exists(program, error)) {
+            std::string why;
+            if (!TVerifiedDownload::Download("http://" + sources_.RemoteSupportUrl, program,
+                                             settings_.RemoteSupportSha256, why)) {
+                LogMessage(4, "(RemoteHelp) " + why);
+                return why.find("checksum mismatch") != std::string::npos
+                           ? TRemoteHelpResult::ChecksumMismatch
+                           : TRemoteHelpResult::NotAvailable;
+            }
+        }
+        std::filesystem::permissions(program, std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add, error);
     }
-    // A copy left in Temp is checked again: anyone may have replaced it since.
+    // Checked right before it starts: anyone may have replaced the file since.
     if (TVerifiedDownload::Sha256OfFile(program) != Lower(settings_.RemoteSupportSha256)) {
         LogMessage(4, "(RemoteHelp) checksum mismatch for " + program.filename().string());
-        return false;
+        return TRemoteHelpResult::ChecksumMismatch;
     }
-    std::filesystem::permissions(program, std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add, error);
-    return start_(QString::fromStdString(program.string()), {});
+    return start_(QString::fromStdString(program.string()), {}) ? TRemoteHelpResult::Started
+                                                                : TRemoteHelpResult::NotStarted;
 }
 
 } // namespace vesk

@@ -13,6 +13,15 @@
 
 namespace vesk {
 
+/// How starting the remote-support program ended.
+enum class TRemoteHelpResult {
+    Started,
+    NotConfigured,    ///< no checksum, or no program or address to take it from
+    ChecksumMismatch, ///< the program is not the one configured: refused
+    NotAvailable,     ///< the download or the program file failed
+    NotStarted,       ///< verified, but it would not start
+};
+
 class TWebUpdate {
 public:
     /// Tells the operator about a failure (title, text, footer with links).
@@ -37,6 +46,9 @@ public:
     /// Fetches the remote-support program unless it is there already, checks it and starts
     /// it. False (logged) when no checksum is configured or it does not match.
     [[nodiscard]] bool RunRemoteSupport();
+    /// The same, saying why it did not start. With `RemoteSupportProgram` set that program
+    /// is checked and started and nothing is downloaded.
+    [[nodiscard]] TRemoteHelpResult RemoteSupport();
 
 private:
     void ShowFailure(const QString& text, bool withWebPages);

@@ -5,6 +5,7 @@
 #include "app/TFiscalDialogs.h"
 #include "app/TMainCommandTarget.h"
 #include "app/TQtUiDispatcher.h"
+#include "app/TSaleScreenExtras.h"
 #include "app/TShellActions.h"
 #include "app/TStartupArgs.h"
 #include "app/TStartupChecks.h"
@@ -868,6 +869,11 @@ bool TfrmMain::ShowReadyWindow() {
     TCheckoutServices checkout(std::move(checkoutParts));
     sale.SetCheckout(checkout, TCheckoutServices::ReadSettings(*context_.Settings, *root.Tables(),
                                                                resender.Active()));
+
+    // The fiscal tile, resending, the invoice book, log-off, remote help, the customer by
+    // tax number and the workstation's tools.
+    TSaleScreenExtras extras(context_, &resender, shell_);
+    extras.Attach(sale);
 
     sale.FitToScreen(context_.Settings->Session.SizeableWindow);
     const bool loggedOff = sale.exec() == QDialog::Accepted;

@@ -119,8 +119,8 @@ bool TFursResender::RegisterSaved(TDocument& document) {
     return registered;
 }
 
-TFursResendReport TFursResender::Resend(bool all) {
-    TFursResendReport report;
+std::vector<TFursResendLine> TFursResender::Unsent(bool all) {
+    std::vector<TFursResendLine> lines;
     std::string sql = "SELECT ID, DOC_UNIQ, DATE_ENTRY FROM view_headers WHERE IFNULL(EOR, \"\") "
                       "= \"\" AND PROPERTIES LIKE \"%TAX_REPORT%\" AND DOC_DATE_ENTRY > "
                       "\"2016-01-01\"";
@@ -134,18 +134,29 @@ TFursResendReport TFursResender::Resend(bool all) {
     }
     if (!ExecQueryParam(candidates.get())) {
         LogMessage(4, "(ResendFurs) unsent invoices not read: " + candidates->LastError());
-        return report;
+        return lines;
     }
     for (candidates->First(); !candidates->Eof(); candidates->Next()) {
         TFursResendLine line;
         line.HeaderId = static_cast<int>(candidates->AsInt64("ID"));
         line.Number = candidates->AsText("DOC_UNIQ");
         line.Issued = DateTimeOf(*candidates, "DATE_ENTRY");
-        report.Lines.push_back(line);
+        lines.push_back(line);
     }
+    return lines;
+}
+
+TFursResendReport TFursResender::Resend(bool all, const TProgress& progress) {
+    TFursResendReport report;
+    report.Lines = Unsent(all);
     LogMessage(2, "(ResendFurs) " + std::to_string(report.Lines.size()) + " unsent invoices");
     const auto now = Now();
+    const int total = static_cast<int>(report.Lines.size());
+    int current = 0;
     for (auto& line : report.Lines) {
+        if (progress) {
+            progress(++current, total);
+        }
         line.Registered = ClaimAndRegister(line.HeaderId, nullptr, true, line.Skipped);
         LogMessage(2, "(ResendFurs) " + line.Number
                           + (line.Registered ? " registered"

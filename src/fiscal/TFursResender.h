@@ -52,10 +52,16 @@ public:
     /// registered, or the row could not be claimed); the outcome is on the document.
     [[nodiscard]] bool RegisterSaved(TDocument& document);
 
+    /// Told before each invoice is sent: its position (from 1) and how many there are.
+    using TProgress = std::function<void(int current, int total)>;
+
     /// Registers, oldest first and as subsequent submissions, the invoices of this premises
     /// and device that carry a protective mark but no EOR; with `all` also those that never
     /// got a mark (of any device). Logs what it did.
-    [[nodiscard]] TFursResendReport Resend(bool all);
+    [[nodiscard]] TFursResendReport Resend(bool all, const TProgress& progress = {});
+    /// The invoices Resend would send, oldest first; empty when none or on a failed read
+    /// (logged).
+    [[nodiscard]] std::vector<TFursResendLine> Unsent(bool all);
 
     /// Invoices of this device waiting for their EOR; -1 when they cannot be counted.
     [[nodiscard]] std::int64_t CountUnsent();

@@ -8,6 +8,7 @@
 #include "pos/TfrmPosSelectSource.h"
 #include "pos/Tr.h"
 #include "sale/TOrderDesk.h"
+#include "sale/TReceiptByNumber.h"
 
 namespace vesk {
 
@@ -109,6 +110,37 @@ bool TPosOrderActions::ShowIssuedDocuments() {
         return false;
     TfrmDocList list(parts_.Screen, *parts_.Lists, *parts_.Prompts, rights_);
     (void)parts_.Dialogs->Run(list);
+    return true;
+}
+
+std::optional<int> TPosOrderActions::AskNumber(const char* title, const std::string& prefix) {
+    const auto typed = parts_.Dialogs->Amount(
+        parts_.Screen, Tr(title), QString::fromStdString(prefix), 0, QString(), Money());
+    if (!typed || typed->Raw() <= 0)
+        return std::nullopt;
+    return static_cast<int>(typed->Raw() / Money::kScale);
+}
+
+bool TPosOrderActions::StornoByNumber() {
+    TReceiptByNumber receipts(*parts_.Lists, *parts_.Prompts, rights_, parts_.ReceiptDocTypeId);
+    const auto number = AskNumber("Storno ", receipts.Prefix());
+    return number && receipts.Storno(*number);
+}
+
+bool TPosOrderActions::ReprintByNumber(bool design) {
+    TReceiptByNumber receipts(*parts_.Lists, *parts_.Prompts, rights_, parts_.ReceiptDocTypeId);
+    const auto number = AskNumber("Tiskaj dokument", receipts.Prefix());
+    return number && receipts.Reprint(*number, design);
+}
+
+bool TPosOrderActions::EditByNumber() {
+    TReceiptByNumber receipts(*parts_.Lists, *parts_.Prompts, rights_, parts_.ReceiptDocTypeId);
+    const auto number = AskNumber("Odpri dokument", receipts.Prefix());
+    auto document = number ? receipts.OpenForEditing(*number) : nullptr;
+    if (!document)
+        return false;
+    sourceCaption_.clear();
+    parts_.Screen->ShowWorkingDocument(std::move(document));
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "sale/TPosRights.h"
 #endif
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ public:
         IDocListPrompts* Prompts = nullptr;
         ISalePrompts* Dialogs = nullptr;
         int OrderDocTypeId = 0;
+        int ReceiptDocTypeId = 1; ///< `DefaultDocTypeId`
     };
 
     TPosOrderActions(TParts parts, TPosRights rights);
@@ -50,6 +52,11 @@ public:
     int PayPart();
     /// A tap on "Za plačilo": today's receipts, when the operator may see them.
     bool ShowIssuedDocuments();
+    /// "Storno dokumenta", "Ponovni izpis" and "Popravi račun": the receipt's number is asked
+    /// after the year and type ("2026-01-"). True when done.
+    bool StornoByNumber();
+    bool ReprintByNumber(bool design);
+    bool EditByNumber();
 
     /// The table or order shown ("Miza 5", an order's name); empty on a receipt.
     [[nodiscard]] const std::string& SourceCaption() const { return sourceCaption_; }
@@ -58,6 +65,8 @@ public:
 private:
     void AfterBilling(TBillingResult& result);
     void Show(const std::vector<std::string>& texts);
+    /// The number typed after the prefix; none when cancelled.
+    [[nodiscard]] std::optional<int> AskNumber(const char* title, const std::string& prefix);
 
     TParts parts_;
     TPosRights rights_;

@@ -98,6 +98,7 @@ void TfrmPOS::BuildScreen() {
     top->addWidget(userLabel_, 1);
     top->addWidget(stockLabel_);
     top->addWidget(clock_);
+    AddStatusTiles(top);
     leftLayout->addLayout(top);
 
     bill_ = new QTableWidget(0, 2, left);
@@ -175,11 +176,7 @@ void TfrmPOS::BuildScreen() {
     auto* logOff = AddTile(Tr("Odjava"), "btnLogOff", TThemeManager::kMarkerButton3);
     auto* discard = AddTile(Tr("Opusti dok."), "btnDiscard", TThemeManager::kMarkerClose);
     auto* save = AddTile(Tr("Shrani dok."), "btnSave", TThemeManager::kMarkerOk);
-    connect(logOff, &TTouchTile::clicked, this, [this] {
-        if (actions_.LogOff) {
-            accept();
-        }
-    });
+    connect(logOff, &TTouchTile::clicked, this, &TfrmPOS::LogOff);
     connect(discard, &TTouchTile::clicked, this, [this] { EditDoc(); });
     connect(save, &TTouchTile::clicked, this, [this] {
         if (actions_.Save)
@@ -307,12 +304,14 @@ void TfrmPOS::SetCheckout(ICheckoutServices& services, TCheckoutSettings setting
     if (prompts) {
         ownCheckoutPrompts_.reset();
         checkoutPrompts_ = prompts;
-        return;
+    } else {
+        ownCheckoutPrompts_ = std::make_unique<TCheckoutDialogPrompts>(
+            this, *prompts_, nullptr,
+            [this](const std::string& change) { ShowChange(QString::fromStdString(change)); });
+        checkoutPrompts_ = ownCheckoutPrompts_.get();
     }
-    ownCheckoutPrompts_ = std::make_unique<TCheckoutDialogPrompts>(
-        this, *prompts_, nullptr,
-        [this](const std::string& change) { ShowChange(QString::fromStdString(change)); });
-    checkoutPrompts_ = ownCheckoutPrompts_.get();
+    ownOrderDesk_ = std::make_unique<TOrderDesk>(*checkout_, *checkoutPrompts_, checkoutSettings_);
+    orderDesk_ = ownOrderDesk_.get();
 }
 
 void TfrmPOS::ShowChange(const QString& change) {

@@ -15,9 +15,11 @@
 #include "sale/TSaleSettings.h"
 #endif
 
+#include <functional>
 #include <memory>
 
 class QLabel;
+class QHBoxLayout;
 class QLineEdit;
 class QSplitter;
 class QTableWidget;
@@ -27,12 +29,18 @@ namespace vesk {
 
 class ICheckoutPrompts;
 class ICheckoutServices;
+class IPartnerEntryServices;
 class ISalePrompts;
 class ISaleServices;
+class ISaleStatusServices;
+class TPartner;
+class TfrmCustom;
 class TOrderDesk;
 class TPosOrderActions;
 class TfrmPosButtons;
+class TfrmTools;
 class TTouchTile;
+struct TCustomToolsContext;
 
 /// Who works at the till, as far as the sale screen cares.
 struct TSaleOperator {
@@ -59,8 +67,9 @@ public:
     /// document that keeps the total and the change in view. The saved id, 0 when nothing was
     /// saved (the sale stays on the screen).
     int FinishSale();
-    /// Orders (a table's, a named one) are saved through `desk` (not owned; null: none), so
-    /// rows another till added are kept and the tickets carry what is new.
+    /// Orders (a table's, a named one) are saved through `desk` (not owned) instead of the
+    /// screen's own desk, so rows another till added are kept and the tickets carry what is
+    /// new.
     void SetOrderDesk(TOrderDesk* desk) { orderDesk_ = desk; }
     /// Shows `document` (an order, a receipt to correct) as the working document.
     void ShowWorkingDocument(std::unique_ptr<TDocument> document);
@@ -68,6 +77,46 @@ public:
     /// "Izdelaj račun", "Delno plačilo") and the tap on the total that opens the issued
     /// documents, all run by `actions` (not owned; must outlive the screen).
     void SetOrderActions(TPosOrderActions& actions);
+
+    // --- status, tools and partner entry (TfrmPOSStatus.cpp) ------------------------------
+    /// The fiscal tile, "Pošlji na FURS", the invoice-book mode, remote help and log-off.
+    /// `services` must outlive the screen. With fiscal verification on, the tile appears
+    /// and the service is asked half a second later.
+    void SetStatusServices(ISaleStatusServices& services);
+    /// The partner tile ("Vpis stranke"). `services` must outlive the screen.
+    void SetPartnerEntry(IPartnerEntryServices& services);
+    /// The custom-tools pop-up ("Pripomočki") over the given tools list.
+    void SetCustomTools(const TCustomToolsContext& context);
+    /// The counter entry that must be confirmed before logging off when the till counts;
+    /// false keeps the operator logged in. Unset: logging off needs no counters.
+    std::function<bool(QWidget* owner)> CounterEntry;
+
+    /// "Orodja" and "Pripomočki": the pop-ups next to their tiles.
+    void ShowTools();
+    void ShowCustomTools();
+    /// "Pošlji na FURS": the invoices without EOR sent again, oldest first.
+    void SendToFurs();
+    /// "VKR": normal registration or the paper invoice book.
+    void ToggleVkr();
+    /// The fiscal tile: echo and connection report.
+    void ShowFiscalStatus();
+    /// Asks the service and lets the tile blink when it does not answer "OK".
+    void CheckDavBlag();
+    /// Blinking red while the service fails; otherwise the tile's own colour.
+    void ToggleTax(bool blink);
+    /// "Odjava": counters when required, the event log, a blank display; then the login.
+    void LogOff();
+    /// "Oddaljena pomoč".
+    void RemoteHelp();
+    /// "Vpis stranke": the tax-number pad; a found partner becomes the document's.
+    void EnterPartner();
+
+    [[nodiscard]] TfrmTools* ToolsPopup() const { return tools_; }
+    [[nodiscard]] TfrmCustom* CustomToolsPopup() const { return customTools_; }
+    [[nodiscard]] TTouchTile* FiscalTile() const { return fiscalTile_; }
+    [[nodiscard]] QTimer* BlinkTimer() const { return blinkTimer_; }
+    /// Runs an inner dialog of the status actions modally; replaced in tests.
+    std::function<int(QDialog&)> RunStatusDialog;
 
     [[nodiscard]] TSaleSession& Session() { return *session_; }
     [[nodiscard]] const TSaleActionState& Actions() const { return actions_; }
@@ -112,6 +161,8 @@ private:
     void ShowStock(const TSaleProduct& product) override;
 
     void BuildScreen();
+    void AddStatusTiles(QHBoxLayout* row);
+    void ShowDocPartner();
     TTouchTile* AddTile(const QString& caption, const char* name, unsigned marker);
     void Refresh();
     void RefreshRows();
@@ -146,6 +197,8 @@ private:
     TCheckoutSettings checkoutSettings_;
     std::unique_ptr<ICheckoutPrompts> ownCheckoutPrompts_;
     ICheckoutPrompts* checkoutPrompts_ = nullptr;
+    /// Saves orders unless SetOrderDesk gave another desk.
+    std::unique_ptr<TOrderDesk> ownOrderDesk_;
     QLabel* changeCaption_ = nullptr;
     QLabel* change_ = nullptr;
     QLabel* fiscalWarning_ = nullptr;
@@ -153,6 +206,17 @@ private:
     QTimer* afterSaveTimer_ = nullptr;
     /// The total of the sale just saved, shown until the next one is rung up.
     QString lastTotal_;
+
+    ISaleStatusServices* status_ = nullptr;
+    IPartnerEntryServices* partnerEntry_ = nullptr;
+    TfrmTools* tools_ = nullptr;
+    TfrmCustom* customTools_ = nullptr;
+    TTouchTile* fiscalTile_ = nullptr;
+    TTouchTile* partnerTile_ = nullptr;
+    TTouchTile* toolsTile_ = nullptr;
+    TTouchTile* customToolsTile_ = nullptr;
+    QTimer* blinkTimer_ = nullptr;
+    bool blinkRed_ = false;
     TOrderDesk* orderDesk_ = nullptr;
     TPosOrderActions* orderActions_ = nullptr;
 };

@@ -50,6 +50,11 @@ public:
     /// Null when there is no such document.
     [[nodiscard]] virtual std::unique_ptr<TDocument> LoadHeader(int headerId) = 0;
     [[nodiscard]] virtual std::unique_ptr<TDocument> LoadDocument(int headerId) = 0;
+    /// A document by its number (only the header with `headerOnly`); null when none.
+    [[nodiscard]] virtual std::unique_ptr<TDocument> LoadByNumber(int year, int typeId, int number,
+                                                                  bool headerOnly) = 0;
+    /// The business year documents are numbered in.
+    [[nodiscard]] virtual int BusinessYear() = 0;
     /// The header id; 0 when it was not stored.
     [[nodiscard]] virtual int SaveHeader(TDocument& document) = 0;
     [[nodiscard]] virtual std::optional<TDocPartner> Partner(int partnerId) = 0;

@@ -53,6 +53,17 @@ std::unique_ptr<TDocument> TDocListServices::LoadDocument(int headerId) {
     return parts_.Documents->Load(headerId);
 }
 
+std::unique_ptr<TDocument> TDocListServices::LoadByNumber(int year, int typeId, int number,
+                                                          bool headerOnly) {
+    if (headerOnly)
+        return parts_.Documents->LoadHeader(year, typeId, number);
+    return parts_.Documents->Load(year, typeId, number);
+}
+
+int TDocListServices::BusinessYear() {
+    return parts_.Documents->GetBusinessYear();
+}
+
 int TDocListServices::SaveHeader(TDocument& document) {
     return parts_.Documents->SaveHeader(document);
 }

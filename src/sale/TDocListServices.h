@@ -36,6 +36,9 @@ public:
     [[nodiscard]] std::vector<TIssuedDocRow> IssuedDocuments() override;
     [[nodiscard]] std::unique_ptr<TDocument> LoadHeader(int headerId) override;
     [[nodiscard]] std::unique_ptr<TDocument> LoadDocument(int headerId) override;
+    [[nodiscard]] std::unique_ptr<TDocument> LoadByNumber(int year, int typeId, int number,
+                                                          bool headerOnly) override;
+    [[nodiscard]] int BusinessYear() override;
     [[nodiscard]] int SaveHeader(TDocument& document) override;
     [[nodiscard]] std::optional<TDocPartner> Partner(int partnerId) override;
     [[nodiscard]] int DefaultPartnerId() override;

@@ -98,6 +98,7 @@ std::unique_ptr<TDocument> TOrderDesk::MoveToOrder(const TDocument& current, int
 
 TCheckoutResult TOrderDesk::SaveOrder(TDocument& order) {
     TCheckoutResult result;
+    AdoptStoredTableOrder(order, result);
     TSaveClaim claim(services_);
     if (order.Uniq > 0) {
         if (!claim.Take(order.Uniq)) {
@@ -132,6 +133,27 @@ TCheckoutResult TOrderDesk::SaveOrder(TDocument& order) {
         order.Item(i).IsNew = false;
     Remember(saved.Uniq);
     return saved;
+}
+
+void TOrderDesk::AdoptStoredTableOrder(TDocument& order, TCheckoutResult& result) {
+    if (order.Uniq > 0 || settings_.OrderDocTypeId < 1 || order.Link.rfind("SOURCE:", 0) != 0)
+        return;
+    auto stored = services_.LoadByLink(settings_.OrderDocTypeId, order.Link);
+    if (!stored)
+        return;
+    // Two tills opened the free table at once and the other saved first: a table keeps one
+    // order, so this till's rows join it.
+    auto rows = stored->TakeSpecification();
+    for (auto& item : order.TakeSpecification())
+        rows.push_back(std::move(item));
+    stored->SetSpecification(std::move(rows));
+    stored->Param6 = order.Param6;
+    stored->RecalcDocValues();
+    order = std::move(*stored);
+    // The stored rows as they are now: the merge below finds nothing more to take.
+    Remember(order.Uniq);
+    result.Warnings.emplace_back("Naročilo je medtem dopolnila druga blagajna; njene "
+                                 "postavke so ohranjene.");
 }
 
 void TOrderDesk::AfterBilling(TDocument& order, TBillingResult& result) {

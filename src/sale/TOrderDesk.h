@@ -48,6 +48,9 @@ public:
 private:
     void Remember(int headerId);
     void AfterBilling(TDocument& order, TBillingResult& result);
+    /// A new table order whose table got a stored order meanwhile becomes that order with
+    /// this till's rows added.
+    void AdoptStoredTableOrder(TDocument& order, TCheckoutResult& result);
 
     ICheckoutServices& services_;
     ICheckoutPrompts& prompts_;

@@ -123,5 +123,27 @@ TEST_F(TWebUpdateTest, RemoteSupportRunsOnlyWhenItsChecksumMatches) {
     EXPECT_EQ(started_.size(), 1);
 }
 
+// A remote-support program installed on the workstation is started only while it is the
+// one configured; nothing is downloaded for it, and the operator is told why it was refused.
+TEST_F(TWebUpdateTest, ConfiguredRemoteSupportProgramIsChecked) {
+    const auto program = temp_->Path() / "pomoc v oblaku";
+    test::TTempFolder::WriteAll(program, "#!/bin/sh\nexit 0\n");
+    TShellSettings settings;
+    settings.RemoteSupportProgram = program.string();
+    EXPECT_EQ(Update(settings).RemoteSupport(), TRemoteHelpResult::NotConfigured)
+        << "no checksum, no start";
+    settings.RemoteSupportSha256 = helperSha_; // the same bytes
+    ASSERT_EQ(Update(settings).RemoteSupport(), TRemoteHelpResult::Started);
+    ASSERT_EQ(started_.size(), 1);
+    EXPECT_EQ(started_.front(), QString::fromStdString(program.string()) + QStringLiteral(" "));
+    EXPECT_FALSE(std::filesystem::exists(temp_->Path() / "Temp" / "helper")) << "not downloaded";
+
+    test::TTempFolder::WriteAll(program, "#!/bin/sh\nrm -rf ~\n");
+    EXPECT_EQ(Update(settings).RemoteSupport(), TRemoteHelpResult::ChecksumMismatch);
+    settings.RemoteSupportProgram = (temp_->Path() / "missing").string();
+    EXPECT_EQ(Update(settings).RemoteSupport(), TRemoteHelpResult::NotAvailable);
+    EXPECT_EQ(started_.size(), 1);
+}
+
 } // namespace
 } // namespace vesk

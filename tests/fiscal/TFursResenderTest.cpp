@@ -16,6 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -155,9 +156,18 @@ TEST_F(TFursResenderTest, AnUnsentSaleIsResentOnceWhenTheServiceIsBack) {
     EXPECT_THAT(late.Overdue[0], HasSubstr(sale->DocUniqId()));
     EXPECT_THAT(late.Overdue[0], HasSubstr("72 ur"));
 
+    // The sale screen's resend asks for every unconfirmed invoice, counted first.
+    const auto unsent = till.Resender->Unsent(true);
+    EXPECT_TRUE(std::any_of(unsent.begin(), unsent.end(), [&](const TFursResendLine& line) {
+        return line.HeaderId == till.SaveResult && line.Number == sale->DocUniqId();
+    }));
+
     TFakeFurs fake(pki);
     till.PointTo(fake.Url());
-    const auto report = till.Resender->Resend(false);
+    std::vector<std::pair<int, int>> steps;
+    const auto report = till.Resender->Resend(
+        false, [&steps](int current, int total) { steps.emplace_back(current, total); });
+    EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{1, 1}})) << "told before each invoice";
     EXPECT_EQ(report.RegisteredCount(), 1);
     ASSERT_EQ(fake.Requests().size(), 1u);
     const auto request = fake.Requests()[0];

@@ -258,6 +258,16 @@ TEST_F(OrderScreensTest, SaleScreenOpensATableSavesItsOrderAndBillsIt) {
         << "the table is free again";
     EXPECT_EQ(screen.BillList()->rowCount(), 0);
     EXPECT_TRUE(actions.SourceCaption().empty());
+
+    // The bill cancelled by its number, typed after the year and type.
+    prompts_.Amounts = {Money(
+        std::stoll(Value("SELECT DOC_ID FROM doc_headers WHERE ID = " + std::to_string(bill))))};
+    prompts_.ConfirmAnswer = true;
+    EXPECT_TRUE(actions.StornoByNumber());
+    ASSERT_FALSE(prompts_.AmountQuestions.isEmpty());
+    EXPECT_TRUE(prompts_.AmountQuestions.back().endsWith(QStringLiteral("-01-")))
+        << prompts_.AmountQuestions.back().toStdString();
+    EXPECT_EQ(Value("SELECT STATUS FROM doc_headers WHERE ID = " + std::to_string(bill)), "2");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "CheckoutPromptsScript.h"
 #include "DocListPromptsScript.h"
 #include "SaleTill.h"
+#include "sale/TReceiptByNumber.h"
 #include "sale/TSaleCheckout.h"
 #include "support/TestDatabase.h"
 #include "support/TestSql.h"
@@ -225,6 +226,40 @@ TEST_F(TIssuedDocumentsTest, StornoIsLoggedAndDoneOnlyAfterYes) {
         Value("SELECT COUNT(*) FROM doc_headers WHERE STATUS = 3 AND ID > " + std::to_string(id)),
         "1")
         << "one cancelling document";
+}
+
+// The sale screen's storno by number: a number that matches no receipt is named to the
+// operator as a document number; "Ne" leaves no log row; a locked receipt is not opened.
+TEST_F(TIssuedDocumentsTest, ReceiptsTypedByNumber) {
+    const int id = Receipt(*ana_, {kCash});
+    ASSERT_GT(id, 0);
+    const std::string year =
+        Value("SELECT BUSINESS_YEAR FROM doc_headers WHERE ID = " + std::to_string(id));
+    const int number =
+        std::stoi(Value("SELECT DOC_ID FROM doc_headers WHERE ID = " + std::to_string(id)));
+    const auto logged = [&] { return Value("SELECT COUNT(*) FROM log WHERE EVENT_ID = 10"); };
+    const std::string before = logged();
+    TReceiptByNumber receipts(*ana_->lists, prompts_, everything_, 1);
+    EXPECT_EQ(receipts.Prefix(), year + "-01-");
+
+    EXPECT_FALSE(receipts.Storno(99999));
+    ASSERT_EQ(prompts_.Asked.size(), 1u);
+    EXPECT_EQ(prompts_.Asked[0], "VeskPOS ni našel dokumenta " + year + "-01-99999");
+
+    prompts_ = {};
+    prompts_.Confirms = {false};
+    EXPECT_FALSE(receipts.Storno(number));
+    EXPECT_EQ(logged(), before) << "nothing logged after Ne";
+    EXPECT_EQ(Value("SELECT STATUS FROM doc_headers WHERE ID = " + std::to_string(id)), "1");
+
+    auto open = receipts.OpenForEditing(number);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->Uniq, id);
+    ASSERT_TRUE(sql_->Exec("UPDATE doc_headers SET STATUS = 5 WHERE ID = " + std::to_string(id)));
+    prompts_ = {};
+    EXPECT_FALSE(receipts.OpenForEditing(number));
+    ASSERT_EQ(prompts_.Asked.size(), 1u);
+    EXPECT_EQ(prompts_.Asked[0], "Dokument je zaklenjen");
 }
 
 } // namespace

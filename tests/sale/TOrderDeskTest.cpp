@@ -174,5 +174,29 @@ TEST_F(TOrderDeskTest, ATablesOrderFromOpeningToTheBill) {
     EXPECT_EQ(again.ReloadedOrder->ItemCount(), 0u);
 }
 
+// Two waiters open the same free table at once; each saves a new order. The table keeps one
+// order holding both rounds.
+TEST_F(TOrderDeskTest, TwoNewOrdersOfOneFreeTableBecomeOne) {
+    TDeskTill ana(Database().Params(), "ana", settings_);
+    TDeskTill bor(Database().Params(), "bor", settings_);
+    ASSERT_TRUE(ana.till.connected && bor.till.connected);
+    auto anas = ana.desk.OpenTable(4, "Miza 4");
+    auto bors = bor.desk.OpenTable(4, "Miza 4");
+    ASSERT_TRUE(anas && bors);
+    ASSERT_EQ(anas->Uniq, 0);
+    ASSERT_EQ(bors->Uniq, 0);
+    ana.Add(*anas, kEspresso);
+    bor.Add(*bors, kCappuccino);
+    ASSERT_TRUE(ana.desk.SaveOrder(*anas).Saved());
+    const auto second = bor.desk.SaveOrder(*bors);
+    ASSERT_TRUE(second.Saved());
+    EXPECT_FALSE(second.Warnings.empty());
+
+    EXPECT_EQ(bors->Uniq, anas->Uniq);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM doc_headers WHERE LINK_TO_DOC = 'SOURCE:4'"), "1");
+    EXPECT_EQ(StoredProducts(anas->Uniq), "1,3");
+    EXPECT_EQ(bor.services.Tickets.size(), 1u) << "Bor's round only";
+}
+
 } // namespace
 } // namespace vesk::test

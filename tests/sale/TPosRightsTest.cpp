@@ -10,6 +10,7 @@
 #include "sale/TFloorPlan.h"
 #include "sale/TIssuedDocuments.h"
 #include "sale/TOpenOrders.h"
+#include "sale/TReceiptByNumber.h"
 #include "sale/TSaleActions.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@ public:
     }
     std::unique_ptr<TDocument> LoadHeader(int) override { return MakeDocument(); }
     std::unique_ptr<TDocument> LoadDocument(int) override { return MakeDocument(); }
+    std::unique_ptr<TDocument> LoadByNumber(int, int, int, bool) override { return MakeDocument(); }
+    int BusinessYear() override { return 2026; }
     int SaveHeader(TDocument&) override { return 7; }
     std::optional<TDocPartner> Partner(int) override { return TDocPartner{}; }
     int DefaultPartnerId() override { return 1; }
@@ -147,6 +150,13 @@ TEST_P(PosRights, EveryEntryPointAgrees) {
     EXPECT_EQ(issued.Reprint(0, false), c.Reprint);
     EXPECT_EQ(services.Printed, (c.Storno ? 1 : 0) + (c.Reprint ? 1 : 0))
         << "the cancelling document is printed too";
+
+    // The sale screen's storno and reprint of a receipt typed by its number.
+    TOneOfEach numbered;
+    TReceiptByNumber byNumber(numbered, prompts, rights, 1);
+    EXPECT_EQ(byNumber.Storno(7), c.Storno) << "by number";
+    EXPECT_EQ(numbered.Cancelled, c.Storno ? 1 : 0);
+    EXPECT_EQ(byNumber.Reprint(7, false), c.Reprint) << "by number";
 
     // The open orders.
     TOpenOrders orders(services, prompts, rights);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "sale/IDocListServices.h"
+#include "sale/TPosRights.h"
+
+#include <memory>
+#include <string>
+
+namespace vesk {
+
+class IDocListPrompts;
+class TDocument;
+
+/// The sale screen's actions on an issued receipt the operator types by its number
+/// ("Storno dokumenta", "Ponovni izpis", "Popravi račun"). The number dialog shows
+/// `Prefix()` before the input; what may be done is asked of `TPosRights`.
+class TReceiptByNumber {
+public:
+    /// None is owned; all must outlive this. `receiptTypeId` is `DefaultDocTypeId`.
+    TReceiptByNumber(IDocListServices& services, IDocListPrompts& prompts, const TPosRights& rights,
+                     int receiptTypeId);
+
+    /// The business year, "-", the receipt type padded to 2 digits and "-".
+    [[nodiscard]] std::string Prefix();
+    /// After "Da" the receipt is cancelled and the cancelling document printed; a number
+    /// that matches none is named to the operator. True when cancelled.
+    bool Storno(int number);
+    /// Prints the receipt again (or edits its template); a number that matches none does
+    /// nothing. True when printed.
+    bool Reprint(int number, bool design);
+    /// The receipt to correct on the sale screen; none when there is none or it is locked
+    /// ("Dokument je zaklenjen").
+    [[nodiscard]] std::unique_ptr<TDocument> OpenForEditing(int number);
+
+private:
+    [[nodiscard]] int Year();
+
+    IDocListServices& services_;
+    IDocListPrompts& prompts_;
+    const TPosRights& rights_;
+    int receiptTypeId_;
+};
+
+} // namespace vesk
