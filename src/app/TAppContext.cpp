@@ -1,5 +1,6 @@
 #include "app/TAppContext.h"
 
+#include "journal/IPosEventSender.h"
 #include "log/Log.h"
 #include "messaging/TMqttManager.h"
 #include "pos/ILayoutStore.h"
@@ -24,8 +25,11 @@ void TAppContext::DisconnectManagers() {
         // The client thread posts to the user interface: stop it before anything it reaches.
         if (Mqtt)
             Mqtt->Stop();
-        if (Root)
+        if (Root) {
             Root->SetCommandSender({});
+            Root->SetPosEventSender(nullptr);
+        }
+        PosEvents.reset();
         Mqtt.reset();
         Root.reset();
         Layouts.reset();

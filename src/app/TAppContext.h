@@ -18,6 +18,7 @@
 namespace vesk {
 
 class ILayoutStore;
+class IPosEventSender;
 class TMqttManager;
 class TThemeManager;
 
@@ -39,6 +40,7 @@ public:
     std::unique_ptr<ILayoutStore> Layouts; ///< dialog layouts in the INI file
     std::unique_ptr<TAppRoot> Root;        ///< every manager, made by `CreateRoot`
     std::unique_ptr<TMqttManager> Mqtt;
+    std::unique_ptr<IPosEventSender> PosEvents; ///< the till journal's events, over `Mqtt`
     bool DiagnosticMode = false;
 
     /// Makes the composition root on the settings, connection and clock above.
@@ -56,6 +58,7 @@ public:
     [[nodiscard]] TDocManager* Documents() const { return Root ? Root->Documents() : nullptr; }
     [[nodiscard]] TStockManager* Stock() const { return Root ? Root->Stock() : nullptr; }
     [[nodiscard]] TDavBlag* DavBlag() const { return Root ? Root->DavBlag() : nullptr; }
+    [[nodiscard]] TFursResender* Resender() const { return Root ? Root->Resender() : nullptr; }
     [[nodiscard]] TProductSearch* ProductSearch() const {
         return Root ? Root->ProductSearch() : nullptr;
     }

@@ -1,5 +1,8 @@
 #include "app/TfrmMain.h"
 
+#include "accommodation/IHostelBookings.h"
+#include "accommodation/THostelPlanManager.h"
+#include "accommodation/channels/TChannelSync.h"
 #include "app/TCrashHandler.h"
 #include "app/TDbFailureMessage.h"
 #include "app/TFiscalDialogs.h"
@@ -14,30 +17,44 @@
 #include "app/TfrmReady.h"
 #include "config/RegistrySettings.h"
 #include "config/TBuildConfig.h"
+#include "core/TAccommodationRoot.h"
 #include "data/SqlText.h"
 #include "data/TTableManager.h"
 #include "documents/TDocManager.h"
 #include "fiscal/TDavBlag.h"
 #include "fiscal/TFursResender.h"
+#include "journal/TMqttPosEventSender.h"
 #include "log/Log.h"
 #include "messaging/TMqttCommandHandler.h"
 #include "messaging/TMqttManager.h"
 #include "partners/TPartnerManager.h"
+#include "platform/AsciiText.h"
 #include "platform/TIniFile.h"
 #include "platform/TKeyStore.h"
+#include "pos/TDocListDialogPrompts.h"
 #include "pos/TIniLayoutStore.h"
 #include "pos/TLoginLoop.h"
 #include "pos/TPosEnvironment.h"
+#include "pos/TPosOrderActions.h"
+#include "pos/TSaleDialogPrompts.h"
 #include "pos/TThemeManager.h"
 #include "pos/TTouchTile.h"
 #include "pos/TfrmLogin.h"
 #include "pos/TfrmMessage.h"
 #include "pos/TfrmPOS.h"
+#include "pos/TfrmPosBooking.h"
 #include "pos/TfrmPosConfirm.h"
+#include "pos/TfrmPosInventory.h"
+#include "pos/TfrmPosSettings.h"
 #include "pos/Tr.h"
+#include "printing/TCupsPrinters.h"
 #include "sale/TCheckoutServices.h"
+#include "sale/TDocListServices.h"
+#include "sale/TFloorPlanServices.h"
+#include "sale/TInventoryServices.h"
 #include "sale/TSaleServices.h"
-#include "stock/TDocProcessing.h"
+#include "sale/TSettingsServices.h"
+#include "sale/TTillCloseServices.h"
 #include "stock/TProductSearch.h"
 #include "stock/TStockManager.h"
 #include "users/TUser.h"
@@ -66,6 +83,10 @@ namespace vesk {
 namespace {
 
 constexpr const char* kAppTitle = "VeskPOS";
+// How often the invoices still waiting for their EOR are sent again.
+constexpr int kResendIntervalMs = 5 * 60 * 1000;
+// How often the channel-manager sync looks whether its interval has passed.
+constexpr int kChannelSyncTickMs = 60 * 1000;
 
 std::string WithForwardSlashes(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -94,7 +115,9 @@ TfrmMain::TfrmMain(TOptions options, QWidget* parent)
     , title_(new QLabel(QStringLiteral("VeskPOS"), this))
     , status_(new QLabel(this))
     , tmrStartup_(new QTimer(this))
-    , tmrPing_(new QTimer(this)) {
+    , tmrPing_(new QTimer(this))
+    , tmrResend_(new QTimer(this))
+    , tmrChannelSync_(new QTimer(this)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString::fromUtf8(kAppTitle));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -132,6 +155,11 @@ TfrmMain::TfrmMain(TOptions options, QWidget* parent)
     connect(tmrStartup_, &QTimer::timeout, this, &TfrmMain::StartupTimerFired);
     tmrPing_->setInterval(30000);
     connect(tmrPing_, &QTimer::timeout, this, &TfrmMain::PingTimerFired);
+    // An invoice the service did not confirm is sent again without anyone remembering it.
+    tmrResend_->setInterval(kResendIntervalMs);
+    connect(tmrResend_, &QTimer::timeout, this, &TfrmMain::ResendTimerFired);
+    tmrChannelSync_->setInterval(kChannelSyncTickMs);
+    connect(tmrChannelSync_, &QTimer::timeout, this, &TfrmMain::ChannelSyncTimerFired);
     context_.Connection.SetAfterConnect([this] { tmrPing_->start(); });
 }
 
@@ -421,6 +449,11 @@ void TfrmMain::ConnectManagers() {
         if (!context_.Settings->Save(context_.IniPath, context_.Key()))
             LogMessage(3, "(Settings) The INI file could not be saved");
     });
+    // Every document the till saves is processed and, when fiscal, registered at once.
+    TDocProcessingSettings processing;
+    processing.CompanyPartnerId = 0; // the company of OWNER_ID
+    processing.BoxFolder = context_.Paths.VeskBox;
+    root.EnableDocProcessing(std::move(processing));
     if (!root.ConnectManagers())
         return;
     if (context_.Tables()->GetVariable("BUSINESS_YEAR", false).empty())
@@ -486,11 +519,21 @@ void TfrmMain::StartLoginProcedure(bool showDialog) {
             TMqttCommandHandler::TFolders{context_.Paths.Reports, context_.Paths.Resources},
             mqtt.TrustedSenders);
         context_.Mqtt->SetPacketHandler([this](const TXmlPacket& packet, std::string_view payload) {
+            // The settings screen listens for the displays' answers while it searches.
+            if (displayListener_)
+                displayListener_(packet);
             commandHandler_->Handle(packet, payload);
         });
+        // A close or a cash movement tells the other tills, so their till status follows.
+        context_.PosEvents = std::make_unique<TMqttPosEventSender>(*context_.Mqtt);
+        if (context_.Root)
+            context_.Root->SetPosEventSender(context_.PosEvents.get());
         if (!context_.Mqtt->Start())
             LogMessage(3, "(StartLoginProcedure) MQTT client not started");
     }
+    // Managers made again after a reconnect get the same client.
+    if (context_.Root)
+        context_.Root->SetMqttManager(context_.Mqtt.get());
     if (!showDialog)
         return;
 
@@ -612,7 +655,16 @@ void TfrmMain::StartupTimerFired() {
             "VeskPOS version: " + context_.Settings->Session.Versions.GetApplicationVersionString(),
             kAppTitle, 1);
     }
-    if (context_.DavBlag()) {
+    if (TFursResender* resender = context_.Resender()) {
+        // What the service did not confirm before is sent first; what is left is counted.
+        std::vector<std::string> overdue;
+        if (resender->Active()) {
+            overdue = resender->Resend(false).Overdue;
+            tmrResend_->start();
+        }
+        if (!overdue.empty())
+            ShowModalMessage(QString::fromStdString(JoinLines(overdue)), 400);
+        // The warning counts as the fiscal client does: every fiscal invoice without an EOR.
         const auto unsent = context_.DavBlag()->CountUnsent();
         if (unsent < 0)
             LogMessage(3, "(StartupTimer) The unsent fiscal invoices could not be counted");
@@ -637,8 +689,15 @@ void TfrmMain::StartupTimerFired() {
             return;
         }
     }
+    if (context_.Root && context_.Root->Accommodation())
+        tmrChannelSync_->start();
     if (inventoryMode) {
-        // The counting screen is not part of this till yet: selling stays closed either way.
+        // While the stock is counted the till counts instead of selling; without an open
+        // inventory to count on it only says why it closes.
+        if (ShowInventory()) {
+            close();
+            return;
+        }
         ShowInventoryNotice(Tr("Med izvajanjem inventure prodaja ni možna.\rProsim, preveri "
                                "stanje inventure in poskusi ponovno po izvedenem zaključku "
                                "inventure."));
@@ -674,6 +733,24 @@ void TfrmMain::PingTimerFired() {
     }
 }
 
+void TfrmMain::ResendTimerFired() {
+    TFursResender* resender = context_.Resender();
+    if (!resender || !resender->Active() || !context_.Connection.Connected())
+        return;
+    // The operator heard of the late ones at start-up; the timer only logs them.
+    const auto report = resender->Resend(false);
+    for (const auto& overdue : report.Overdue)
+        LogMessage(3, "(ResendTimer) " + overdue);
+}
+
+void TfrmMain::ChannelSyncTimerFired() {
+    TAccommodationRoot* accommodation = context_.Root ? context_.Root->Accommodation() : nullptr;
+    if (!accommodation || !context_.Connection.Connected())
+        return;
+    // A pull that failed is logged by the plan manager; the next interval tries again.
+    (void)accommodation->ChannelSync().Tick();
+}
+
 void TfrmMain::FormClose() {
     if (closing_)
         return;
@@ -694,6 +771,8 @@ void TfrmMain::FormClose() {
         }
         tmrPing_->stop();
         tmrStartup_->stop();
+        tmrResend_->stop();
+        tmrChannelSync_->stop();
         DisconnectManagers(true);
         context_.Connection.Disconnect();
     } catch (const std::exception& error) {
@@ -760,6 +839,73 @@ void TfrmMain::ShowModalMessage(const QString& text, int height) {
     }
     TfrmMessage message(this, 0, true, height, 0, text);
     message.exec();
+}
+
+bool TfrmMain::ShowInventory() {
+    if (!context_.Stock() || !context_.Documents())
+        return false;
+    TInventoryServices services(*context_.Stock(), *context_.Documents());
+    const auto inventory = services.OpenInventory(context_.Documents()->GetBusinessYear());
+    if (!inventory)
+        return false;
+    if (options_.ShowInventory) {
+        options_.ShowInventory(*inventory);
+        return true;
+    }
+    TfrmPosInventory screen(nullptr, *inventory, services);
+    screen.FitToScreen(context_.Settings->Session.SizeableWindow);
+    screen.exec();
+    return true;
+}
+
+void TfrmMain::AddScreenActions(TfrmPOS& sale) {
+    TAppRoot& root = *context_.Root;
+    TUser* user = context_.CurrentUser();
+    sale.AddScreenAction(Tr("Nastavitve"), "btnSettings", [this, &sale, user] {
+        TSettingsServices::TParts parts;
+        parts.Tables = context_.Tables();
+        parts.Print = context_.Root->Printing();
+        parts.Mqtt = context_.Mqtt.get();
+        parts.ListenForDisplays = [this](TSettingsServices::TPacketListener listener) {
+            displayListener_ = std::move(listener);
+        };
+        parts.Printers = [] { return TCupsPrinters::Names(); };
+        parts.SaveSettings = [this] {
+            return context_.Settings->SaveSettings(context_.IniPath, context_.Key(),
+                                                   *context_.Tables());
+        };
+        parts.SaveLocalSettings = [this] {
+            return context_.Settings->Save(context_.IniPath, context_.Key());
+        };
+        TSettingsServices services(std::move(parts));
+        TfrmPosSettings::TActions actions;
+        actions.OpenDataFolder = [this] {
+            (void)TShellActions::Execute(QString::fromStdString(context_.Paths.Application));
+        };
+        actions.OpenProgramFolder = [this] {
+            (void)TShellActions::Execute(QString::fromStdString(context_.Paths.AppExeLocat));
+        };
+        actions.RunUpdate = [this] { actWebUpdateExecute(); };
+        TfrmPosSettings::TOperator rights;
+        rights.IsAdministrator = user && user->IsAdmin;
+        rights.IsPowerUser = user && user->IsPower;
+        (void)TfrmPosSettings::Execute(&sale, rights, *context_.Settings, services,
+                                       std::move(actions));
+    });
+    TAccommodationRoot* accommodation = root.Accommodation();
+    if (!accommodation || !context_.Settings->Server.Hostel.Active)
+        return;
+    sale.AddScreenAction(Tr("Rezervacije"), "btnBookings", [&sale, accommodation] {
+        const TDateTime today = accommodation->Bookings().Today();
+        TfrmPosBooking picker(&sale, accommodation->Bookings(), today, today);
+        if (picker.exec() != QDialog::Accepted || picker.ChosenId() <= 0)
+            return;
+        const int bookingId = picker.ChosenId();
+        sale.FillDocument([accommodation, bookingId](TDocument& bill) {
+            const auto stay = accommodation->Plan().Load(bookingId);
+            return stay && accommodation->Plan().FillDocument(bill, *stay, {}, 0);
+        });
+    });
 }
 
 void TfrmMain::ShowInventoryNotice(const QString& text) {
@@ -846,18 +992,9 @@ bool TfrmMain::ShowReadyWindow() {
     TfrmPOS sale(nullptr, services,
                  TSaleServices::ReadSettings(*context_.Settings, *context_.Tables()), saleOperator);
 
-    // What "Shrani dok." saves with: stock and processing around the save, the invoice
+    // "Shrani dok." saves through the root's processing: stock around the save, the invoice
     // registered with the tax authority after it, the partner payments.
     TAppRoot& root = *context_.Root;
-    TFursResender resender(context_.Connection, *root.Documents(), *root.DavBlag());
-    TDocProcessing processing(*root.Documents(), *root.DocEnvironment(), *root.Stock(),
-                              *root.Tables(),
-                              {context_.Settings->OwnerId > 0 ? context_.Settings->OwnerId : 1,
-                               context_.Connection.Params().Database,
-                               {},
-                               {}});
-    processing.SetFiscal(&resender);
-    root.SetDocProcessing(&processing);
     TCheckoutServices::TParts checkoutParts;
     checkoutParts.Documents = root.Documents();
     checkoutParts.Tables = root.Tables();
@@ -866,19 +1003,63 @@ bool TfrmMain::ShowReadyWindow() {
     checkoutParts.Mqtt = context_.Mqtt.get();
     checkoutParts.Settings = context_.Settings.get();
     checkoutParts.Operator = [&root] { return root.CurrentUser()->Username; };
+    if (TAccommodationRoot* accommodation = root.Accommodation())
+        checkoutParts.CloseStay = [accommodation](const TDocument& bill) {
+            (void)accommodation->Plan().CloseBookingOfDocument(bill);
+        };
     TCheckoutServices checkout(std::move(checkoutParts));
     sale.SetCheckout(checkout, TCheckoutServices::ReadSettings(*context_.Settings, *root.Tables(),
-                                                               resender.Active()));
+                                                               root.Resender()->Active()));
+
+    // The till-closing screen on the journal; its printouts once the till prints.
+    std::unique_ptr<TTillCloseServices> tillClose;
+    if (root.Pos() && user) {
+        auto closeSettings = TTillCloseSettings::Read(*context_.Settings, *root.Tables(), *user);
+        tillClose = std::make_unique<TTillCloseServices>(*root.Pos(), *root.Tables(), nullptr,
+                                                         closeSettings);
+        sale.SetTillClose(*tillClose, std::move(closeSettings));
+    }
+
+    // Tables, open orders and the issued documents, on the journal of the root.
+    TSaleDialogPrompts listDialogs;
+    std::unique_ptr<TDocListServices> lists;
+    std::unique_ptr<TFloorPlanServices> floorPlan;
+    std::unique_ptr<TDocListDialogPrompts> listPrompts;
+    std::unique_ptr<TPosOrderActions> orderActions;
+    const auto orderSettings =
+        TCheckoutServices::ReadSettings(*context_.Settings, *root.Tables(), false);
+    if (root.Pos() && sale.OrderDesk()) {
+        TDocListServices::TParts listParts;
+        listParts.Documents = root.Documents();
+        listParts.Tables = root.Tables();
+        listParts.Partners = root.Partners();
+        listParts.Payments = root.Payments();
+        listParts.Journal = root.Pos();
+        listParts.Settings = context_.Settings.get();
+        listParts.Operator = [&root] { return root.CurrentUser()->Username; };
+        lists = std::make_unique<TDocListServices>(std::move(listParts));
+        floorPlan = std::make_unique<TFloorPlanServices>(*root.Pos(), *root.Documents(),
+                                                         orderSettings.OrderDocTypeId);
+        listPrompts = std::make_unique<TDocListDialogPrompts>(&sale, listDialogs, nullptr);
+        const auto& server = context_.Settings->Server;
+        const TPosRights rights({user && user->IsAdmin, user && user->IsPower},
+                                {server.NoStorno, server.NoReprint, server.HidePosStatus});
+        orderActions = std::make_unique<TPosOrderActions>(
+            TPosOrderActions::TParts{&sale, sale.OrderDesk(), lists.get(), floorPlan.get(),
+                                     listPrompts.get(), &listDialogs, orderSettings.OrderDocTypeId,
+                                     orderSettings.DefaultDocTypeId},
+            rights);
+        sale.SetOrderActions(*orderActions);
+    }
 
     // The fiscal tile, resending, the invoice book, log-off, remote help, the customer by
     // tax number and the workstation's tools.
-    TSaleScreenExtras extras(context_, &resender, shell_);
+    TSaleScreenExtras extras(context_, root.Resender(), shell_);
     extras.Attach(sale);
 
+    AddScreenActions(sale);
     sale.FitToScreen(context_.Settings->Session.SizeableWindow);
-    const bool loggedOff = sale.exec() == QDialog::Accepted;
-    root.SetDocProcessing(nullptr);
-    return loggedOff;
+    return sale.exec() == QDialog::Accepted;
 }
 
 } // namespace vesk

@@ -20,6 +20,9 @@ class QTimer;
 
 namespace vesk {
 
+class TDocument;
+class TXmlPacket;
+class TfrmPOS;
 class TMainCommandTarget;
 class TMqttCommandHandler;
 class TQtUiDispatcher;
@@ -43,6 +46,8 @@ public:
         std::function<bool()> ShowReady;
         /// Starts the program again without arguments (after a settings import).
         std::function<void()> Restart;
+        /// Shows the counting screen on the open inventory. Unset: "Inventurni popis".
+        std::function<void(TDocument& inventory)> ShowInventory;
     };
 
     explicit TfrmMain(TOptions options, QWidget* parent = nullptr);
@@ -62,6 +67,10 @@ public:
     void StartupTimerFired();
     /// The 30-second keep-alive.
     void PingTimerFired();
+    /// Registers the invoices still waiting for their EOR (the resend timer's work).
+    void ResendTimerFired();
+    /// Pulls the channel manager's reservations when their interval has passed.
+    void ChannelSyncTimerFired();
     /// The orderly shut-down.
     void FormClose();
     /// Downloads, checks and installs the update; ends the program when the installer runs.
@@ -72,6 +81,8 @@ public:
     [[nodiscard]] TAppContext& Context() { return context_; }
     [[nodiscard]] QTimer* StartupTimer() const { return tmrStartup_; }
     [[nodiscard]] QTimer* PingTimer() const { return tmrPing_; }
+    [[nodiscard]] QTimer* ResendTimer() const { return tmrResend_; }
+    [[nodiscard]] QTimer* ChannelSyncTimer() const { return tmrChannelSync_; }
     [[nodiscard]] QString StatusText() const;
     /// Set when the program must end (a check or the operator said so).
     [[nodiscard]] bool Terminated() const { return terminated_; }
@@ -99,6 +110,11 @@ private:
     void ShowModalMessage(const QString& text, int height);
     /// The inventory notice: the question dialog with only its "Ok!" tile.
     void ShowInventoryNotice(const QString& text);
+    /// The counting screen when the inventory mode has one open inventory; false when there is
+    /// none to count on.
+    bool ShowInventory();
+    /// The sale screen's tiles for the screens around the sale (settings, bookings).
+    void AddScreenActions(TfrmPOS& sale);
     [[nodiscard]] std::optional<std::string> ShowLoginPad(const QString& cancelCaption);
     [[nodiscard]] bool ShowReadyWindow();
 
@@ -114,6 +130,10 @@ private:
     QLabel* status_;
     QTimer* tmrStartup_;
     QTimer* tmrPing_;
+    QTimer* tmrResend_;
+    QTimer* tmrChannelSync_;
+    /// Hears the packets while the settings screen searches for customer displays.
+    std::function<void(const TXmlPacket&)> displayListener_;
     std::string keyError_;
     bool hasArgument_ = false;
     bool terminated_ = false;

@@ -2,11 +2,15 @@
 
 #include "config/TAppSettings.h"
 #include "config/TDocTypeSummary.h"
+#include "core/TAccommodationRoot.h"
 #include "core/TDocEnvironment.h"
 #include "data/SqlText.h"
 #include "data/TDbConnection.h"
 #include "documents/TDocManager.h"
 #include "fiscal/TDavBlag.h"
+#include "fiscal/TFursResender.h"
+#include "journal/TDocManagerPosDocuments.h"
+#include "journal/TPosManager.h"
 #include "log/Log.h"
 #include "partners/TDocManagerPaymentDocuments.h"
 #include "partners/TPartnerManager.h"
@@ -14,12 +18,16 @@
 #include "partners/TPartnerPaymentManager.h"
 #include "platform/IClock.h"
 #include "printing/TPrintManager.h"
+#include "satellites/TMqttSlaveNotifier.h"
+#include "satellites/TSlaveCopier.h"
+#include "satellites/TSlaveManager.h"
 #include "stock/TProductSearch.h"
 #include "stock/TStockManager.h"
 #include "stock/TTableManagerStockTables.h"
 #include "users/TUser.h"
 #include "users/TUserManager.h"
 
+#include <charconv>
 #include <exception>
 
 namespace vesk {
@@ -52,7 +60,17 @@ void TAppRoot::SetCommandSender(TTableManager::TCommandSender sender) {
 void TAppRoot::SetPartnerSatelliteCopier(IPartnerSatelliteCopier* copier) {
     partnerSatellites_ = copier;
     if (partners_)
-        partners_->SetSatelliteCopier(copier);
+        partners_->SetSatelliteCopier(copier ? copier : satelliteCopier_.get());
+}
+
+void TAppRoot::SetMqttManager(TMqttManager* mqtt) {
+    mqtt_ = mqtt;
+    if (satellites_) {
+        satelliteNotifier_ = std::make_unique<TMqttSlaveNotifier>(mqtt);
+        satellites_->SetNotifier(satelliteNotifier_.get());
+    }
+    if (accommodation_)
+        accommodation_->SetMqttManager(mqtt);
 }
 
 void TAppRoot::SetSupportNotifier(ISupportNotifier* notifier) {
@@ -65,6 +83,16 @@ void TAppRoot::SetDocProcessing(IDocProcessing* processing) {
     docProcessing_ = processing;
     if (documents_)
         documents_->SetProcessing(processing);
+}
+
+void TAppRoot::EnableDocProcessing(TDocProcessingSettings settings) {
+    processingSettings_ = std::move(settings);
+}
+
+void TAppRoot::SetPosEventSender(IPosEventSender* events) {
+    posEvents_ = events;
+    if (pos_)
+        pos_->SetEventSender(events);
 }
 
 void TAppRoot::CreateUserManager(bool diagnosticMode) {
@@ -91,7 +119,7 @@ bool TAppRoot::ConnectManagers(TUpTo last) {
         CreateTables();
         if (last == TUpTo::Tables)
             return true;
-        // Satellite databases come here once they have a manager.
+        CreateSatellites();
         CreatePartners();
         if (last == TUpTo::Partners)
             return true;
@@ -103,8 +131,12 @@ bool TAppRoot::ConnectManagers(TUpTo last) {
         CreateStock();
         if (last == TUpTo::Stock)
             return true;
-        // The till journal, resource plans, accommodation and key cards come here.
+        CreatePos();
+        if (last == TUpTo::Pos)
+            return true;
         CreateDavBlag();
+        CreateResender();
+        CreateProcessing();
         // The guest-registration client comes here.
         return true;
     } catch (const std::exception& error) {
@@ -122,12 +154,20 @@ void TAppRoot::CreateTables() {
     users_->SetTableManager(tables_.get());
 }
 
+void TAppRoot::CreateSatellites() {
+    satellites_ = std::make_unique<TSlaveManager>(&connection_, *tables_);
+    satelliteNotifier_ = std::make_unique<TMqttSlaveNotifier>(mqtt_);
+    satellites_->SetNotifier(satelliteNotifier_.get());
+    satelliteCopier_ = std::make_unique<TSlaveCopier>(*satellites_);
+}
+
 void TAppRoot::CreatePartners() {
     partners_ = std::make_unique<TPartnerManager>(connection_, *tables_, clock_);
     // Asked at every save, so a partner always records whoever is logged in at that moment.
     partners_->SetCurrentUserSource(
         [users = users_.get()] { return users->CurrentUser().Username; });
-    partners_->SetSatelliteCopier(partnerSatellites_);
+    partners_->SetSatelliteCopier(partnerSatellites_ ? partnerSatellites_ : satelliteCopier_.get());
+    satellites_->SetPartnerManager(partners_.get());
     partners_->SetSupportNotifier(supportNotifier_);
     partnerPayments_ = std::make_unique<TPartnerPaymentDAL>(connection_);
 }
@@ -153,9 +193,20 @@ void TAppRoot::CreatePrinting() {
 
 void TAppRoot::CreateStock() {
     stockTables_ = std::make_unique<TTableManagerStockTables>(*tables_);
-    stock_ = std::make_unique<TStockManager>(&connection_, stockTables_.get(), stockSatellites_);
+    stock_ = std::make_unique<TStockManager>(
+        &connection_, stockTables_.get(),
+        stockSatellites_ ? stockSatellites_
+                         : static_cast<ISatelliteCopier*>(satelliteCopier_.get()));
+    satellites_->SetStockManager(stock_.get());
     stock_->SetSchemaAccount(settings_.Db.CreateUsr, settings_.Db.CreatePass);
     static_cast<TDocEnvironment*>(docEnvironment_.get())->SetStockManager(stock_.get());
+}
+
+void TAppRoot::CreatePos() {
+    // The close reads the payment views and locks through the document manager, on the one
+    // shared connection, so its row and its locks commit together.
+    posDocuments_ = std::make_unique<TDocManagerPosDocuments>(connection_, *documents_);
+    pos_ = std::make_unique<TPosManager>(connection_, *tables_, *posDocuments_, posEvents_, clock_);
 }
 
 void TAppRoot::CreateDavBlag() {
@@ -169,11 +220,44 @@ void TAppRoot::CreateDavBlag() {
     });
 }
 
+void TAppRoot::CreateAccommodation() {
+    accommodation_ = std::make_unique<TAccommodationRoot>(
+        TAccommodationRoot::TParts{connection_, *tables_, *partners_, *documents_, *docEnvironment_,
+                                   settings_.Server.Hostel, clock_});
+    OperatorChanged();
+}
+
 void TAppRoot::StartProductSearch() {
     // Searching 200 000 products as the operator types needs them in memory; they are read
     // aside so the start-up does not wait.
     productSearch_ = std::make_unique<TProductSearch>(connection_.Params());
     productSearch_->Start();
+}
+
+void TAppRoot::CreateResender() {
+    resender_ = std::make_unique<TFursResender>(connection_, *documents_, *davBlag_);
+}
+
+void TAppRoot::CreateProcessing() {
+    // Stages of one's own (tests) stay in place.
+    if (!processingSettings_ || docProcessing_)
+        return;
+    TDocProcessingSettings settings = *processingSettings_;
+    if (settings.SchemaName.empty())
+        settings.SchemaName = connection_.Params().Database;
+    if (settings.CompanyPartnerId < 1 && settings_.OwnerId > 0)
+        settings.CompanyPartnerId = settings_.OwnerId;
+    if (settings.CompanyPartnerId < 1) {
+        // The company's own partner, as the back office names it.
+        const auto owner = tables_->GetVariable("OWNER_ID", true);
+        int id = 0;
+        const auto [end, error] = std::from_chars(owner.data(), owner.data() + owner.size(), id);
+        settings.CompanyPartnerId = error == std::errc{} && id > 0 ? id : 1;
+    }
+    processing_ = std::make_unique<TDocProcessing>(*documents_, *docEnvironment_, *stock_, *tables_,
+                                                   std::move(settings));
+    processing_->SetFiscal(resender_.get());
+    documents_->SetProcessing(processing_.get());
 }
 
 std::vector<TDocTypeSummary> TAppRoot::DocTypeSummaries() const {
@@ -190,6 +274,11 @@ void TAppRoot::LoadDbSettings() {
         return;
     const auto types = DocTypeSummaries();
     settings_.LoadDb(*tables_, static_cast<float>(tables_->TaxHi()), types);
+    // The accommodation managers only where the settings say rooms are sold.
+    if (!accommodation_ && settings_.Server.Hostel.Active)
+        CreateAccommodation();
+    if (accommodation_)
+        accommodation_->ActivateChannelManager();
 }
 
 void TAppRoot::DisconnectManagers() {
@@ -197,7 +286,14 @@ void TAppRoot::DisconnectManagers() {
         // Its thread has a connection of its own; stop it before the program's goes.
         productSearch_.reset();
         // Whatever reaches another manager goes before it.
+        if (documents_)
+            documents_->SetProcessing(docProcessing_);
+        accommodation_.reset();
+        processing_.reset();
+        resender_.reset();
         davBlag_.reset();
+        pos_.reset();
+        posDocuments_.reset();
         payments_.reset();
         paymentDocuments_.reset();
         documents_.reset();
@@ -207,6 +303,9 @@ void TAppRoot::DisconnectManagers() {
         printing_.reset();
         partnerPayments_.reset();
         partners_.reset();
+        satelliteCopier_.reset();
+        satelliteNotifier_.reset();
+        satellites_.reset();
         if (users_)
             users_->SetTableManager(nullptr);
         tables_.reset();
@@ -219,16 +318,26 @@ TUser* TAppRoot::CheckUser(const std::string& pin, const std::string& database,
                            bool useCompression) {
     TUser* user = users_->CheckUser(pin, database, useCompression);
     users_->SetCurrentUser(user);
+    OperatorChanged();
     return user;
 }
 
 TUser* TAppRoot::UseOperator(const std::string& login) {
-    return users_->UseOperator(login);
+    TUser* user = users_->UseOperator(login);
+    OperatorChanged();
+    return user;
 }
 
 void TAppRoot::LogOff() {
     if (users_)
         users_->LogOff();
+    OperatorChanged();
+}
+
+void TAppRoot::OperatorChanged() {
+    // The partner, payment and document managers ask at every save; these keep a copy.
+    if (accommodation_ && users_)
+        accommodation_->SetOperator(users_->CurrentUser().Username);
 }
 
 TUser* TAppRoot::CurrentUser() const {

@@ -7,30 +7,41 @@
 // the order), its collaborators wired in Wire*, and its reset in DisconnectManagers.
 
 #include "data/TTableManager.h"
+#include "stock/TDocProcessing.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace vesk {
 
 class IClock;
+class TAccommodationRoot;
 class IDocEnvironment;
 class IDocProcessing;
 class IPartnerSatelliteCopier;
+class IPosEventSender;
 class ISatelliteCopier;
 class ISupportNotifier;
 class TAppSettings;
 class TDavBlag;
 class TDbConnection;
 class TDocManager;
+class TFursResender;
+class TMqttManager;
+class TMqttSlaveNotifier;
 class TPartnerManager;
 class TDocManagerPaymentDocuments;
 class TPartnerPaymentDAL;
 class TPartnerPaymentManager;
+class TDocManagerPosDocuments;
+class TPosManager;
 class TPrintManager;
 class TProductSearch;
+class TSlaveCopier;
+class TSlaveManager;
 class TStockManager;
 class TTableManagerStockTables;
 class TUser;
@@ -55,12 +66,27 @@ public:
     /// Lets the table manager tell the other workstations about `FLUSH_CACHE` and
     /// `REFRESH_REPORT`; may be set (again) at any time, e.g. once messaging runs.
     void SetCommandSender(TTableManager::TCommandSender sender);
+    /// Copiers of one's own for the partner and stock managers (tests); without them the
+    /// root's satellite manager copies.
     void SetPartnerSatelliteCopier(IPartnerSatelliteCopier* copier);
     /// Only before ConnectManagers: the stock manager takes it when it is made.
     void SetStockSatelliteCopier(ISatelliteCopier* copier) { stockSatellites_ = copier; }
+    /// The broker client, once the login started it (null: nothing is sent): satellite
+    /// copies and key cards are announced through it.
+    void SetMqttManager(TMqttManager* mqtt);
     void SetSupportNotifier(ISupportNotifier* notifier);
-    /// The stages around a document save; null keeps the document manager's own (none).
+    /// Stages of one's own around a document save (tests); they take the place of the
+    /// processing `EnableDocProcessing` makes.
     void SetDocProcessing(IDocProcessing* processing);
+    /// Only before ConnectManagers: every document the document manager saves goes through
+    /// the processing stages (prices, stock, bills of materials, registration with the tax
+    /// authority after the commit, source links, lines for other databases). Without it a
+    /// save stores the document alone (tools that only read or fix rows). A company partner
+    /// id below 1 takes `OWNER_ID`, an empty schema name the connection's database.
+    void EnableDocProcessing(TDocProcessingSettings settings);
+    /// Tells the other tills about a close or a cash movement; may be set (again) at any
+    /// time, e.g. once messaging runs; null announces nothing.
+    void SetPosEventSender(IPosEventSender* events);
     /// Called after a manager changed a local setting (the fiscal client's last invoice-book
     /// numbers), so the owner of the settings file stores it at once.
     void SetSettingsChanged(std::function<void()> changed) {
@@ -75,7 +101,7 @@ public:
     void HoldVariables();
     void ReleaseVariables();
     /// How far ConnectManagers goes: a tool that needs only variables makes no more.
-    enum class TUpTo { Tables, Partners, Documents, Stock, All };
+    enum class TUpTo { Tables, Partners, Documents, Stock, Pos, All };
     /// Table, partner, document and stock managers, then the fiscal client, each wired to
     /// the ones before it. A manager that cannot be made stops the sequence (logged as
     /// "(ConnectManagers)"); false then, and the later managers stay missing.
@@ -83,7 +109,9 @@ public:
     /// The in-memory product index the sale screen searches as the operator types, read
     /// aside on a connection of its own (the till only; one-shot tools never need it).
     void StartProductSearch();
-    /// The database settings of the settings root, once a user is logged in.
+    /// The database settings of the settings root, once a user is logged in. Where they say
+    /// rooms are sold, the accommodation managers are made (once) and the channel manager is
+    /// switched on when the settings want it.
     void LoadDbSettings();
     /// Frees the managers in the reverse order of their creation (the user manager last).
     void DisconnectManagers();
@@ -110,7 +138,18 @@ public:
     [[nodiscard]] TPrintManager* Printing() const { return printing_.get(); }
     [[nodiscard]] TStockManager* Stock() const { return stock_.get(); }
     [[nodiscard]] TDavBlag* DavBlag() const { return davBlag_.get(); }
+    /// Registers saved invoices and resends the unsent ones (the till's timer, veskctl).
+    [[nodiscard]] TFursResender* Resender() const { return resender_.get(); }
+    /// The processing stages; null unless enabled.
+    [[nodiscard]] TDocProcessing* Processing() const { return processing_.get(); }
+    /// The till journal: the daily close, cash movements, order sources and counters.
+    [[nodiscard]] TPosManager* Pos() const { return pos_.get(); }
     [[nodiscard]] TProductSearch* ProductSearch() const { return productSearch_.get(); }
+    /// The copies into satellite databases.
+    [[nodiscard]] TSlaveManager* Satellites() const { return satellites_.get(); }
+    /// The property, bookings, guests, channel manager and key cards; null until the
+    /// database settings say rooms are sold.
+    [[nodiscard]] TAccommodationRoot* Accommodation() const { return accommodation_.get(); }
     /// What the document rules read of the other managers.
     [[nodiscard]] IDocEnvironment* DocEnvironment() const { return docEnvironment_.get(); }
 
@@ -120,12 +159,19 @@ public:
 
 private:
     void CreateTables();
+    void CreateSatellites();
     void CreatePartners();
     void CreateDocuments();
     void CreatePayments();
     void CreatePrinting();
     void CreateStock();
+    void CreatePos();
     void CreateDavBlag();
+    void CreateResender();
+    void CreateProcessing();
+    void CreateAccommodation();
+    /// Tells the managers that record an operator who it is now.
+    void OperatorChanged();
     [[nodiscard]] std::vector<TDocTypeSummary> DocTypeSummaries() const;
 
     TAppSettings& settings_;
@@ -137,12 +183,18 @@ private:
     ISatelliteCopier* stockSatellites_ = nullptr;
     ISupportNotifier* supportNotifier_ = nullptr;
     IDocProcessing* docProcessing_ = nullptr;
+    TMqttManager* mqtt_ = nullptr;
+    std::optional<TDocProcessingSettings> processingSettings_;
+    IPosEventSender* posEvents_ = nullptr;
     std::function<void()> settingsChanged_;
     bool holdVariables_ = false;
 
     // In creation order; freed from the bottom up.
     std::unique_ptr<TUserManager> users_;
     std::unique_ptr<TTableManager> tables_;
+    std::unique_ptr<TSlaveManager> satellites_;
+    std::unique_ptr<TMqttSlaveNotifier> satelliteNotifier_;
+    std::unique_ptr<TSlaveCopier> satelliteCopier_;
     std::unique_ptr<TPartnerManager> partners_;
     std::unique_ptr<TPartnerPaymentDAL>
         partnerPayments_; ///< what the document rules read of payments
@@ -153,7 +205,12 @@ private:
     std::unique_ptr<TDocManagerPaymentDocuments> paymentDocuments_;
     std::unique_ptr<TPartnerPaymentManager> payments_;
     std::unique_ptr<TPrintManager> printing_;
+    std::unique_ptr<TDocManagerPosDocuments> posDocuments_;
+    std::unique_ptr<TPosManager> pos_;
     std::unique_ptr<TDavBlag> davBlag_;
+    std::unique_ptr<TFursResender> resender_;
+    std::unique_ptr<TDocProcessing> processing_;
+    std::unique_ptr<TAccommodationRoot> accommodation_;
     std::unique_ptr<TProductSearch> productSearch_;
 };
 

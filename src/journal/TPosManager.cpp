@@ -346,6 +346,14 @@ std::optional<TCloseReport> TPosManager::CloseReport(TDateTime from, TDateTime t
     return report;
 }
 
+bool TPosManager::SendPosEvent(const std::string& userRealName) {
+    return events_ != nullptr && events_->SendPosEvent(userRealName);
+}
+
+std::unique_ptr<TDataset> TPosManager::DayPayments(TDateTime day) {
+    return documents_.ViewByTax(day, day);
+}
+
 Money TPosManager::ManualCashOut(Money amount, bool invert) {
     return invert ? -amount : amount;
 }

@@ -44,6 +44,9 @@ public:
     TPosManager(TDbConnection& connection, IVariableStore& variables, IPosDocuments& documents,
                 IPosEventSender* events, const IClock& clock);
 
+    /// Who hears of a close from now on (not owned; null: nobody).
+    void SetEventSender(IPosEventSender* events) { events_ = events; }
+
     // --- journal ------------------------------------------------------------------------
     /// A blank row dated now.
     [[nodiscard]] TPosLog NewPosLog() const;
@@ -85,6 +88,13 @@ public:
     /// The cash-out of a manual movement of `amount`; with `invert` (POS_TRANSACTION_INVERT)
     /// the operator types money put in as positive.
     [[nodiscard]] static Money ManualCashOut(Money amount, bool invert);
+
+    /// Tells the other tills that the journal changed (the event a close sends); false when
+    /// it could not be sent or nobody listens.
+    [[nodiscard]] bool SendPosEvent(const std::string& userRealName);
+    /// The received cash and card payments of sales on `day`, by payment mode and document:
+    /// the day's payment list. Null when the read failed.
+    [[nodiscard]] std::unique_ptr<TDataset> DayPayments(TDateTime day);
 
     /// The closes and takings of the days from `from` to `to` (whole days); none when a
     /// read failed.

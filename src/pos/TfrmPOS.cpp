@@ -78,6 +78,26 @@ TTouchTile* TfrmPOS::AddTile(const QString& caption, const char* name, unsigned 
     return tile;
 }
 
+TTouchTile* TfrmPOS::AddScreenAction(const QString& caption, const char* name,
+                                     std::function<void()> run) {
+    auto* tile = AddTile(caption, name, TThemeManager::kMarkerButton3);
+    tile->setMinimumSize(110, 56);
+    screenActions_->addWidget(tile);
+    connect(tile, &TTouchTile::clicked, this, [run = std::move(run)] { run(); });
+    return tile;
+}
+
+void TfrmPOS::FillDocument(const std::function<bool(TDocument&)>& fill) {
+    // The rows on the screen go into the document first, so the bill keeps them; a fill that
+    // fails leaves the screen's document untouched.
+    session_->Document().Recalc();
+    auto bill = session_->Document().Document().Clone();
+    if (!fill(*bill))
+        return;
+    session_->SetDocument(std::move(bill));
+    Refresh();
+}
+
 void TfrmPOS::BuildScreen() {
     auto* left = new QWidget(this);
     auto* leftLayout = new QVBoxLayout(left);
@@ -171,6 +191,8 @@ void TfrmPOS::BuildScreen() {
     rowTile("Skupni", "btnTotalDiscountEur", 1, 4, TThemeManager::kMarkerButton2,
             &TfrmPOS::DocumentDiscountAmount);
     leftLayout->addLayout(rowTiles);
+    screenActions_ = new QHBoxLayout;
+    leftLayout->addLayout(screenActions_);
 
     auto* bottom = new QHBoxLayout;
     auto* logOff = AddTile(Tr("Odjava"), "btnLogOff", TThemeManager::kMarkerButton3);
@@ -225,6 +247,10 @@ void TfrmPOS::BuildScreen() {
         fiscalWarning_->hide();
     });
     bottom->addWidget(logOff);
+    tillCloseTile_ = AddTile(Tr("Blagajna"), "btnTillClose", TThemeManager::kMarkerButton3);
+    tillCloseTile_->hide();
+    connect(tillCloseTile_, &TTouchTile::clicked, this, &TfrmPOS::OpenTillClose);
+    bottom->addWidget(tillCloseTile_);
     bottom->addWidget(discard);
     bottom->addWidget(save);
     bottom->addLayout(totalBox, 1);

@@ -13,11 +13,13 @@
 #include "sale/TSaleActions.h"
 #include "sale/TSaleSession.h"
 #include "sale/TSaleSettings.h"
+#include "sale/TTillCloseSettings.h"
 #endif
 
 #include <functional>
 #include <memory>
 
+class QHBoxLayout;
 class QLabel;
 class QHBoxLayout;
 class QLineEdit;
@@ -32,9 +34,11 @@ class ICheckoutServices;
 class IPartnerEntryServices;
 class ISalePrompts;
 class ISaleServices;
+class TDocument;
 class ISaleStatusServices;
 class TPartner;
 class TfrmCustom;
+class ITillCloseServices;
 class TOrderDesk;
 class TPosOrderActions;
 class TfrmPosButtons;
@@ -63,14 +67,33 @@ public:
     /// null for the till's dialogs. Without it the screen only rings up.
     void SetCheckout(ICheckoutServices& services, TCheckoutSettings settings,
                      ICheckoutPrompts* prompts = nullptr);
+    /// What the till-closing screen works with; the tile "Blagajna" shows from now on, and
+    /// with the counters on the log-off asks for their readings first. `services` must
+    /// outlive the screen.
+    void SetTillClose(ITillCloseServices& services, TTillCloseSettings settings);
+    /// The till-closing screen; a close that logs off logs off the sale screen too.
+    void OpenTillClose();
+    /// The counter readings before a log-off when the counters are on; false when the
+    /// operator cancelled them (the log-off does not go ahead).
+    [[nodiscard]] bool CountersBeforeLogOff();
+
     /// "Shrani dok." / F12: payments, save, receipt; a saved sale makes way for a new
     /// document that keeps the total and the change in view. The saved id, 0 when nothing was
     /// saved (the sale stays on the screen).
     int FinishSale();
+    /// A tile for a screen of the program around the sale (settings, bookings), in the row
+    /// above "Odjava"; the tiles come in the order they are added.
+    TTouchTile* AddScreenAction(const QString& caption, const char* name,
+                                std::function<void()> run);
+    /// Puts a bill made elsewhere (a stay billed from its booking) in place of the document on
+    /// the screen: `fill` gets the working document and says whether it changed it.
+    void FillDocument(const std::function<bool(TDocument&)>& fill);
     /// Orders (a table's, a named one) are saved through `desk` (not owned) instead of the
     /// screen's own desk, so rows another till added are kept and the tickets carry what is
     /// new.
     void SetOrderDesk(TOrderDesk* desk) { orderDesk_ = desk; }
+    /// The desk orders are saved through; null before SetCheckout.
+    [[nodiscard]] TOrderDesk* OrderDesk() const { return orderDesk_; }
     /// Shows `document` (an order, a receipt to correct) as the working document.
     void ShowWorkingDocument(std::unique_ptr<TDocument> document);
     /// Adds the order tiles ("Izberi mizo", "Odprta naročila", "Prenesi na naročilo",
@@ -188,6 +211,7 @@ private:
     QLabel* stockLabel_ = nullptr;
     QLabel* clock_ = nullptr;
     QSplitter* splitter_ = nullptr;
+    QHBoxLayout* screenActions_ = nullptr;
     TfrmPosButtons* panel_ = nullptr;
     QTimer* stockTimer_ = nullptr;
     QTimer* clockTimer_ = nullptr;
@@ -217,6 +241,9 @@ private:
     TTouchTile* customToolsTile_ = nullptr;
     QTimer* blinkTimer_ = nullptr;
     bool blinkRed_ = false;
+    ITillCloseServices* tillClose_ = nullptr;
+    TTillCloseSettings tillCloseSettings_;
+    TTouchTile* tillCloseTile_ = nullptr;
     TOrderDesk* orderDesk_ = nullptr;
     TPosOrderActions* orderActions_ = nullptr;
 };

@@ -210,6 +210,8 @@ void TfrmPOS::LogOff() {
         return;
     if (status_ && status_->CountersOnLogOff() && CounterEntry && !CounterEntry(this))
         return;
+    if (!CountersBeforeLogOff())
+        return;
     if (status_)
         status_->LoggedOff();
     (void)services_.ShowOnDisplay(TCustomerDisplay::Blank());

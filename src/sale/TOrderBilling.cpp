@@ -4,6 +4,7 @@
 #include "log/Log.h"
 #include "sale/ICheckoutPrompts.h"
 #include "sale/ICheckoutServices.h"
+#include "sale/TOrderClaim.h"
 #include "sale/TOrderVersion.h"
 
 #include <algorithm>
@@ -20,32 +21,8 @@ void Take(TCheckoutResult& from, TBillingResult& into) {
 
 } // namespace
 
-/// The claim on a stored order, held until billing ends however it ends.
-class TOrderBilling::TClaim {
-public:
-    explicit TClaim(ICheckoutServices& services)
-        : services_(services) {}
-    ~TClaim() {
-        if (headerId_ > 0)
-            services_.ReleaseOrder(headerId_);
-    }
-    TClaim(const TClaim&) = delete;
-    TClaim& operator=(const TClaim&) = delete;
-
-    [[nodiscard]] bool Take(int headerId) {
-        if (!services_.ClaimOrder(headerId))
-            return false;
-        headerId_ = headerId;
-        return true;
-    }
-
-private:
-    ICheckoutServices& services_;
-    int headerId_ = 0;
-};
-
 bool TOrderBilling::ClaimUnchanged(const TDocument& order, const std::string& storedVersion,
-                                   TClaim& claim, TBillingResult& result) {
+                                   TOrderClaim& claim, TBillingResult& result) {
     // An order never stored is this till's alone.
     if (order.Uniq <= 0)
         return true;
@@ -101,7 +78,7 @@ TBillingResult TOrderBilling::OrderToDocument(TDocument& order, const TOptions& 
         }
         target = targets[*chosen].first;
     }
-    TClaim claim(services_);
+    TOrderClaim claim(services_);
     if (!ClaimUnchanged(order, options.StoredVersion, claim, result))
         return result;
 
@@ -137,7 +114,7 @@ TBillingResult TOrderBilling::PayPart(TDocument& order, const std::string& store
     const auto ticked = prompts_.ChooseRows(rows);
     if (!ticked || ticked->empty())
         return result;
-    TClaim claim(services_);
+    TOrderClaim claim(services_);
     if (!ClaimUnchanged(order, storedVersion, claim, result))
         return result;
 

@@ -12,6 +12,7 @@ namespace vesk {
 class ICheckoutPrompts;
 class ICheckoutServices;
 class TDocument;
+class TOrderClaim;
 
 /// What became of an order that was to be billed.
 struct TBillingResult {
@@ -53,11 +54,10 @@ public:
     [[nodiscard]] TBillingResult PayPart(TDocument& order, const std::string& storedVersion);
 
 private:
-    class TClaim;
     /// Claims a stored order and checks that it is still what this till showed; false (with
     /// the reason in `result`) when another till has it or had it meanwhile.
     [[nodiscard]] bool ClaimUnchanged(const TDocument& order, const std::string& storedVersion,
-                                      TClaim& claim, TBillingResult& result);
+                                      TOrderClaim& claim, TBillingResult& result);
     /// Empties a table's order for reuse, or closes a named one.
     void EmptyOrder(TDocument& order, TBillingResult& result);
     void Failed(const TDocument& order, TBillingResult& result);

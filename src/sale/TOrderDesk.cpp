@@ -3,6 +3,7 @@
 #include "documents/TDocument.h"
 #include "log/Log.h"
 #include "sale/ICheckoutServices.h"
+#include "sale/TOrderClaim.h"
 #include "sale/TOrderVersion.h"
 
 #include <utility>
@@ -13,29 +14,6 @@ namespace {
 std::string SourceLink(int sourceId) {
     return "SOURCE:" + std::to_string(sourceId);
 }
-
-/// Releases the claim on a stored order however the save ends.
-class TSaveClaim {
-public:
-    explicit TSaveClaim(ICheckoutServices& services)
-        : services_(services) {}
-    ~TSaveClaim() {
-        if (headerId_ > 0)
-            services_.ReleaseOrder(headerId_);
-    }
-    TSaveClaim(const TSaveClaim&) = delete;
-    TSaveClaim& operator=(const TSaveClaim&) = delete;
-    [[nodiscard]] bool Take(int headerId) {
-        if (!services_.ClaimOrder(headerId))
-            return false;
-        headerId_ = headerId;
-        return true;
-    }
-
-private:
-    ICheckoutServices& services_;
-    int headerId_ = 0;
-};
 
 } // namespace
 
@@ -99,7 +77,7 @@ std::unique_ptr<TDocument> TOrderDesk::MoveToOrder(const TDocument& current, int
 TCheckoutResult TOrderDesk::SaveOrder(TDocument& order) {
     TCheckoutResult result;
     AdoptStoredTableOrder(order, result);
-    TSaveClaim claim(services_);
+    TOrderClaim claim(services_);
     if (order.Uniq > 0) {
         if (!claim.Take(order.Uniq)) {
             result.Errors.emplace_back(

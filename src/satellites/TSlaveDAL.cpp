@@ -26,9 +26,7 @@ constexpr int kIdAttempts = 5;
 } // namespace
 
 TSlaveDAL::TSlaveDAL(TDbConnection* connection)
-    : connection_(connection) {
-    LoadList();
-}
+    : connection_(connection) {}
 
 std::string TSlaveDAL::Quote(const std::string& name) {
     std::string quoted = "`";
@@ -65,6 +63,7 @@ std::optional<std::int64_t> TSlaveDAL::Number(const char* name, const std::strin
 // --- the list ---------------------------------------------------------------------------------
 
 void TSlaveDAL::LoadList() {
+    listLoaded_ = true;
     auto query =
         NewQuery("GetSlaveList", connection_,
                  "SELECT DB_NAME, PARAMS, IS_ACTIVE, COPY_USERS, COPY_PARTNERS, "

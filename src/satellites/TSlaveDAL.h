@@ -32,14 +32,19 @@ struct TSlaveHeaderKeys {
 /// 0 / none.
 class TSlaveDAL {
 public:
-    /// Loads the list of active satellites; `connection` is not owned.
+    /// `connection` is not owned. The list of active satellites is read at its first use, so
+    /// a till that never saves a product or partner never asks for it.
     explicit TSlaveDAL(TDbConnection* connection);
 
     [[nodiscard]] TDbConnection* Connection() const { return connection_; }
-    [[nodiscard]] const std::vector<std::unique_ptr<TSlaveDb>>& SlaveDbList2() const {
+    [[nodiscard]] const std::vector<std::unique_ptr<TSlaveDb>>& SlaveDbList2() {
+        EnsureList();
         return list_;
     }
-    [[nodiscard]] bool Active() const { return !list_.empty(); }
+    [[nodiscard]] bool Active() {
+        EnsureList();
+        return !list_.empty();
+    }
     /// Drops and reloads the satellite list.
     void ReloadList();
 
@@ -117,6 +122,10 @@ public:
     [[nodiscard]] static std::string Quote(const std::string& name);
 
 private:
+    void EnsureList() {
+        if (!listLoaded_)
+            LoadList();
+    }
     void LoadList();
     [[nodiscard]] bool Exec(const char* name, const std::string& sql,
                             const std::vector<std::pair<const char*, std::int64_t>>& numbers,
@@ -134,6 +143,7 @@ private:
 
     TDbConnection* connection_;
     std::vector<std::unique_ptr<TSlaveDb>> list_;
+    bool listLoaded_ = false;
 };
 
 } // namespace vesk

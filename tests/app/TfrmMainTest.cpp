@@ -7,6 +7,7 @@
 #include "documents/TDocManager.h"
 #include "fiscal/TDavBlag.h"
 #include "pos/TTouchTile.h"
+#include "pos/TfrmPOS.h"
 #include "pos/TfrmVpisVkr.h"
 #include "stock/TStockManager.h"
 #include "support/StatementCount.h"
@@ -364,26 +365,45 @@ TEST_F(TfrmMainTest, UnsentInvoicesAreNotMentionedWithFiscalVerificationOff) {
     EXPECT_TRUE(messages_.isEmpty()) << messages_.join(QStringLiteral(" | ")).toStdString();
 }
 
-// While the stock is being counted the till does not sell: the notice, then the end.
-TEST_F(TfrmMainTest, InventoryModeEndsTheProgramWithTheNotice) {
-    test::RawConnection(Database().Params())
-        .Exec("UPDATE vars SET `VALUE` = \"1\" WHERE `VAR` = \"STOCK_MODE\"");
-    pins_ = {"1111"};
-    int readyShown = 0;
-    options_.ShowReady = [&] {
-        ++readyShown;
-        return false;
-    };
-    TfrmMain form(options_);
-    ASSERT_TRUE(form.FormCreate(ini_.string())) << Log();
-    ASSERT_EQ(form.Context().Stock()->GetMode(), TStockManagerMode::smmInventory);
-    messages_.clear();
-    form.StartupTimerFired();
-    ASSERT_EQ(messages_.size(), 1);
-    EXPECT_EQ(messages_.front(),
-              QStringLiteral("Med izvajanjem inventure prodaja ni možna.\rProsim, preveri stanje "
-                             "inventure in poskusi ponovno po izvedenem zaključku inventure."));
-    EXPECT_EQ(readyShown, 0);
+// While the stock is being counted the till does not sell: with one open inventory it opens
+// the counting screen on it, without one it says why; either way the program ends after.
+TEST_F(TfrmMainTest, InventoryModeCountsOrEndsWithTheNotice) {
+    for (const bool openInventory : {false, true}) {
+        SCOPED_TRACE(openInventory ? "an open inventory" : "none open");
+        test::RawConnection raw(Database().Params());
+        raw.Exec("UPDATE vars SET `VALUE` = \"1\" WHERE `VAR` = \"STOCK_MODE\"");
+        raw.Exec("DELETE FROM doc_headers WHERE ID = 910");
+        pins_ = {"1111"};
+        int readyShown = 0;
+        options_.ShowReady = [&] {
+            ++readyShown;
+            return false;
+        };
+        int countedOn = 0;
+        options_.ShowInventory = [&](TDocument& inventory) { countedOn = inventory.Uniq; };
+        TfrmMain form(options_);
+        ASSERT_TRUE(form.FormCreate(ini_.string())) << Log();
+        ASSERT_EQ(form.Context().Stock()->GetMode(), TStockManagerMode::smmInventory);
+        if (openInventory)
+            raw.Exec("INSERT INTO doc_headers (ID, BUSINESS_YEAR, DOC_TYPE, DOC_ID, DOC_TIME, "
+                     "PARTNER_ID, STATUS, DATE_ENTRY, USER_ENTRY) VALUES (910, "
+                     + std::to_string(form.Context().Documents()->GetBusinessYear())
+                     + ", 99, 910, NOW(), 1, 1, CURDATE(), \"blagajna\")");
+        messages_.clear();
+        form.StartupTimerFired();
+        EXPECT_EQ(readyShown, 0);
+        if (openInventory) {
+            EXPECT_EQ(countedOn, 910);
+            EXPECT_TRUE(messages_.isEmpty()) << messages_.join(QStringLiteral(" | ")).toStdString();
+            continue;
+        }
+        EXPECT_EQ(countedOn, 0);
+        ASSERT_EQ(messages_.size(), 1);
+        EXPECT_EQ(messages_.front(),
+                  QStringLiteral("Med izvajanjem inventure prodaja ni možna.\rProsim, preveri "
+                                 "stanje inventure in poskusi ponovno po izvedenem zaključku "
+                                 "inventure."));
+    }
 }
 
 // The fiscal client of the running till asks for invoice-book numbers with "Vpis VKR":
@@ -423,6 +443,36 @@ TEST_F(TfrmMainTest, FiscalClientAsksForInvoiceBookNumbersWithTheDialog) {
         << "a cancelled book dialog stores nothing";
     EXPECT_EQ(context.DavBlag()->CountUnsent(), 1);
     form.FormClose();
+}
+
+// After the login the till is the sale screen with the screens around the sale: tables and
+// orders, the till close, the fiscal tile, settings and, with rooms sold, the bookings.
+TEST_F(TfrmMainTest, SaleScreenComesWithTheScreensAroundTheSale) {
+    pins_ = {"1111"};
+    options_.ShowReady = nullptr;
+    TfrmMain form(options_);
+    ASSERT_TRUE(form.FormCreate(ini_.string())) << Log();
+    QStringList found;
+    QTimer poll;
+    poll.setInterval(50);
+    int waited = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* sale = qobject_cast<TfrmPOS*>(QApplication::activeModalWidget());
+        if (!sale && ++waited < 200)
+            return;
+        poll.stop();
+        if (sale)
+            for (const char* name :
+                 {"btnTables", "btnTillClose", "btnFiscal", "btnSettings", "btnBookings"})
+                if (sale->findChild<TTouchTile*>(QString::fromLatin1(name)))
+                    found << QString::fromLatin1(name);
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    poll.start();
+    form.StartupTimerFired();
+    EXPECT_EQ(found.join(QStringLiteral(" ")),
+              QStringLiteral("btnTables btnTillClose btnFiscal btnSettings btnBookings"));
 }
 
 } // namespace

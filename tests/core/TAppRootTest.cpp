@@ -1,6 +1,9 @@
 #include "core/TAppRoot.h"
 
+#include "accommodation/THostelItem.h"
+#include "accommodation/THostelPlanManager.h"
 #include "config/TAppSettings.h"
+#include "core/TAccommodationRoot.h"
 #include "data/SqlText.h"
 #include "data/TDbConnection.h"
 #include "data/TTableManager.h"
@@ -70,6 +73,48 @@ TEST_F(TAppRootTest, PartnerSavesRecordTheOperatorLoggedInAtThatMoment) {
         EXPECT_EQ(root_->DocEnvironment()->CurrentUser(), step.Owner)
             << "documents name the same operator";
     }
+}
+
+// The accommodation managers come with the others: a booking records whoever is logged in at
+// that moment, and the channel manager is switched on by the settings the login reads.
+TEST_F(TAppRootTest, AccommodationFollowsTheOperatorAndTheSettings) {
+    root_->CreateUserManager(false);
+    ASSERT_TRUE(root_->ConnectManagers());
+    EXPECT_EQ(root_->Accommodation(), nullptr) << "made once the settings are read";
+    root_->LoadDbSettings();
+    ASSERT_NE(root_->Accommodation(), nullptr);
+    THostelPlanManager& plan = root_->Accommodation()->Plan();
+    for (const char* pin : {"1111", "1234"}) {
+        TUser* user = root_->CheckUser(pin, Database().Name(), false);
+        ASSERT_TRUE(user->Active);
+        auto booking = plan.New(1);
+        booking->Title = "GOST " + user->Username;
+        booking->DateFrom = TDateTime::FromDate(2027, 3, 1, 14);
+        booking->DateTo = TDateTime::FromDate(2027, 3, 3, 10);
+        booking->Adults = 1;
+        const int id = plan.Save(*booking, THostelItemAction::haNone);
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(Value("SELECT USER_OWNER FROM hostel WHERE ID = " + std::to_string(id)),
+                  user->Username);
+    }
+
+    EXPECT_FALSE(plan.UsingChannelManager()) << "off in the demo";
+
+    // A till started after the back office switched the channel manager on.
+    test::TestSql raw(Database().Params());
+    ASSERT_TRUE(raw.Exec("REPLACE INTO vars (`VAR`, `VALUE`) VALUES "
+                         "('HOSTEL_SMOOBU_ACTIVE', '1'), ('CHANNEL_MANAGER_TYPE', 'SMOOBU')"));
+    TAppSettings settings;
+    TAppRoot till(settings, connection_, clock_);
+    till.CreateUserManager(false);
+    ASSERT_TRUE(till.ConnectManagers());
+    ASSERT_TRUE(till.CheckUser("1111", Database().Name(), false)->Active);
+    till.LoadDbSettings();
+    ASSERT_NE(till.Accommodation(), nullptr);
+    EXPECT_TRUE(till.Accommodation()->Plan().UsingChannelManager());
+    EXPECT_NE(till.Accommodation()->Plan().ChannelManager(), nullptr);
+    ASSERT_TRUE(raw.Exec("DELETE FROM vars WHERE `VAR` IN ('HOSTEL_SMOOBU_ACTIVE', "
+                         "'CHANNEL_MANAGER_TYPE')"));
 }
 
 // Start-up and one-shot commands read dozens of variables: while held they cost one read of

@@ -156,10 +156,10 @@ TEST_F(TmodMainRulesTest, AMissingTemplateTellsTheOperator) {
     TmodMain::TContext context = printing_->Context();
     Rebuild(context);
     TDataset rows;
-    EXPECT_FALSE(printing_->PrintReport(rows, "DailyIncome", false));
+    EXPECT_FALSE(printing_->PrintReport(rows, "MonthlyIncome", false));
     ASSERT_EQ(dialogs_.Errors.size(), 1u);
     EXPECT_NE(dialogs_.Errors[0].find("Ne najdem predloge za izpis"), std::string::npos);
-    EXPECT_NE(dialogs_.Errors[0].find("DailyIncome.rtm"), std::string::npos);
+    EXPECT_NE(dialogs_.Errors[0].find("MonthlyIncome.rtm"), std::string::npos);
 }
 
 } // namespace

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "config/TAppSettings.h"
+#include "core/TAppRoot.h"
 #include "data/DbTestHelpers.h"
 #include "data/FixedClock.h"
 #include "data/TDbConnection.h"
-#include "data/TTableManager.h"
 #include "partners/TPartnerManager.h"
 #include "satellites/ISlaveNotifier.h"
-#include "satellites/TSlaveCopier.h"
 #include "satellites/TSlaveManager.h"
 #include "stock/TStockManager.h"
-#include "stock/TTableManagerStockTables.h"
 #include "support/TestDatabase.h"
 #include "support/TestSql.h"
 
@@ -34,35 +33,34 @@ public:
     }
 };
 
-/// The till side: the working database's managers wired the way the start-up wires them,
-/// with the satellite manager behind the stock and partner managers.
+/// The till side: the working database's managers as the composition root makes them, with
+/// the satellite manager behind the stock and partner managers.
 struct TSatelliteTill {
     explicit TSatelliteTill(const TConnectionParams& params)
         : Connection(params)
         , Connected(Connection.Connect())
         , Clock(LocalTime(2024, 3, 1, 10, 0))
-        , Tables(Connection, Clock)
-        , StockTables(Tables) {
-        Slaves = std::make_unique<TSlaveManager>(&Connection, Tables);
-        Copier = std::make_unique<TSlaveCopier>(*Slaves);
-        Stock = std::make_unique<TStockManager>(&Connection, &StockTables, Copier.get());
-        Partners = std::make_unique<TPartnerManager>(Connection, Tables, Clock);
-        Partners->SetSatelliteCopier(Copier.get());
-        Slaves->SetStockManager(Stock.get());
-        Slaves->SetPartnerManager(Partners.get());
+        , Root(Settings, Connection, Clock) {
+        Root.CreateUserManager(false);
+        Built = Connected && Root.ConnectManagers(TAppRoot::TUpTo::Stock);
+        if (!Built)
+            return;
+        Slaves = Root.Satellites();
+        Stock = Root.Stock();
+        Partners = Root.Partners();
         Slaves->SetNotifier(&Notifier);
     }
 
     TDbConnection Connection;
     bool Connected;
+    bool Built = false;
     FixedClock Clock;
-    TTableManager Tables;
-    TTableManagerStockTables StockTables;
+    TAppSettings Settings;
+    TAppRoot Root;
     TRecordingNotifier Notifier;
-    std::unique_ptr<TSlaveManager> Slaves;
-    std::unique_ptr<TSlaveCopier> Copier;
-    std::unique_ptr<TStockManager> Stock;
-    std::unique_ptr<TPartnerManager> Partners;
+    TSlaveManager* Slaves = nullptr;
+    TStockManager* Stock = nullptr;
+    TPartnerManager* Partners = nullptr;
 };
 
 /// A demo working database and two satellites on the test server: "A" a copy of the demo
@@ -125,7 +123,7 @@ protected:
     /// A till that reads the satellite list as it stands.
     TSatelliteTill& BuildTill() {
         till_ = std::make_unique<TSatelliteTill>(Database().Params());
-        EXPECT_TRUE(till_->Connected);
+        EXPECT_TRUE(till_->Built);
         return *till_;
     }
 

@@ -2,8 +2,11 @@
 
 #include "data/QueryValues.h"
 #include "data/TDbConnection.h"
+#include "data/TTableManager.h"
 #include "journal/TPosFinishText.h"
-#include "veskctl/commands/TCloseSession.h"
+#include "journal/TPosManager.h"
+#include "users/TUser.h"
+#include "veskctl/commands/TCommandRoot.h"
 #include "veskctl/commands/TServerOptions.h"
 
 #include <charconv>
@@ -24,8 +27,8 @@ std::optional<int> WholeNumber(const std::string& text) {
 } // namespace
 
 std::set<std::string> TCloseCommand::ValueOptions() const {
-    auto names = TCloseSession::ValueOptions();
-    names.insert({"station", "doc-type", "cash", "cards"});
+    auto names = TServerOptions::Names();
+    names.insert({"database", "operator", "station", "doc-type", "cash", "cards"});
     return names;
 }
 
@@ -43,19 +46,28 @@ int TCloseCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
     if (!connection)
         return exitCode;
     const std::string login = args.Option("operator").value_or("veskctl");
-    TCloseSession session(*connection, login);
+    // No broker here: the tills pick the close up with their next status refresh.
+    TCommandRoot command(*connection, login, TAppRoot::TUpTo::Pos);
+    if (!command.Ok()) {
+        *context.Err << "veskctl close: the managers could not be made\n";
+        return 1;
+    }
+    TAppRoot& root = command.Root();
+    TTableManager& tables = *root.Tables();
+    const TUser* user = root.CurrentUser();
+    const std::string fullName = user && !user->RealName.empty() ? user->RealName : login;
     const bool trial = args.Flag("trial");
     // One close for every operator, or each operator closes their own payments.
-    const bool forAll = session.Tables().GetVariable("DAILY_CLOSE_FOR_ALL", false) == "1";
-    auto log = session.Pos().PerformFinish({login, login}, {*station, *docType}, *cash, *cards,
-                                           forAll ? std::string() : login, trial);
+    const bool forAll = tables.GetVariable("DAILY_CLOSE_FOR_ALL", false) == "1";
+    auto log = root.Pos()->PerformFinish({login, fullName}, {*station, *docType}, *cash, *cards,
+                                         forAll ? std::string() : login, trial);
     if (!log->FinishError.empty()) {
         *context.Err << "veskctl close: " << log->FinishError << "\n";
         return 1;
     }
     const auto today = TDateTime::Now();
-    for (const auto& line : PosFinishText(*log, session.Tables().GetTaxLo(today),
-                                          session.Tables().GetTaxHi(today), args.Flag("explain")))
+    for (const auto& line :
+         PosFinishText(*log, tables.GetTaxLo(today), tables.GetTaxHi(today), args.Flag("explain")))
         *context.Out << line << "\n";
     if (trial)
         *context.Out << "(testni zaključek: nič ni zapisano)\n";

@@ -1,10 +1,12 @@
 #include "veskctl/commands/TCloseReportCommand.h"
 
 #include "data/TDbConnection.h"
+#include "data/TTableManager.h"
 #include "journal/TCloseReport.h"
+#include "journal/TPosManager.h"
 #include "printing/qt/TChartPdf.h"
 #include "printing/qt/TQtHeadless.h"
-#include "veskctl/commands/TCloseSession.h"
+#include "veskctl/commands/TCommandRoot.h"
 #include "veskctl/commands/TServerOptions.h"
 
 #include <charconv>
@@ -55,8 +57,8 @@ TChartDocument ChartOf(const TCloseReport& report, std::vector<std::string> line
 } // namespace
 
 std::set<std::string> TCloseReportCommand::ValueOptions() const {
-    auto names = TCloseSession::ValueOptions();
-    names.insert({"from", "to", "pdf"});
+    auto names = TServerOptions::Names();
+    names.insert({"database", "operator", "from", "to", "pdf"});
     return names;
 }
 
@@ -72,14 +74,19 @@ int TCloseReportCommand::Run(const TAdminArgs& args, const TAdminContext& contex
     const auto connection = TServerOptions::OpenDatabase(args, context, "close report", exitCode);
     if (!connection)
         return exitCode;
-    TCloseSession session(*connection, args.Option("operator").value_or("veskctl"));
-    const auto report = session.Pos().CloseReport(*from, *to);
+    TCommandRoot command(*connection, args.Option("operator").value_or("veskctl"),
+                         TAppRoot::TUpTo::Pos);
+    if (!command.Ok()) {
+        *context.Err << "veskctl close report: the managers could not be made\n";
+        return 1;
+    }
+    TTableManager& tables = *command.Root().Tables();
+    const auto report = command.Root().Pos()->CloseReport(*from, *to);
     if (!report) {
         *context.Err << "veskctl close report: the closes could not be read\n";
         return 1;
     }
-    const auto lines =
-        CloseReportText(*report, session.Tables().GetTaxLo(*to), session.Tables().GetTaxHi(*to));
+    const auto lines = CloseReportText(*report, tables.GetTaxLo(*to), tables.GetTaxHi(*to));
     if (!pdf) {
         for (const auto& line : lines)
             *context.Out << line << "\n";

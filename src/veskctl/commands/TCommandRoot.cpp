@@ -5,7 +5,7 @@
 namespace vesk::admin {
 
 TCommandRoot::TCommandRoot(TDbConnection& connection, const std::string& operatorLogin,
-                           TAppRoot::TUpTo last)
+                           TAppRoot::TUpTo last, TSaves saves)
     : settings_(TBuildConfig::FromBuild())
     , root_(settings_, connection, clock_) {
     root_.SetApplicationTitle("veskctl");
@@ -13,6 +13,8 @@ TCommandRoot::TCommandRoot(TDbConnection& connection, const std::string& operato
     root_.HoldVariables();
     root_.CreateUserManager(false);
     root_.UseOperator(operatorLogin);
+    if (saves == TSaves::Processed)
+        root_.EnableDocProcessing({});
     ok_ = root_.ConnectManagers(last);
 }
 

@@ -16,9 +16,13 @@ namespace vesk::admin {
 
 class TCommandRoot {
 public:
+    /// Whether a document saved by the command goes through the processing stages (stock,
+    /// bills of materials, registration with the tax authority) or is stored alone.
+    enum class TSaves { Stored, Processed };
+
     /// Makes the managers up to `last`; `Ok()` tells whether they all came up.
     TCommandRoot(TDbConnection& connection, const std::string& operatorLogin,
-                 TAppRoot::TUpTo last = TAppRoot::TUpTo::All);
+                 TAppRoot::TUpTo last = TAppRoot::TUpTo::All, TSaves saves = TSaves::Stored);
 
     [[nodiscard]] bool Ok() const { return ok_; }
     [[nodiscard]] TAppRoot& Root() { return root_; }

@@ -7,11 +7,9 @@
 #include "documents/IDocEnvironment.h"
 #include "documents/TDocManager.h"
 #include "fiscal/TDavBlag.h"
-#include "fiscal/TFursResender.h"
 #include "sale/TCheckoutServices.h"
 #include "sale/TPaymentPlan.h"
 #include "sale/TSaleCheckout.h"
-#include "stock/TDocProcessing.h"
 #include "users/TUser.h"
 #include "veskctl/commands/TCommandRoot.h"
 #include "veskctl/commands/TFiscalOptions.h"
@@ -162,25 +160,17 @@ int TSaleCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
         return exitCode;
     TDbConnection& connection = *database;
     const std::string login = args.Option("operator").value_or("veskctl");
-    TCommandRoot command(connection, login);
+    // Every sale goes through the processing stages; registration runs only with fiscal
+    // settings given (the resender is inactive without them).
+    TCommandRoot command(connection, login, TAppRoot::TUpTo::All, TCommandRoot::TSaves::Processed);
     if (!command.Ok()) {
         *context.Err << kPrefix << "the managers could not be started\n";
         return 1;
     }
     TAppRoot& root = command.Root();
     TDocManager& documents = *root.Documents();
-    TDavBlag& davBlag = *root.DavBlag();
     if (fiscal)
-        davBlag.SetSettings(taxSettings);
-    TFursResender resender(connection, documents, davBlag);
-    TDocProcessing processing(documents, *root.DocEnvironment(), *root.Stock(), *root.Tables(),
-                              {root.Settings().OwnerId > 0 ? root.Settings().OwnerId : 1,
-                               connection.Params().Database,
-                               {},
-                               {}});
-    if (fiscal)
-        processing.SetFiscal(&resender);
-    root.SetDocProcessing(&processing);
+        root.DavBlag()->SetSettings(taxSettings);
 
     TCheckoutServices::TParts parts;
     parts.Documents = &documents;
@@ -206,7 +196,6 @@ int TSaleCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
         // As an operator reads the message before trying again.
         std::this_thread::sleep_for(std::chrono::milliseconds(*pause));
     }
-    root.SetDocProcessing(nullptr);
     return failures == 0 ? 0 : 1;
 }
 
