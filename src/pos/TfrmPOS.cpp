@@ -118,7 +118,15 @@ void TfrmPOS::BuildScreen() {
     stockLabel_->hide();
     clock_ = new QLabel(left);
     clock_->setObjectName(QStringLiteral("lblDateTime"));
+    sourceLabel_ = new QLabel(left);
+    sourceLabel_->setObjectName(QStringLiteral("lblSource"));
+    QFont sourceFont = sourceLabel_->font();
+    sourceFont.setBold(true);
+    sourceFont.setPointSize(sourceFont.pointSize() + 4);
+    sourceLabel_->setFont(sourceFont);
+    sourceLabel_->hide();
     top->addWidget(userLabel_, 1);
+    top->addWidget(sourceLabel_);
     top->addWidget(stockLabel_);
     top->addWidget(clock_);
     AddStatusTiles(top);
@@ -321,6 +329,10 @@ QString TfrmPOS::TotalText() const {
     return total_->text();
 }
 
+QString TfrmPOS::SourceText() const {
+    return sourceLabel_->isVisibleTo(this) ? sourceLabel_->text() : QString();
+}
+
 QString TfrmPOS::ChangeText() const {
     return change_->isVisibleTo(this) ? change_->text() : QString();
 }
@@ -453,6 +465,8 @@ int TfrmPOS::FinishSale() {
     show(result.Warnings);
     ShowAfterSave(result.FiscalWarning);
     LogMessage(TLogLevel::Info, "Preparing blank document");
+    if (orderActions_)
+        orderActions_->ClearSource();
     EditDoc();
     lastTotal_ = total;
     Refresh();
@@ -579,6 +593,11 @@ void TfrmPOS::Refresh() {
     if (session_->Document().HasLines())
         lastTotal_.clear();
     total_->setText(lastTotal_.isEmpty() ? Eur(session_->Document().Totals().Total) : lastTotal_);
+    // The table or order on the screen, in view while it is worked on.
+    const QString source =
+        orderActions_ ? QString::fromStdString(orderActions_->SourceCaption()) : QString();
+    sourceLabel_->setText(source);
+    sourceLabel_->setVisible(!source.isEmpty());
     UpdateActions();
     input_->setFocus();
 }
@@ -638,6 +657,8 @@ void TfrmPOS::UpdateActions() {
     inputs.CreateCustomDoc = settings_.CreateCustomDoc;
     inputs.CurrentRowIsNew = line && line->IsNew;
     inputs.HasLastDocument = lastDocUniq_ > 0;
+    // On a table's or a named order only the rows not yet sent may go without the right.
+    inputs.WorkingOnOrder = inputs.IsOrder;
     actions_ = TSaleActions::Compute(inputs);
     const auto enable = [this](const char* name, bool enabled, bool visible = true) {
         if (auto* tile = findChild<TTouchTile*>(QString::fromLatin1(name))) {

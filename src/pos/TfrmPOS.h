@@ -171,6 +171,8 @@ public:
     [[nodiscard]] QLineEdit* Input() const { return input_; }
     [[nodiscard]] QTableWidget* BillList() const { return bill_; }
     [[nodiscard]] TfrmPosButtons* ButtonsPanel() const { return panel_; }
+    /// The table or order shown; empty on a receipt.
+    [[nodiscard]] QString SourceText() const;
     /// The total as shown ("Skupaj z DDV").
     [[nodiscard]] QString TotalText() const;
     /// The change given back after the last cash payment; empty when none is shown.
@@ -233,6 +235,8 @@ private:
     QTableWidget* bill_ = nullptr;
     QLabel* total_ = nullptr;
     QLabel* userLabel_ = nullptr;
+    /// The table or named order shown ("Miza 5"); hidden on a receipt.
+    QLabel* sourceLabel_ = nullptr;
     QLabel* stockLabel_ = nullptr;
     QLabel* clock_ = nullptr;
     QSplitter* splitter_ = nullptr;

@@ -464,6 +464,47 @@ TEST_F(OrderScreensTest, TheLastBillIsCorrectedAndADiscardIsAsked) {
     EXPECT_EQ(prompts_.Messages.last(), QStringLiteral("Dokument ne obstaja"));
 }
 
+// On a table's order the table's name is in view, and an operator without the right may take
+// back only what was added since the order was last saved.
+TEST_F(OrderScreensTest, ATablesOrderShowsItsNameAndKeepsItsSavedRows) {
+    TSaleSettings settings = settings_;
+    settings.OrderDocTypeId = kOrderType;
+    settings.AllowDiscounts = false;
+    TTill till(*this, TPosRights({false, false}, {}), settings, false);
+    const auto tapTable = [](QDialog& dialog) {
+        auto& plan = dynamic_cast<TfrmPosSelectSource&>(dialog);
+        plan.ReadPlan();
+        QTest::mouseClick(plan.TileOf(7), Qt::LeftButton);
+        return plan.result();
+    };
+    prompts_.RunScript = tapTable;
+    EXPECT_TRUE(till.screen.SourceText().isEmpty());
+    Tap(till.screen, "btnTables");
+    const QString table = till.screen.SourceText();
+    EXPECT_FALSE(table.isEmpty());
+    till.Scan("3837001000015");
+    ASSERT_GT(till.screen.FinishSale(), 0);
+    EXPECT_TRUE(till.screen.SourceText().isEmpty()) << "a new receipt after the order is saved";
+
+    prompts_.RunScript = tapTable;
+    Tap(till.screen, "btnTables");
+    EXPECT_EQ(till.screen.SourceText(), table);
+    till.Scan("3837001000596");
+    ASSERT_EQ(till.screen.BillList()->rowCount(), 2);
+    auto* remove = till.screen.findChild<TTouchTile*>(QStringLiteral("btnDelete"));
+    ASSERT_NE(remove, nullptr);
+    QTest::mouseClick(
+        till.screen.BillList()->viewport(), Qt::LeftButton, {},
+        till.screen.BillList()->visualRect(till.screen.BillList()->model()->index(0, 0)).center());
+    EXPECT_FALSE(remove->isEnabled()) << "the saved row stays";
+    QTest::mouseClick(
+        till.screen.BillList()->viewport(), Qt::LeftButton, {},
+        till.screen.BillList()->visualRect(till.screen.BillList()->model()->index(1, 0)).center());
+    EXPECT_TRUE(remove->isEnabled()) << "the row just added may go";
+    Tap(till.screen, "btnDelete");
+    EXPECT_EQ(till.screen.BillList()->rowCount(), 1);
+}
+
 // With "Odjava po izpisu računa" the operator is logged off after a bill, with "Odjava po
 // izpisu naročila" after an order is saved; never the other way round.
 TEST_F(OrderScreensTest, LogOffAfterABillOrAnOrderFollowsItsSetting) {
