@@ -8,6 +8,7 @@
 #include "core/TAppRoot.h"
 #include "data/QueryValues.h"
 #include "data/TDbConnection.h"
+#include "data/TTableManager.h"
 #include "journal/IPosEventSender.h"
 #include "journal/TPosManager.h"
 #include "platform/IClock.h"
@@ -67,13 +68,16 @@ struct TJournalTill {
         Root.CreateUserManager(false);
         Root.UseOperator("blagajna");
         Ok = Root.ConnectManagers(TAppRoot::TUpTo::Pos) && connected;
+        Tables = Root.Tables();
         Pos = Root.Pos();
     }
 
     TDbConnection Connection;
     TAppSettings Settings;
     TAppRoot Root;
-    TPosManager* Pos = nullptr; ///< the root's
+    // The root's.
+    TTableManager* Tables = nullptr;
+    TPosManager* Pos = nullptr;
     bool Ok = false;
 };
 

@@ -50,7 +50,7 @@ struct TPaymentTill {
         Settings.Server.DefaultPaymentType = 1;
         Root.CreateUserManager(false);
         Root.UseOperator(login);
-        Ok = Root.ConnectManagers(TAppRoot::TUpTo::Documents) && connected;
+        Ok = Root.ConnectManagers(TAppRoot::TUpTo::Stock) && connected;
         Tables = Root.Tables();
         Partners = Root.Partners();
         Documents = Root.Documents();

@@ -29,7 +29,7 @@ protected:
         root_ = std::make_unique<TAppRoot>(settings_, *connection_, clock_);
         root_->CreateUserManager(false);
         root_->UseOperator("ana");
-        ASSERT_TRUE(root_->ConnectManagers(TAppRoot::TUpTo::Documents));
+        ASSERT_TRUE(root_->ConnectManagers(TAppRoot::TUpTo::Stock));
         environment_ = root_->DocEnvironment();
         documents_ = root_->Documents();
         TCheckoutServices::TParts parts;

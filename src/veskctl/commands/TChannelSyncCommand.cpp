@@ -50,7 +50,7 @@ int TChannelSyncCommand::Run(const TAdminArgs& args, const TAdminContext& contex
     const auto database = TServerOptions::OpenDatabase(args, context, "channel sync", exitCode);
     if (!database)
         return exitCode;
-    TCommandRoot command(*database, "veskctl", TAppRoot::TUpTo::Documents);
+    TCommandRoot command(*database, "veskctl", TAppRoot::TUpTo::Stock);
     if (!command.Ok()) {
         *context.Err << Prefix << "the managers could not be started\n";
         return 1;

@@ -86,7 +86,7 @@ int TKeycardListCommand::Run(const TAdminArgs& args, const TAdminContext& contex
     const auto database = TServerOptions::OpenDatabase(args, context, "keycard list", exitCode);
     if (!database)
         return exitCode;
-    TCommandRoot command(*database, "veskctl", TAppRoot::TUpTo::Documents);
+    TCommandRoot command(*database, "veskctl", TAppRoot::TUpTo::Stock);
     if (!command.Ok()) {
         *context.Err << "veskctl keycard list: the managers could not be started\n";
         return 1;
@@ -153,7 +153,7 @@ int TKeycardRevokeCommand::Run(const TAdminArgs& args, const TAdminContext& cont
     const auto database = TServerOptions::OpenDatabase(args, context, "keycard revoke", exitCode);
     if (!database || !params)
         return database ? 1 : exitCode;
-    TCommandRoot command(*database, "veskctl", TAppRoot::TUpTo::Documents);
+    TCommandRoot command(*database, "veskctl", TAppRoot::TUpTo::Stock);
     if (!command.Ok()) {
         *context.Err << Prefix << "the managers could not be started\n";
         return 1;

@@ -8,7 +8,7 @@
 namespace vesk::admin {
 
 TPaymentSession::TPaymentSession(TDbConnection& connection, const std::string& operatorLogin)
-    : command_(connection, operatorLogin, TAppRoot::TUpTo::Documents) {
+    : command_(connection, operatorLogin, TAppRoot::TUpTo::Stock) {
     if (!command_.Ok())
         return;
     // The default payment mode and the company's own partner, as the till reads them.
