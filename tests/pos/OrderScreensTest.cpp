@@ -136,8 +136,8 @@ protected:
 
     TCheckoutServices::TParts CheckoutParts() {
         TCheckoutServices::TParts parts;
-        parts.Documents = documents_.get();
-        parts.Tables = tableManager_.get();
+        parts.Documents = documents_;
+        parts.Tables = tableManager_;
         parts.Partners = partners_.get();
         parts.Payments = payments_.get();
         parts.Settings = &appSettings_;
