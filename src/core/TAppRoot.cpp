@@ -180,6 +180,7 @@ void TAppRoot::CreateDocuments() {
         std::make_unique<TDocEnvironment>(*tables_, *partners_, *users_, *partnerPayments_, clock_);
     docEnvironment_ = std::move(environment);
     documents_ = std::make_unique<TDocManager>(&connection_, docEnvironment_.get(), docProcessing_);
+    documents_->SetSchemaAccount(settings_.Db.CreateUsr, settings_.Db.CreatePass);
 }
 
 void TAppRoot::CreatePayments() {
@@ -228,6 +229,12 @@ void TAppRoot::CreateAccommodation() {
         TAccommodationRoot::TParts{connection_, *tables_, *partners_, *documents_, *docEnvironment_,
                                    settings_.Server.Hostel, clock_});
     OperatorChanged();
+}
+
+TAccommodationRoot* TAppRoot::OpenAccommodation() {
+    if (!accommodation_ && documents_)
+        CreateAccommodation();
+    return accommodation_.get();
 }
 
 void TAppRoot::StartProductSearch() {
