@@ -242,6 +242,11 @@ std::unique_ptr<TDocument> TDocManager::LoadVersion(int headerId, int version) {
 // --- saving --------------------------------------------------------------------------------------
 
 int TDocManager::Save(TDocument* document, bool rewrite, bool checkStock) {
+    return Save(document, rewrite, checkStock, {}, 0);
+}
+
+int TDocManager::Save(TDocument* document, bool rewrite, bool checkStock,
+                      const TSaveAlongside& alongside, int attempts) {
     if (!document) {
         return -1;
     }
@@ -277,7 +282,7 @@ int TDocManager::Save(TDocument* document, bool rewrite, bool checkStock) {
     const auto errors = document->Errors;
     for (int attempt = 1; attempt <= kMaxSaveAttempts; ++attempt) {
         bool retry = false;
-        result = SaveOnce(*document, rewrite, retry);
+        result = SaveOnce(*document, rewrite, retry, alongside, attempts);
         if (result > 0 || !retry || !outermost || attempt == kMaxSaveAttempts) {
             break;
         }
@@ -290,7 +295,8 @@ int TDocManager::Save(TDocument* document, bool rewrite, bool checkStock) {
     return result;
 }
 
-int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry) {
+int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry,
+                          const TSaveAlongside& alongside, int attempts) {
     const auto start = std::chrono::steady_clock::now();
     const int savedUniq = document.Uniq;
     const int savedDocId = document.DocId();
@@ -363,6 +369,23 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry) {
     LogMessage(1, "Doc ExtraProcessing");
     if (!RunStage([&] { return processing_->ExtraProcessing(document); }, stageError)) {
         return fail("ExtraProcessing failed " + stageError);
+    }
+    if (alongside) {
+        // A failed try leaves nothing behind (its savepoint is undone); a lost transaction
+        // ends the tries, the save fails and says so.
+        bool written = false;
+        for (int attempt = 1; !written && attempt <= std::max(attempts, 1); ++attempt) {
+            TTransaction step(*connection_);
+            written = step.Active() && alongside(document) && step.Commit();
+            if (!written && connection_->TransactionLost()) {
+                break;
+            }
+        }
+        if (!written) {
+            document.Errors.push_back("Plačila dokumenta " + document.DocUniqId()
+                                      + " niso bila zapisana; dokument ni shranjen.");
+            return fail("Rows of the document not written");
+        }
     }
     // The business log line commits with the document: one commit per save, and no line
     // for a document that was not stored.

@@ -8,6 +8,7 @@
 #include "documents/TPaymentDAL.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +76,14 @@ public:
     /// The header id on success, 0 when the save failed after the checks (nothing stored),
     /// -1 when the checks failed or there is no document.
     [[nodiscard]] int Save(TDocument* document, bool rewrite, bool checkStock);
+    /// Rows that belong to the document (a sale's payments), written by the caller once the
+    /// document has its id; false when they could not be written.
+    using TSaveAlongside = std::function<bool(const TDocument&)>;
+    /// As above, with `alongside` written inside the save's transaction after the
+    /// processing, each of up to `attempts` tries in a savepoint of its own: the document is
+    /// stored with them or not at all.
+    [[nodiscard]] int Save(TDocument* document, bool rewrite, bool checkStock,
+                           const TSaveAlongside& alongside, int attempts);
     [[nodiscard]] int SaveHeader(TDocument& document);
     [[nodiscard]] int SaveVersion(TDocument& document);
     [[nodiscard]] bool Lock(int headerId);
@@ -158,7 +167,8 @@ private:
     [[nodiscard]] int VariableInt(const std::string& name, int defaultValue);
     /// The business year; none when the variable could not be read.
     [[nodiscard]] std::optional<int> ReadBusinessYear();
-    [[nodiscard]] int SaveOnce(TDocument& document, bool rewrite, bool& retry);
+    [[nodiscard]] int SaveOnce(TDocument& document, bool rewrite, bool& retry,
+                               const TSaveAlongside& alongside, int attempts);
     [[nodiscard]] bool CopyPayments(int fromHeaderId, const TDocument& target, bool negate,
                                     TDateTime paymentDate, const std::string& owner);
     void CheckItem(TDocument& document, const TDocItem& item);

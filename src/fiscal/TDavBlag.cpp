@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 namespace vesk {
 
@@ -567,8 +568,91 @@ bool TDavBlag::SendToFurs(TDocument& document, const TFursParties& parties, int 
     return true;
 }
 
+namespace {
+
+// The parameters a registration attempt leaves on the header.
+constexpr const char* kFursParams[] = {"FURS_TIME_MS", "FURS_SENT_TIME", "FURS_VKR_ID",
+                                       TDavBlag::kUnverifiedEorParam};
+// A reservation that fails (a lost connection, on a cluster a conflict with another node)
+// is tried again this often before the invoice is left for the resender.
+constexpr int kReserveAttempts = 3;
+
+bool HasNumber(const std::string& fursId) {
+    std::string premises, device;
+    std::int64_t number = 0;
+    TFursMessageBuilder::SplitFursId(fursId, premises, device, number);
+    return number >= 1;
+}
+
+} // namespace
+
+TFursReserveResult TDavBlag::ReserveNumber(TDocument& document, const TFursParties& parties) {
+    if (!dal_ || document.Uniq < 1)
+        return TFursReserveResult::Failed;
+    if (settings_->TaxMode != TTaxMode::tmNormal || !document.GetParam("FURS_VKR_ID").empty())
+        return TFursReserveResult::Reserved; // the book's numbers are the operator's
+    TFursInvoice invoice = MapDocument(document, parties);
+    // An invoice that cannot be sent does not use up a number.
+    if (!Check(true, true, &invoice).empty())
+        return TFursReserveResult::Reserved;
+    if (dal_->InTransaction()) {
+        if (HasNumber(document.FursId))
+            return TFursReserveResult::Reserved;
+        LogMessage(4, "(SendToFurs) Document " + document.DocUniqId()
+                          + " has no committed fiscal number, not sent");
+        return TFursReserveResult::Failed;
+    }
+    const auto draw = [this, &invoice](const std::string& stored) -> std::optional<std::string> {
+        TFursInvoice numbered = invoice;
+        numbered.FursId = stored;
+        if (!AssignNumber(numbered))
+            return std::nullopt;
+        return numbered.FursId;
+    };
+    TFursReservation reservation;
+    for (int attempt = 1; attempt <= kReserveAttempts; ++attempt) {
+        reservation = dal_->ReserveFursId(document.Uniq, draw);
+        if (reservation.Result != TFursReserveResult::Failed)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 * attempt));
+    }
+    if (reservation.Result == TFursReserveResult::Reserved)
+        document.FursId = reservation.FursId;
+    return reservation.Result;
+}
+
+TFursStoreResult TDavBlag::StoreOutcome(const TDocument& document) {
+    if (!dal_ || document.Uniq < 1)
+        return TFursStoreResult::Failed;
+    TFursHeaderMarks marks{document.FursId, document.ZOI, document.EOR, {}};
+    for (const char* name : kFursParams)
+        if (const auto value = document.GetParam(name); !value.empty())
+            marks.Params.emplace_back(name, value);
+    return dal_->Store(document.Uniq, marks);
+}
+
 void TDavBlag::SendDavBlagRacun(TDocument& document, const TFursParties& parties,
                                 bool subsequentSubmit) {
+    // The number goes onto the header, committed, before the request is signed: were it
+    // drawn with the answer, a lost answer would hand it to the next invoice as well.
+    switch (ReserveNumber(document, parties)) {
+    case TFursReserveResult::Reserved:
+        break;
+    case TFursReserveResult::Busy:
+    case TFursReserveResult::AlreadyRegistered:
+        LogMessage(2, "(SendDavBlagRacun) " + document.DocUniqId()
+                          + " is registered by another attempt, not sent");
+        document.Warnings.push_back("Dokument " + document.DocUniqId()
+                                    + " pošilja na FURS druga blagajna.");
+        LogMessage(1, "(SendDavBlagRacun) Ending");
+        return;
+    case TFursReserveResult::Missing:
+    case TFursReserveResult::Failed:
+        document.Warnings.push_back("Davčna številka računa " + document.DocUniqId()
+                                    + " ni shranjena; račun bo poslan na FURS kasneje.");
+        LogMessage(1, "(SendDavBlagRacun) Ending");
+        return;
+    }
     TFursInvoice invoice = MapDocument(document, parties);
     const TFursResult result = SendDavBlagRacun(invoice, subsequentSubmit);
     const std::string number = document.DocUniqId();

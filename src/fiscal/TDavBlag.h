@@ -6,6 +6,7 @@
 // SendToFurs takes a saved document, registers it and stores the outcome on its header.
 
 #include "config/TTaxPosSettings.h"
+#include "fiscal/TFursDocumentDAL.h"
 #include "fiscal/TFursDocumentMapper.h"
 #include "fiscal/TFursInvoice.h"
 #include "fiscal/TSignManager.h"
@@ -22,7 +23,6 @@ namespace vesk {
 
 class TDbConnection;
 class TDocManager;
-class TFursDocumentDAL;
 class TTableManager;
 struct TDocPartner;
 
@@ -123,6 +123,16 @@ public:
     /// The company's and the document operator's tax numbers from the database.
     [[nodiscard]] TFursParties ResolveParties(const TDocument& document,
                                               const TDocPartner* company);
+    /// Gives a saved document its fiscal number before its request is signed, committed on
+    /// its own (see TFursDocumentDAL::ReserveFursId) and set as its FursId; a number it
+    /// already holds is kept. Only for an online registration whose data passes the checks;
+    /// Reserved is also said when there is nothing to reserve (invoice book, failing checks).
+    /// Inside an open transaction only a number the document already holds is accepted.
+    [[nodiscard]] TFursReserveResult ReserveNumber(TDocument& document,
+                                                   const TFursParties& parties);
+    /// Writes once more what the last attempt left on `document` (FursId, ZOI, EOR and the
+    /// fiscal parameters), for when the transaction that held them was lost.
+    [[nodiscard]] TFursStoreResult StoreOutcome(const TDocument& document);
     /// Online registration of a saved document; the outcome is stored on it.
     void SendDavBlagRacun(TDocument& document, const TFursParties& parties, bool subsequentSubmit);
     /// Registration of a saved document written in the invoice book; true on success.

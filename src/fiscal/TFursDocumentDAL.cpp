@@ -50,6 +50,58 @@ TFursStoreResult TFursDocumentDAL::Store(std::int64_t headerId, const TFursHeade
     return transaction.Commit() ? TFursStoreResult::Stored : TFursStoreResult::Failed;
 }
 
+bool TFursDocumentDAL::InTransaction() const {
+    return connection_.TransactionDepth() > 0;
+}
+
+TFursReservation TFursDocumentDAL::ReserveFursId(std::int64_t headerId, const TFursIdDraw& draw) {
+    if (InTransaction()) {
+        LogMessage(4, "(ReserveFursId) header " + std::to_string(headerId)
+                          + ": a fiscal number drawn inside an open transaction could go back");
+        return {};
+    }
+    TTransaction transaction(connection_);
+    if (!transaction.Active())
+        return {};
+    auto current = NewQuery("ReserveFursId", &connection_,
+                            "SELECT IFNULL(FURS_ID, \"\") AS FURS_ID, IFNULL(EOR, \"\") AS EOR "
+                            "FROM doc_headers WHERE ID = :ID FOR UPDATE SKIP LOCKED");
+    current->SetParam("ID", headerId);
+    if (!ExecQueryParam(current.get()))
+        return {};
+    if (current->RowCount() == 0) {
+        // Skipped: either locked by another till or not there at all.
+        auto exists = NewQuery("ReserveFursId", &connection_,
+                               "SELECT COUNT(*) FROM doc_headers WHERE ID = :ID");
+        exists->SetParam("ID", headerId);
+        if (!ExecQueryParam(exists.get()))
+            return {};
+        return {exists->AsInt64(std::size_t{0}) > 0 ? TFursReserveResult::Busy
+                                                    : TFursReserveResult::Missing,
+                {}};
+    }
+    if (!current->AsText("EOR").empty())
+        return {TFursReserveResult::AlreadyRegistered, {}};
+    const std::string stored = current->AsText("FURS_ID");
+    const auto fursId = draw(stored);
+    if (!fursId || fursId->empty())
+        return {};
+    if (*fursId != stored) {
+        auto update = NewQuery("ReserveFursId", &connection_,
+                               "UPDATE doc_headers SET FURS_ID = :FURS_ID WHERE ID = :ID");
+        update->SetParam("FURS_ID", *fursId);
+        update->SetParam("ID", headerId);
+        if (!ExecQueryParam(update.get()))
+            return {};
+    }
+    if (!transaction.Commit()) {
+        LogMessage(4, "(ReserveFursId) the fiscal number of header " + std::to_string(headerId)
+                          + " was not committed: " + connection_.LastError());
+        return {};
+    }
+    return {TFursReserveResult::Reserved, *fursId};
+}
+
 std::optional<std::string> TFursDocumentDAL::StoredEor(std::int64_t headerId) {
     auto query = NewQuery("StoredEor", &connection_, "SELECT EOR FROM doc_headers WHERE ID = :ID");
     query->SetParam("ID", headerId);

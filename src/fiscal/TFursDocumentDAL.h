@@ -5,6 +5,7 @@
 // header another till or the back office changed meanwhile.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,6 +26,20 @@ struct TFursHeaderMarks {
 
 enum class TFursStoreResult { Stored, AlreadyRegistered, Missing, Failed };
 
+/// What giving a header its fiscal number came to.
+enum class TFursReserveResult {
+    Reserved, ///< the number is stored and committed (drawn now or kept from before)
+    Busy,     ///< another till holds the row (it is registering the invoice)
+    AlreadyRegistered,
+    Missing,
+    Failed,
+};
+
+struct TFursReservation {
+    TFursReserveResult Result = TFursReserveResult::Failed;
+    std::string FursId; ///< the stored FursId when Reserved
+};
+
 class TFursDocumentDAL {
 public:
     /// `connection` is not owned and must outlive the object.
@@ -34,6 +49,17 @@ public:
     /// already carries an EOR (another attempt got there first): that is refused and nothing
     /// changes.
     [[nodiscard]] TFursStoreResult Store(std::int64_t headerId, const TFursHeaderMarks& marks);
+    /// Makes `FursId` from what the header holds (empty when nothing); nullopt when no number
+    /// can be had. It may draw a counter value on this connection.
+    using TFursIdDraw = std::function<std::optional<std::string>(const std::string& stored)>;
+    /// Gives header `headerId` its fiscal number for good, in a transaction of its own that
+    /// is committed before any request is signed: the counter value and the header's FursId
+    /// commit together, so a number once sent can never be drawn again for another invoice.
+    /// A row another till holds is not waited for (Busy). Refused (Failed) inside an open
+    /// transaction, whose rollback would take the number back.
+    [[nodiscard]] TFursReservation ReserveFursId(std::int64_t headerId, const TFursIdDraw& draw);
+    /// Whether a transaction is open on the connection.
+    [[nodiscard]] bool InTransaction() const;
     /// The stored EOR of a header; nullopt when the header is missing or the read failed.
     [[nodiscard]] std::optional<std::string> StoredEor(std::int64_t headerId);
     /// The tax number of a user; nullopt when there is no such user or the read failed.

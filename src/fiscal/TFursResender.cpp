@@ -8,7 +8,9 @@
 #include "fiscal/TDavBlag.h"
 #include "log/Log.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace vesk {
 namespace {
@@ -74,23 +76,6 @@ std::string TFursResender::DevicePrefix() const {
 bool TFursResender::ClaimAndRegister(int headerId, TDocument* saved, bool subsequentSubmit,
                                      bool& skipped) {
     skipped = false;
-    TTransaction transaction(connection_);
-    if (!transaction.Active()) {
-        return false;
-    }
-    // The row stays locked until the answer is stored; another till skips it instead of
-    // waiting for the service's time-out.
-    auto claim = NewQuery("ResendFurs", &connection_,
-                          "SELECT ID FROM doc_headers WHERE ID = :ID AND IFNULL(EOR, \"\") = \"\" "
-                          "FOR UPDATE SKIP LOCKED");
-    claim->SetParam("ID", headerId);
-    if (!ExecQueryParam(claim.get())) {
-        return false;
-    }
-    if (claim->RowCount() == 0) {
-        skipped = true;
-        return false;
-    }
     std::unique_ptr<TDocument> loaded;
     TDocument* document = saved;
     if (document == nullptr) {
@@ -100,13 +85,79 @@ bool TFursResender::ClaimAndRegister(int headerId, TDocument* saved, bool subseq
     if (document == nullptr) {
         return false;
     }
-    (void)davBlag_.SendToFurs(*document, nullptr, 0, subsequentSubmit);
-    if (!transaction.Commit()) {
-        LogMessage(4, "(ResendFurs) the outcome for " + document->DocUniqId()
-                          + " could not be committed: " + connection_.LastError());
+    const TFursParties parties = davBlag_.ResolveParties(*document, nullptr);
+    // The fiscal number is committed first, on its own: whatever happens to the answer
+    // below, the counter never goes back to a number the service has seen.
+    switch (davBlag_.ReserveNumber(*document, parties)) {
+    case TFursReserveResult::Reserved:
+        break;
+    case TFursReserveResult::Busy:
+    case TFursReserveResult::AlreadyRegistered:
+        skipped = true;
+        return false;
+    case TFursReserveResult::Missing:
+    case TFursReserveResult::Failed:
         return false;
     }
-    return !document->EOR.empty();
+    TTransaction transaction(connection_);
+    if (!transaction.Active()) {
+        return false;
+    }
+    // The row stays locked until the answer is stored; another till skips it instead of
+    // waiting for the service's time-out.
+    auto claim = NewQuery("ResendFurs", &connection_,
+                          "SELECT IFNULL(ZOI, \"\") AS ZOI, IFNULL(FURS_ID, \"\") AS FURS_ID "
+                          "FROM doc_headers WHERE ID = :ID AND IFNULL(EOR, \"\") = \"\" "
+                          "FOR UPDATE SKIP LOCKED");
+    claim->SetParam("ID", headerId);
+    if (!ExecQueryParam(claim.get())) {
+        return false;
+    }
+    if (claim->RowCount() == 0) {
+        skipped = true;
+        return false;
+    }
+    // What an attempt of another till left meanwhile is what this one sends again.
+    if (const auto zoi = claim->AsText("ZOI"); !zoi.empty()) {
+        document->ZOI = zoi;
+    }
+    if (const auto fursId = claim->AsText("FURS_ID"); !fursId.empty()) {
+        document->FursId = fursId;
+    }
+    (void)davBlag_.SendToFurs(*document, parties, 0, subsequentSubmit);
+    if (transaction.Commit()) {
+        return !document->EOR.empty();
+    }
+    LogMessage(4, "(ResendFurs) the outcome for " + document->DocUniqId()
+                      + " could not be committed: " + connection_.LastError());
+    return StoreAnswerAgain(*document);
+}
+
+bool TFursResender::StoreAnswerAgain(TDocument& document) {
+    // Nothing was signed: there is no answer to keep, the number is stored already.
+    if (document.ZOI.empty() && document.EOR.empty()) {
+        return false;
+    }
+    for (int again = 1; again <= answerRetries_; ++again) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(answerRetryWaitMs_ * again));
+        switch (davBlag_.StoreOutcome(document)) {
+        case TFursStoreResult::Stored:
+            LogMessage(3, "(ResendFurs) the outcome for " + document.DocUniqId()
+                              + " was stored at the " + std::to_string(again + 1) + ". attempt");
+            return !document.EOR.empty();
+        case TFursStoreResult::AlreadyRegistered:
+            // The lost commit went through after all, or another till registered it.
+            return true;
+        case TFursStoreResult::Missing:
+            return false;
+        case TFursStoreResult::Failed:
+            break;
+        }
+    }
+    // The resender sends it again under the same number, as a subsequent submission.
+    LogMessage(4, "(ResendFurs) the outcome for " + document.DocUniqId()
+                      + " was not stored; it is left for the resender");
+    return false;
 }
 
 bool TFursResender::RegisterSaved(TDocument& document) {
@@ -124,8 +175,9 @@ std::vector<TFursResendLine> TFursResender::Unsent(bool all) {
     std::string sql = "SELECT ID, DOC_UNIQ, DATE_ENTRY FROM view_headers WHERE IFNULL(EOR, \"\") "
                       "= \"\" AND PROPERTIES LIKE \"%TAX_REPORT%\" AND DOC_DATE_ENTRY > "
                       "\"2016-01-01\"";
+    // An invoice holds the number of its device from before its first request was signed.
     if (!all) {
-        sql += " AND IFNULL(ZOI, \"\") <> \"\" AND FURS_ID LIKE :PREFIX";
+        sql += " AND FURS_ID LIKE :PREFIX";
     }
     sql += " ORDER BY DATE_ENTRY, ID";
     auto candidates = NewQuery("ResendFurs", &connection_, sql);
@@ -178,7 +230,7 @@ TFursResendReport TFursResender::Resend(bool all, const TProgress& progress) {
 std::int64_t TFursResender::CountUnsent() {
     auto query = NewQuery("ResendFurs", &connection_,
                           "SELECT COUNT(*) FROM doc_headers WHERE IFNULL(EOR, \"\") = \"\" AND "
-                          "IFNULL(ZOI, \"\") <> \"\" AND FURS_ID LIKE :PREFIX");
+                          "FURS_ID LIKE :PREFIX");
     query->SetParam("PREFIX", PrefixPattern(DevicePrefix()));
     if (!ExecQueryParam(query.get())) {
         return -1;

@@ -44,6 +44,13 @@ public:
     /// "Now" for the age of unsent invoices; the machine's clock unless a test pins it.
     void SetClock(std::function<TDateTime()> clock) { clock_ = std::move(clock); }
 
+    /// How often, and after how long a wait (times the attempt), the answer of the service
+    /// is written again when the transaction that held it was lost.
+    void SetAnswerRetries(int retries, int waitMs) {
+        answerRetries_ = retries;
+        answerRetryWaitMs_ = waitMs;
+    }
+
     /// Whether fiscal verification is switched on in the settings.
     [[nodiscard]] bool Active() const;
 
@@ -56,7 +63,7 @@ public:
     using TProgress = std::function<void(int current, int total)>;
 
     /// Registers, oldest first and as subsequent submissions, the invoices of this premises
-    /// and device that carry a protective mark but no EOR; with `all` also those that never
+    /// and device that carry their fiscal number but no EOR; with `all` also those that never
     /// got a mark (of any device). Logs what it did.
     [[nodiscard]] TFursResendReport Resend(bool all, const TProgress& progress = {});
     /// The invoices Resend would send, oldest first; empty when none or on a failed read
@@ -74,6 +81,9 @@ private:
     /// Claims the row in a transaction of its own and registers the document inside it.
     [[nodiscard]] bool ClaimAndRegister(int headerId, TDocument* saved, bool subsequentSubmit,
                                         bool& skipped);
+    /// Writes the answer held by `document` again after its commit was lost; true when the
+    /// header has its EOR now.
+    [[nodiscard]] bool StoreAnswerAgain(TDocument& document);
     [[nodiscard]] std::string DevicePrefix() const;
     [[nodiscard]] TDateTime Now() const { return clock_ ? clock_() : TDateTime::Now(); }
 
@@ -81,6 +91,8 @@ private:
     TDocManager& documents_;
     TDavBlag& davBlag_;
     std::function<TDateTime()> clock_;
+    int answerRetries_ = 4;
+    int answerRetryWaitMs_ = 250;
 };
 
 } // namespace vesk

@@ -41,6 +41,11 @@ public:
     /// Saves through the document manager: stock, processing and the registration with the
     /// tax authority. The document's id, 0 when it was not saved; may throw.
     [[nodiscard]] virtual int SaveDocument(TDocument& document, bool rewrite) = 0;
+    /// Saves as SaveDocument with the payments written in the document's own transaction
+    /// (up to `attempts` tries): stored with its payments or not at all.
+    [[nodiscard]] virtual int SaveWithPayments(TDocument& document, bool rewrite,
+                                               const std::vector<TSalePayment>& payments,
+                                               int attempts) = 0;
     /// Replaces the payments of the saved document (earlier ones zeroed) by these; false
     /// when one could not be written.
     [[nodiscard]] virtual bool RecordPayments(const TDocument& document,

@@ -72,6 +72,14 @@ int TCheckoutServices::SaveDocument(TDocument& document, bool rewrite) {
     return parts_.Documents->Save(&document, rewrite, false);
 }
 
+int TCheckoutServices::SaveWithPayments(TDocument& document, bool rewrite,
+                                        const std::vector<TSalePayment>& payments, int attempts) {
+    return parts_.Documents->Save(
+        &document, rewrite, false,
+        [this, &payments](const TDocument& saved) { return RecordPayments(saved, payments); },
+        attempts);
+}
+
 bool TCheckoutServices::RecordPayments(const TDocument& document,
                                        const std::vector<TSalePayment>& payments) {
     TPartnerPaymentManager& manager = *parts_.Payments;

@@ -52,6 +52,9 @@ public:
     BillingPartners(const std::string& group) override;
     [[nodiscard]] std::string Operator() override;
     [[nodiscard]] int SaveDocument(TDocument& document, bool rewrite) override;
+    [[nodiscard]] int SaveWithPayments(TDocument& document, bool rewrite,
+                                       const std::vector<TSalePayment>& payments,
+                                       int attempts) override;
     [[nodiscard]] bool RecordPayments(const TDocument& document,
                                       const std::vector<TSalePayment>& payments) override;
     [[nodiscard]] int SaveHeader(TDocument& document) override;

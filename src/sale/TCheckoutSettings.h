@@ -28,10 +28,9 @@ struct TCheckoutSettings {
     /// Fiscal verification is on and the premises are marked: a save without confirmation
     /// warns the operator.
     bool FiscalWarnings = false;
-    /// Payments that could not be written after the save (the server restarting, say) are
-    /// written again this many times, waiting a little longer each time (ms per try).
+    /// Payments refused inside the sale's transaction are written again this many times
+    /// before the whole sale is given up (and stays on the screen).
     int PaymentRetries = 4;
-    int PaymentRetryWaitMs = 1000;
 };
 
 } // namespace vesk

@@ -9,10 +9,8 @@
 #include "sale/TPaymentEntry.h"
 
 #include <charconv>
-#include <chrono>
 #include <exception>
 #include <optional>
-#include <thread>
 
 namespace vesk {
 namespace {
@@ -123,7 +121,11 @@ TCheckoutResult TSaleCheckout::Finish(TDocument& document, bool print, bool rewr
     LogMessage(TLogLevel::Info, "Saving document...");
 
     try {
-        result.Uniq = services_.SaveDocument(document, rewrite);
+        // The payments are part of the sale: written in its transaction, so a document is
+        // never stored without them (a failure leaves the sale on the screen instead).
+        result.Uniq = withPayments ? services_.SaveWithPayments(document, rewrite, payments,
+                                                                1 + settings_.PaymentRetries)
+                                   : services_.SaveDocument(document, rewrite);
     } catch (const std::exception& error) {
         LogMessage(TLogLevel::Info, std::string("(SaveDocCore) Saving error: ") + error.what());
         document.Errors.emplace_back(error.what());
@@ -140,35 +142,17 @@ TCheckoutResult TSaleCheckout::Finish(TDocument& document, bool print, bool rewr
         LogMessage(TLogLevel::Info, "Document has errors: " + Joined(result.Errors));
         return result;
     }
-    AfterSave(document, payments, print, result);
+    AfterSave(document, print, result);
     return result;
 }
 
-void TSaleCheckout::AfterSave(TDocument& document, const std::vector<TSalePayment>& payments,
-                              bool print, TCheckoutResult& result) {
+void TSaleCheckout::AfterSave(TDocument& document, bool print, TCheckoutResult& result) {
     LogMessage(TLogLevel::Info, "Document saved.");
     result.FiscalWarning = !document.Warnings.empty() && settings_.FiscalWarnings;
     LogMessage(TLogLevel::Info, "Documet saved: " + std::to_string(result.Uniq));
 
-    if (document.Has(TDocumentProperty::dpPayment)) {
+    if (document.Has(TDocumentProperty::dpPayment))
         LogMessage(TLogLevel::Info, "Processing payments...");
-        // The document is stored: its payments must follow, or the day's takings miss them.
-        // Writing them again replaces what the failed try left, so a retry never doubles.
-        bool recorded = services_.RecordPayments(document, payments);
-        for (int again = 1; !recorded && again <= settings_.PaymentRetries; ++again) {
-            LogMessage(TLogLevel::Error,
-                       "Payments of document " + document.DocUniqId() + " not saved, trying again");
-            std::this_thread::sleep_for(
-                std::chrono::milliseconds(settings_.PaymentRetryWaitMs * again));
-            recorded = services_.RecordPayments(document, payments);
-        }
-        if (!recorded) {
-            LogMessage(TLogLevel::Error,
-                       "Payments of document " + document.DocUniqId() + " were not saved");
-            result.Warnings.emplace_back("Račun je shranjen, plačila pa ne. Vnesi plačila "
-                                         "ročno ali pokliči skrbnika.");
-        }
-    }
     if (print) {
         try {
             Print(document);

@@ -47,8 +47,7 @@ public:
 private:
     void OfferLowerTax(TDocument& document);
     [[nodiscard]] bool ChooseBillingPartner(TDocument& document);
-    void AfterSave(TDocument& document, const std::vector<struct TSalePayment>& payments,
-                   bool print, TCheckoutResult& result);
+    void AfterSave(TDocument& document, bool print, TCheckoutResult& result);
     void Print(TDocument& document);
 
     ICheckoutServices& services_;

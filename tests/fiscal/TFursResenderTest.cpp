@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <map>
+#include <regex>
 #include <set>
 #include <thread>
 
@@ -106,6 +109,35 @@ protected:
         for (const auto& request : fake.Requests())
             count += request.ProtectedId == zoi ? 1 : 0;
         return count;
+    }
+
+    std::string FursId(int headerId) {
+        return sql
+            .Value("SELECT IFNULL(FURS_ID, '') FROM doc_headers WHERE ID = "
+                   + std::to_string(headerId))
+            .value_or("?");
+    }
+    /// The fiscal number a request carried ("premises-device-number").
+    static std::string NumberOf(const test::TFakeFursRequest& request) {
+        static const std::regex premise("BusinessPremiseID>([^<]*)<"),
+            device("ElectronicDeviceID>([^<]*)<"), number("InvoiceNumber>([^<]*)<");
+        std::smatch p, d, n;
+        if (!std::regex_search(request.Body, p, premise)
+            || !std::regex_search(request.Body, d, device)
+            || !std::regex_search(request.Body, n, number))
+            return "?";
+        return p[1].str() + "-" + d[1].str() + "-" + n[1].str();
+    }
+    /// Fiscal numbers the service saw for more than one invoice (protective mark).
+    static std::vector<std::string> NumbersOfTwoInvoices(const TFakeFurs& fake) {
+        std::map<std::string, std::set<std::string>> invoices;
+        for (const auto& request : fake.Requests())
+            invoices[NumberOf(request)].insert(request.ProtectedId);
+        std::vector<std::string> twice;
+        for (const auto& [number, zois] : invoices)
+            if (zois.size() > 1)
+                twice.push_back(number);
+        return twice;
     }
 
     const TFursTestPki& pki = TFursTestPki::Instance();
@@ -207,9 +239,76 @@ TEST_F(TFursResenderTest, TwoResendersRegisterEachInvoiceOnce) {
 
     EXPECT_EQ(firstReport.RegisteredCount() + secondReport.RegisteredCount(), 4);
     EXPECT_EQ(fake.Requests().size(), 4u);
+    std::set<std::string> numbers;
     for (const int id : sales) {
         EXPECT_FALSE(Eor(id).empty()) << id;
         EXPECT_EQ(RequestsFor(fake, Zoi(id)), 1) << id;
+        numbers.insert(FursId(id));
+    }
+    EXPECT_EQ(numbers.size(), 4u) << "every invoice has a number of its own";
+    EXPECT_TRUE(NumbersOfTwoInvoices(fake).empty());
+}
+
+// The service registered the invoice, then the till's session died before the answer was
+// committed. The fiscal number was committed before the request was signed, so the next
+// invoice never gets it; the answer is written again, or, when that fails too, the invoice
+// is sent again under its own number as a subsequent submission.
+TEST_F(TFursResenderTest, ALostAnswerNeverGivesItsNumberToAnotherInvoice) {
+    struct TCase {
+        const char* Name;
+        int AnswerRetries;
+        bool StoredBySave; ///< the answer reaches the header without the resender
+    };
+    const std::vector<TCase> cases{
+        {"written again", 3, true},
+        {"left for the resender", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFakeFurs fake(pki);
+        TFiscalTill till(Database().Params(), fake.Url());
+        ASSERT_TRUE(till.Connected);
+        till.Resender->SetAnswerRetries(c.AnswerRetries, 20);
+        // The first answer is registered by the service while the till's session is killed
+        // from the server's side.
+        test::TestSql killer(Database().Params());
+        const auto session = till.Connection.ConnectionId();
+        std::atomic<int> kills{0};
+        fake.SetBeforeAnswer([&] {
+            if (kills++ == 0)
+                (void)killer.Exec("KILL CONNECTION " + std::to_string(session));
+        });
+        auto lost = till.Sale();
+        ASSERT_GT(till.SaveResult, 0);
+        const int lostId = till.SaveResult;
+        ASSERT_EQ(kills.load(), 1);
+        ASSERT_EQ(fake.Requests().size(), 1u);
+        const auto first = fake.Requests()[0];
+        EXPECT_TRUE(first.Problems.empty()) << ::testing::PrintToString(first.Problems);
+        EXPECT_EQ(FursId(lostId), NumberOf(first)) << "the number was stored before sending";
+        EXPECT_EQ(Eor(lostId), c.StoredBySave ? first.Eor : "");
+
+        auto next = till.Sale();
+        ASSERT_GT(till.SaveResult, 0);
+        const int nextId = till.SaveResult;
+        ASSERT_EQ(fake.Requests().size(), 2u);
+        EXPECT_NE(NumberOf(fake.Requests()[1]), NumberOf(first));
+        EXPECT_FALSE(Eor(nextId).empty());
+
+        const auto report = till.Resender->Resend(false);
+        EXPECT_EQ(report.RegisteredCount(), c.StoredBySave ? 0 : 1);
+        const auto requests = fake.Requests();
+        ASSERT_EQ(requests.size(), c.StoredBySave ? 2u : 3u);
+        if (!c.StoredBySave) {
+            const auto& again = requests.back();
+            EXPECT_EQ(NumberOf(again), NumberOf(first)) << "sent again under its own number";
+            EXPECT_EQ(again.ProtectedId, first.ProtectedId);
+            EXPECT_THAT(again.Body, HasSubstr("<fu:SubsequentSubmit>1</fu:SubsequentSubmit>"));
+            EXPECT_EQ(Eor(lostId), again.Eor);
+        }
+        EXPECT_FALSE(Eor(lostId).empty());
+        EXPECT_TRUE(NumbersOfTwoInvoices(fake).empty())
+            << ::testing::PrintToString(NumbersOfTwoInvoices(fake));
     }
 }
 

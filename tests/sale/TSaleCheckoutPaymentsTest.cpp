@@ -1,6 +1,6 @@
-// The payments of a saved sale on the demo database when writing them fails part-way (a
-// server restarting under the till): they are written again, whole and once, or the sale
-// says it is stored without them.
+// The payments of a sale on the demo database when writing them fails part-way: they are
+// written again, whole and once, inside the sale's transaction, or the sale is not stored at
+// all and says so; a document is never stored without its payments.
 
 #include "config/TAppSettings.h"
 #include "data/TDbConnection.h"
@@ -46,7 +46,6 @@ protected:
         parts.Operator = [] { return std::string("ana"); };
         services_ = std::make_unique<TCheckoutServices>(std::move(parts));
         checkout_.DefaultDocTypeId = 1;
-        checkout_.PaymentRetryWaitMs = 0;
         // The refusals are counted in a table outside the transaction (MyISAM), so the
         // count goes down even though the refused insert is undone.
         ASSERT_TRUE(sql_->Exec("CREATE TABLE refuse_payments (PASS INT, REFUSE INT) "
@@ -82,14 +81,17 @@ TEST_F(TSaleCheckoutPaymentsTest, PaymentsRefusedPartWayAreWrittenAgainWholeAndO
     struct TCase {
         const char* Name;
         int Pass, Refuse;
-        bool Recorded;
+        bool Saved;
     };
+    const auto count = [this](const char* sql) { return sql_->Value(sql).value_or("?"); };
     // A sale paid 1,00 by card and the rest in cash writes two payments.
     for (const TCase& row : {TCase{"the second payment refused once", 1, 1, true},
                              TCase{"the first refused twice", 0, 2, true},
                              TCase{"refused for longer than the retries", 0, 100, false}}) {
         ASSERT_TRUE(sql_->Exec("UPDATE refuse_payments SET PASS = " + std::to_string(row.Pass)
                                + ", REFUSE = " + std::to_string(row.Refuse)));
+        const auto headersBefore = count("SELECT COUNT(*) FROM doc_headers");
+        const auto paymentsBefore = count("SELECT COUNT(*) FROM payments WHERE PAYMENT_VALUE <> 0");
         auto document = documents_->New(1, documents_->DefaultPartnerId());
         (void)document->AddSpecification(std::make_unique<TDocItem>(
             document.get(), environment_->LoadProduct(1), 3.0, 1.0, 0.0));
@@ -98,21 +100,27 @@ TEST_F(TSaleCheckoutPaymentsTest, PaymentsRefusedPartWayAreWrittenAgainWholeAndO
 
         const auto result = TSaleCheckout(*services_, plan, checkout_).Finish(*document, false);
 
+        if (!row.Saved) {
+            EXPECT_FALSE(result.Saved()) << row.Name;
+            ASSERT_FALSE(result.Errors.empty()) << row.Name;
+            EXPECT_NE(result.Errors[0].find("niso bila zapisana"), std::string::npos)
+                << result.Errors[0];
+            EXPECT_EQ(count("SELECT COUNT(*) FROM doc_headers"), headersBefore)
+                << row.Name << ": no document without its payments";
+            EXPECT_EQ(count("SELECT COUNT(*) FROM payments WHERE PAYMENT_VALUE <> 0"),
+                      paymentsBefore)
+                << row.Name << ": nothing half-paid is left counting";
+            continue;
+        }
         ASSERT_TRUE(result.Saved()) << row.Name;
+        EXPECT_TRUE(result.Warnings.empty()) << row.Name;
         const std::string id = std::to_string(result.Uniq);
         const std::string paid =
             sql_->Value("SELECT CONCAT(COUNT(*), \"/\", IFNULL(ROUND(SUM(PAYMENT_VALUE), 2) = "
                         "(SELECT ROUND(SUM_RETAILTAX, 2) FROM doc_headers WHERE ID = "
-                        + id + "), \"-\")) FROM payments WHERE PAYMENT_VALUE <> 0 AND LINK = " + id)
+                        + id + "), \"-\")) FROM payments WHERE LINK = " + id)
                 .value_or("?");
-        if (row.Recorded) {
-            EXPECT_TRUE(result.Warnings.empty()) << row.Name;
-            EXPECT_EQ(paid, "2/1") << row.Name << ": both payments, to the cent, once";
-        } else {
-            ASSERT_EQ(result.Warnings.size(), 1u) << row.Name;
-            EXPECT_NE(result.Warnings[0].find("plačila pa ne"), std::string::npos);
-            EXPECT_EQ(paid, "0/-") << row.Name << ": nothing half-paid is left counting";
-        }
+        EXPECT_EQ(paid, "2/1") << row.Name << ": both payments, to the cent, once";
     }
 }
 

@@ -157,7 +157,7 @@ private:
                 "--port",          std::to_string(port), "--user", options_.User,
                 "--password-file", options_.PasswordFile};
     }
-    std::vector<std::string> FiscalWords() const {
+    std::vector<std::string> FiscalWords(int till) const {
         if (!furs_)
             return {};
         return {"--test",
@@ -170,7 +170,7 @@ private:
                 "--ca-file",
                 pki_->CaFile(),
                 "--tax-settings",
-                options_.Work + "/tax-settings",
+                options_.Work + "/tax-settings-" + std::to_string(till),
                 "--timeout",
                 std::to_string(options_.TimeoutMs)};
     }
@@ -331,8 +331,14 @@ int TSoakRun::Run() {
         }
         furs_ = std::make_unique<TSoakFurs>(*pki_, options_.TimeoutMs + 1000);
         std::ofstream(options_.Work + "/passphrase") << test::TFursTestPki::Passphrase << "\n";
-        std::ofstream(options_.Work + "/tax-settings")
-            << pki_->Settings(furs_->Url(), furs_->Url()).GetSettingsText();
+        // Every till is its own electronic device with its own invoice numbers, as the tax
+        // authority expects; the resender works as the first.
+        for (int till = 1; till <= options_.Tills; ++till) {
+            auto settings = pki_->Settings(furs_->Url(), furs_->Url());
+            settings.OznakaNaprave = "BL" + std::to_string(till);
+            std::ofstream(options_.Work + "/tax-settings-" + std::to_string(till))
+                << settings.GetSettingsText();
+        }
     }
     // Every sale: a coffee and two of another product, part by card and the rest in cash.
     TSoakSale sale{{{3, 1.0}, {4, 2.0}}, 2};
@@ -360,7 +366,7 @@ int TSoakRun::Run() {
         const int port = options_.Ports[static_cast<std::size_t>(till - 1) % options_.Ports.size()];
         for (const auto& word : Connection(port))
             words.push_back(word);
-        for (const auto& word : FiscalWords())
+        for (const auto& word : FiscalWords(till))
             words.push_back(word);
         const std::string name = options_.Work + "/till-" + std::to_string(till);
         tills.push_back(Spawn(words, name + ".out", name + ".err"));
@@ -399,7 +405,7 @@ int TSoakRun::Run() {
             auto words = std::vector<std::string>{"fiscal", "resend", "--all"};
             for (const auto& word : Connection(options_.Ports.front()))
                 words.push_back(word);
-            for (const auto& word : FiscalWords())
+            for (const auto& word : FiscalWords(1))
                 words.push_back(word);
             resendCode = Veskctl(words, "resend-" + std::to_string(attempt));
             std::ifstream in(options_.Work + "/resend-" + std::to_string(attempt) + ".out");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iomanip>
+#include <regex>
 #include <set>
 
 namespace vesk::soak {
@@ -155,6 +156,29 @@ TSoakFigures TSoakAudit::Run(TSoakSql& sql, const std::vector<TSoakAttempt>& att
                 }
                 if (eors != issued.end() && eors->second.size() > 1)
                     ++figures.RegisteredAgain;
+            }
+    }
+
+    // A fiscal number stands for one invoice: registering two different invoices (ZOIs) under
+    // one number is a duplicate the database cannot show, the service would hold both.
+    if (fiscal) {
+        const std::regex premise("BusinessPremiseID>([^<]*)<"),
+            device("ElectronicDeviceID>([^<]*)<"), number("InvoiceNumber>([^<]*)<");
+        std::map<std::string, std::set<std::string>> invoicesOfNumber;
+        for (const auto& request : registered) {
+            std::smatch p, d, n;
+            if (request.Eor.empty() || !std::regex_search(request.Body, p, premise)
+                || !std::regex_search(request.Body, d, device)
+                || !std::regex_search(request.Body, n, number))
+                continue;
+            invoicesOfNumber[p[1].str() + "-" + d[1].str() + "-" + n[1].str()].insert(
+                request.ProtectedId);
+        }
+        for (const auto& [fursNumber, zois] : invoicesOfNumber)
+            if (zois.size() > 1) {
+                figures.Duplicated += static_cast<int>(zois.size()) - 1;
+                figures.Problems.push_back("fiscal number " + fursNumber + " registered for "
+                                           + std::to_string(zois.size()) + " invoices");
             }
     }
 

@@ -367,6 +367,11 @@ void TFakeFurs::SetDelayMs(int ms) {
     delayMs_ = ms;
 }
 
+void TFakeFurs::SetBeforeAnswer(std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    beforeAnswer_ = std::move(hook);
+}
+
 std::string TFakeFurs::Url() const {
     return "https://localhost:" + std::to_string(port_) + "/v1/cash_registers";
 }
@@ -459,10 +464,14 @@ std::string TFakeFurs::Answer(const std::string& soapAction, const std::string& 
             }
         }
     }
+    std::function<void()> beforeAnswer;
     {
         std::lock_guard lock(mutex_);
         requests_.push_back(record);
+        beforeAnswer = beforeAnswer_;
     }
+    if (beforeAnswer)
+        beforeAnswer();
     if (mode == TFakeFursMode::Delay)
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     return answer;

@@ -6,6 +6,7 @@
 
 #include "fiscal/fakes/TFursTestPki.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,6 +52,9 @@ public:
     void Stop();
     void SetMode(TFakeFursMode mode);
     void SetDelayMs(int ms);
+    /// Called on the server's thread once a request is recorded, before its answer leaves:
+    /// the moment the service has registered an invoice the till has not heard of yet.
+    void SetBeforeAnswer(std::function<void()> hook);
     [[nodiscard]] std::string Url() const;
     [[nodiscard]] int Port() const { return port_; }
     [[nodiscard]] bool Running() const { return port_ > 0; }
@@ -74,6 +78,7 @@ private:
     mutable std::mutex mutex_;
     TFakeFursMode mode_ = TFakeFursMode::Eor;
     int delayMs_ = 0;
+    std::function<void()> beforeAnswer_;
     std::vector<TFakeFursRequest> requests_;
 };
 
