@@ -3,24 +3,16 @@
 // tax authority, then the partner payments. With 1, 20 and 200 items, to see how it grows.
 // BM_SaleSaveProcessedRegistered (same sale, save and registration only) is the floor.
 #include "config/TAppSettings.h"
+#include "core/TAppRoot.h"
 #include "data/TDbConnection.h"
-#include "data/TTableManager.h"
-#include "documents/TDbDocEnvironment.h"
+#include "documents/IDocEnvironment.h"
 #include "documents/TDocManager.h"
-#include "fiscal/TDavBlag.h"
-#include "fiscal/TFursResender.h"
 #include "fiscal/fakes/TFakeFurs.h"
 #include "fiscal/fakes/TFursTestPki.h"
-#include "partners/TDocManagerPaymentDocuments.h"
-#include "partners/TPartnerManager.h"
-#include "partners/TPartnerPaymentManager.h"
 #include "platform/TSystemClock.h"
 #include "sale/TCheckoutServices.h"
 #include "sale/TPaymentPlan.h"
 #include "sale/TSaleCheckout.h"
-#include "stock/TDocProcessing.h"
-#include "stock/TStockManager.h"
-#include "stock/TTableManagerStockTables.h"
 #include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -49,29 +41,23 @@ void BM_SaleFinished(benchmark::State& state) {
     vesk::TSystemClock clock;
     vesk::TAppSettings settings;
     settings.OwnerId = 2;
-    vesk::TTableManager tables(connection, clock);
-    vesk::TTableManagerStockTables stockTables(tables);
-    vesk::TDbDocEnvironment environment(&connection, "admin");
-    vesk::TStockManager stock(&connection, &stockTables);
-    vesk::TDocManager documents(&connection, &environment);
-    vesk::TPartnerManager partners(connection, tables, clock);
-    vesk::TDocManagerPaymentDocuments paymentDocuments(documents);
-    vesk::TPartnerPaymentManager payments(connection, tables, partners, paymentDocuments, settings,
-                                          clock);
-    payments.SetCurrentUser("admin");
-    vesk::TDavBlag davBlag(pki.Settings(fake.Url(), "https://localhost:1/none"));
-    davBlag.AttachDatabase(connection, documents, tables);
-    vesk::TFursResender resender(connection, documents, davBlag);
-    vesk::TDocProcessing processing(documents, environment, stock, tables,
-                                    {2, BenchDatabase().Name(), {}, {}});
-    processing.SetFiscal(&resender);
-    documents.SetProcessing(&processing);
+    settings.Session.TaxSettings = pki.Settings(fake.Url(), "https://localhost:1/none");
+    vesk::TAppRoot root(settings, connection, clock);
+    root.EnableDocProcessing({2, BenchDatabase().Name(), {}, {}});
+    root.CreateUserManager(false);
+    root.UseOperator("admin");
+    if (!root.ConnectManagers()) {
+        state.SkipWithError("the managers could not be made");
+        return;
+    }
+    vesk::TDocManager& documents = *root.Documents();
+    vesk::IDocEnvironment& environment = *root.DocEnvironment();
 
     vesk::TCheckoutServices::TParts parts;
     parts.Documents = &documents;
-    parts.Tables = &tables;
-    parts.Partners = &partners;
-    parts.Payments = &payments;
+    parts.Tables = root.Tables();
+    parts.Partners = root.Partners();
+    parts.Payments = root.Payments();
     parts.Settings = &settings;
     parts.Operator = [] { return std::string("admin"); };
     vesk::TCheckoutServices services(std::move(parts));

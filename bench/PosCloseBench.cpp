@@ -2,13 +2,11 @@
 // open (the day to close). The trial reads and computes everything; the close also books the
 // row and locks the 300 receipts and their payments (undone between runs, outside the
 // timing). The floor is one SQL aggregate over the same day's payments and VAT breakdowns.
+#include "config/TAppSettings.h"
+#include "core/TAppRoot.h"
 #include "data/ExecQuery.h"
 #include "data/TDbConnection.h"
 #include "data/TSchemaLoader.h"
-#include "data/TTableManager.h"
-#include "documents/TDbDocEnvironment.h"
-#include "documents/TDocManager.h"
-#include "journal/TDocManagerPosDocuments.h"
 #include "journal/TPosManager.h"
 #include "platform/TSystemClock.h"
 #include "support/TestDatabase.h"
@@ -82,25 +80,22 @@ private:
     bool ok_ = false;
 };
 
-/// A till on its own connection.
+/// A till on its own connection, its managers made by the composition root.
 struct CloseTill {
     explicit CloseTill(const vesk::TConnectionParams& params)
         : connection(params)
-        , environment(&connection, "blagajna") {
+        , root(settings, connection, clock) {
         ok = connection.Connect();
-        tables = std::make_unique<vesk::TTableManager>(connection, clock);
-        documents = std::make_unique<vesk::TDocManager>(&connection, &environment);
-        posDocuments = std::make_unique<vesk::TDocManagerPosDocuments>(connection, *documents);
-        pos =
-            std::make_unique<vesk::TPosManager>(connection, *tables, *posDocuments, nullptr, clock);
+        root.CreateUserManager(false);
+        root.UseOperator("blagajna");
+        ok = root.ConnectManagers(vesk::TAppRoot::TUpTo::Pos) && ok;
+        pos = root.Pos();
     }
     vesk::TSystemClock clock;
+    vesk::TAppSettings settings;
     vesk::TDbConnection connection;
-    vesk::TDbDocEnvironment environment;
-    std::unique_ptr<vesk::TTableManager> tables;
-    std::unique_ptr<vesk::TDocManager> documents;
-    std::unique_ptr<vesk::TDocManagerPosDocuments> posDocuments;
-    std::unique_ptr<vesk::TPosManager> pos;
+    vesk::TAppRoot root;
+    vesk::TPosManager* pos = nullptr; ///< the root's
     bool ok = false;
 };
 

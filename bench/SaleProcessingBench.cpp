@@ -3,18 +3,15 @@
 // sent to the loopback stand-in of the tax authority, answer checked, marks stored). Next to
 // it the same sale with the processing but without registration, so the difference is what
 // the registration adds; BM_DocSaveManager is the save without any processing.
+#include "config/TAppSettings.h"
+#include "core/TAppRoot.h"
 #include "data/TDbConnection.h"
-#include "data/TTableManager.h"
-#include "documents/TDbDocEnvironment.h"
+#include "documents/IDocEnvironment.h"
 #include "documents/TDocManager.h"
-#include "fiscal/TDavBlag.h"
-#include "fiscal/TFursResender.h"
 #include "fiscal/fakes/TFakeFurs.h"
 #include "fiscal/fakes/TFursTestPki.h"
 #include "platform/TSystemClock.h"
 #include "stock/TDocProcessing.h"
-#include "stock/TStockManager.h"
-#include "stock/TTableManagerStockTables.h"
 #include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -41,20 +38,21 @@ void RunSales(benchmark::State& state, bool register_) {
         return;
     }
     vesk::TSystemClock clock;
-    vesk::TTableManager tables(connection, clock);
-    vesk::TTableManagerStockTables stockTables(tables);
-    vesk::TDbDocEnvironment environment(&connection, "admin");
-    vesk::TStockManager stock(&connection, &stockTables);
-    vesk::TDocManager manager(&connection, &environment);
-    vesk::TDavBlag davBlag(pki.Settings(fake.Url(), "https://localhost:1/none"));
-    davBlag.AttachDatabase(connection, manager, tables);
-    vesk::TFursResender resender(connection, manager, davBlag);
-    vesk::TDocProcessing processing(manager, environment, stock, tables,
-                                    {2, BenchDatabase().Name(), {}, {}});
-    if (register_) {
-        processing.SetFiscal(&resender);
+    vesk::TAppSettings settings;
+    settings.Session.TaxSettings = pki.Settings(fake.Url(), "https://localhost:1/none");
+    vesk::TAppRoot root(settings, connection, clock);
+    root.EnableDocProcessing({2, BenchDatabase().Name(), {}, {}});
+    root.CreateUserManager(false);
+    root.UseOperator("admin");
+    if (!root.ConnectManagers()) {
+        state.SkipWithError("the managers could not be made");
+        return;
     }
-    manager.SetProcessing(&processing);
+    vesk::TDocManager& manager = *root.Documents();
+    vesk::IDocEnvironment& environment = *root.DocEnvironment();
+    // Without registration the processing stops at the commit's own stages.
+    if (!register_)
+        root.Processing()->SetFiscal(nullptr);
     std::vector<std::optional<vesk::TDocItemProduct>> products;
     for (int i = 0; i < kItems; ++i) {
         products.push_back(environment.LoadProduct(1 + i));

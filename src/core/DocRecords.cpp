@@ -1,6 +1,7 @@
 #include "core/DocRecords.h"
 
 #include "partners/TPartner.h"
+#include "partners/TPartnerPayment.h"
 #include "stock/TStockItem.h"
 
 namespace vesk {
@@ -49,6 +50,26 @@ TDocItemProduct ToDocItemProduct(const TStockItem& item) {
     product.Z = item.Z;
     product.Weight = item.Weight;
     return product;
+}
+
+TDocPaymentRecord ToDocPaymentRecord(const TPartnerPayment& payment) {
+    TDocPaymentRecord record;
+    record.Uniq = payment.Uniq;
+    record.BusinessYear = payment.BusinessYear;
+    record.Outgoing = payment.IsOutgoing();
+    record.Status = payment.Status;
+    record.UserOwner = payment.UserOwner;
+    record.Sklic = payment.Sklic;
+    record.Name = payment.Description;
+    record.DateEntry = payment.EntryDate;
+    record.DatePayment = payment.PaymentDate;
+    record.Value = payment.Value;
+    record.Tax = payment.Tax;
+    record.PaymentMode = payment.PaymentMode;
+    record.PartnerId = payment.PartnerId();
+    record.Link = payment.LinkedDocUniq;
+    record.Notes = payment.Notes;
+    return record;
 }
 
 } // namespace vesk

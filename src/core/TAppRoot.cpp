@@ -8,11 +8,13 @@
 #include "data/SqlText.h"
 #include "data/TDbConnection.h"
 #include "documents/TDocManager.h"
+#include "documents/TDocumentXml.h"
 #include "fiscal/TDavBlag.h"
 #include "fiscal/TFursResender.h"
 #include "journal/TDocManagerPosDocuments.h"
 #include "journal/TPosManager.h"
 #include "log/Log.h"
+#include "messaging/TMqttManager.h"
 #include "partners/TDocManagerPaymentDocuments.h"
 #include "partners/TPartnerManager.h"
 #include "partners/TPartnerPaymentDAL.h"
@@ -20,6 +22,7 @@
 #include "platform/IClock.h"
 #include "printing/TPrintManager.h"
 #include "printing/TmodMain.h"
+#include "satellites/TDocXmlCatalogue.h"
 #include "satellites/TMqttSlaveNotifier.h"
 #include "satellites/TSlaveCopier.h"
 #include "satellites/TSlaveManager.h"
@@ -179,6 +182,7 @@ void TAppRoot::CreateDocuments() {
         std::make_unique<TDocEnvironment>(*tables_, *partners_, *users_, *partnerPayments_, clock_);
     docEnvironment_ = std::move(environment);
     documents_ = std::make_unique<TDocManager>(&connection_, docEnvironment_.get(), docProcessing_);
+    documents_->SetSchemaAccount(settings_.Db.CreateUsr, settings_.Db.CreatePass);
 }
 
 void TAppRoot::CreatePayments() {
@@ -247,6 +251,12 @@ void TAppRoot::CreateAccommodation() {
     OperatorChanged();
 }
 
+TAccommodationRoot* TAppRoot::OpenAccommodation() {
+    if (!accommodation_ && documents_)
+        CreateAccommodation();
+    return accommodation_.get();
+}
+
 void TAppRoot::StartProductSearch() {
     // Searching 200 000 products as the operator types needs them in memory; they are read
     // aside so the start-up does not wait.
@@ -265,6 +275,9 @@ void TAppRoot::CreateProcessing() {
     TDocProcessingSettings settings = *processingSettings_;
     if (settings.SchemaName.empty())
         settings.SchemaName = connection_.Params().Database;
+    // The shop's own number for the missing-bill notice, never one built into the program.
+    if (settings.MissingBomSmsPhone.empty())
+        settings.MissingBomSmsPhone = tables_->GetVariable("BOM_SMS_PHONE", true);
     if (settings.CompanyPartnerId < 1 && settings_.OwnerId > 0)
         settings.CompanyPartnerId = settings_.OwnerId;
     if (settings.CompanyPartnerId < 1) {
@@ -277,6 +290,30 @@ void TAppRoot::CreateProcessing() {
     processing_ = std::make_unique<TDocProcessing>(*documents_, *docEnvironment_, *stock_, *tables_,
                                                    std::move(settings));
     processing_->SetFiscal(resender_.get());
+    // Payments follow the document that uses theirs (MOVE_PAY), inside its save.
+    processing_->SetPaymentMover(
+        [payments = payments_.get()](int from, int to, const std::string& number) {
+            for (auto& payment : payments->GetPaymentsForDocList(from)) {
+                payment->LinkedDocUniq = to;
+                payment->LinkedDoc = number;
+                if (payments->Save(*payment, false) <= 0)
+                    return false;
+            }
+            return true;
+        });
+    // Lines for other databases travel as the document's XML form to their topic; the
+    // broker comes at the first login, so it is looked up at each send.
+    processing_->SetMultiDbSender(
+        [this](const std::string& topic, const std::string& target, TDocument& document) {
+            if (!mqtt_) {
+                LogMessage(3, "(PostProcessing) no MQTT connection for " + topic);
+                return false;
+            }
+            TDocXmlCatalogue catalogue(*stock_, *partners_);
+            TDocumentXml xml(*documents_, catalogue);
+            return mqtt_->SendSlaveSaveDoc(target, xml.DocumentToXmlStr(document, false),
+                                           connection_.Params().Database);
+        });
     documents_->SetProcessing(processing_.get());
 }
 

@@ -121,6 +121,9 @@ public:
     /// rooms are sold, the accommodation managers are made (once) and the channel manager is
     /// switched on when the settings want it.
     void LoadDbSettings();
+    /// The accommodation managers even where the settings sell no rooms (the administrator's
+    /// key-card and channel commands); made once, after the document manager. Null before.
+    TAccommodationRoot* OpenAccommodation();
     /// Frees the managers in the reverse order of their creation (the user manager last).
     void DisconnectManagers();
 

@@ -75,6 +75,20 @@ std::optional<TDocItemProduct> TDocEnvironment::LoadProduct(int productId) {
     return ToDocItemProduct(*item);
 }
 
+std::vector<std::optional<TDocItemProduct>>
+TDocEnvironment::LoadProducts(const std::vector<int>& productIds) {
+    std::vector<std::optional<TDocItemProduct>> products(productIds.size());
+    if (!stock_)
+        return products;
+    const auto items = stock_->Load(productIds);
+    if (!items)
+        return products;
+    for (std::size_t i = 0; i < products.size(); ++i)
+        if ((*items)[i])
+            products[i] = ToDocItemProduct(*(*items)[i]);
+    return products;
+}
+
 double TDocEnvironment::ProductStock(int productId) {
     return stock_ ? stock_->GetStock(productId) : 0;
 }
@@ -88,7 +102,13 @@ std::optional<std::string> TDocEnvironment::UserRealName(const std::string& logi
 }
 
 std::vector<TDocPaymentRecord> TDocEnvironment::DocPayments(int headerId) {
-    return payments_.LoadForDocument(headerId);
+    std::vector<TDocPaymentRecord> records;
+    const auto payments = payments_.LoadListForDocument(headerId);
+    if (!payments)
+        return records;
+    for (const auto& payment : *payments)
+        records.push_back(ToDocPaymentRecord(*payment));
+    return records;
 }
 
 bool TDocEnvironment::SavePayment(TDocPaymentRecord& payment) {

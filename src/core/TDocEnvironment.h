@@ -34,6 +34,8 @@ public:
     [[nodiscard]] std::optional<TDocPartner> LoadPartner(int partnerId) override;
     [[nodiscard]] int PartnerParentId(int partnerId) override;
     [[nodiscard]] std::optional<TDocItemProduct> LoadProduct(int productId) override;
+    [[nodiscard]] std::vector<std::optional<TDocItemProduct>>
+    LoadProducts(const std::vector<int>& productIds) override;
     [[nodiscard]] double ProductStock(int productId) override;
     [[nodiscard]] std::string CurrentUser() override;
     [[nodiscard]] std::optional<std::string> UserRealName(const std::string& login) override;

@@ -14,8 +14,8 @@ namespace vesk {
 
 /// What the document rules need from the rest of the till: database variables and the
 /// business log (table manager), VAT rates, partners, products and stock, the logged-in user,
-/// partner payments and the clock. The application wires the real managers in;
-/// `TDbDocEnvironment` answers the same questions straight from the shared database.
+/// partner payments and the clock. The composition root answers it with the managers that
+/// own each table (`TDocEnvironment`), so the document rules run no SQL on other tables.
 class IDocEnvironment {
 public:
     virtual ~IDocEnvironment() = default;
@@ -47,6 +47,15 @@ public:
     /// The parent partner's id, 0 when there is none.
     [[nodiscard]] virtual int PartnerParentId(int partnerId) = 0;
     [[nodiscard]] virtual std::optional<TDocItemProduct> LoadProduct(int productId) = 0;
+    /// The products of `productIds` in their order, none for an id without a product. The
+    /// default asks one at a time; an environment on a database reads them at once.
+    [[nodiscard]] virtual std::vector<std::optional<TDocItemProduct>>
+    LoadProducts(const std::vector<int>& productIds) {
+        std::vector<std::optional<TDocItemProduct>> products;
+        for (const int id : productIds)
+            products.push_back(LoadProduct(id));
+        return products;
+    }
     /// Current stock of a product, optionally leaving out the rows of one header.
     [[nodiscard]] virtual double ProductStock(int productId) = 0;
 

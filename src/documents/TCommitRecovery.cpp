@@ -70,7 +70,7 @@ std::optional<std::string> TCommitRecovery::Fingerprint(TDbConnection& connectio
 }
 
 TCommitOutcome TCommitRecovery::FindOut(TDbConnection& connection, std::uint64_t oldConnectionId,
-                                        int headerId, const std::string& written) {
+                                        int headerId, const std::optional<std::string>& written) {
     for (int attempt = 0; attempt < kReconnectAttempts; ++attempt) {
         if (attempt > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250 * attempt));
@@ -86,7 +86,8 @@ TCommitOutcome TCommitRecovery::FindOut(TDbConnection& connection, std::uint64_t
         if (!stored) {
             continue;
         }
-        return *stored == written ? TCommitOutcome::Committed : TCommitOutcome::NotCommitted;
+        const bool committed = written ? *stored == *written : !stored->empty();
+        return committed ? TCommitOutcome::Committed : TCommitOutcome::NotCommitted;
     }
     return TCommitOutcome::Unknown;
 }

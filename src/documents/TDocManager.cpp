@@ -141,8 +141,40 @@ void TDocManager::CompleteDocument(TDocument* document) {
     document->RecalcDocValues();
 }
 
+bool TDocManager::SetCacheMode(const TDataset& list) {
+    cached_ = documentDal_->SetCacheMode(list);
+    return cached_;
+}
+
+void TDocManager::SetCached(bool cached) {
+    cached_ = cached;
+    if (!cached)
+        documentDal_->ClearCache();
+}
+
+bool TDocManager::ChangeListSize(bool large) {
+    if (!documentDal_->ChangeListSize(large, schemaUser_, schemaPassword_))
+        return false;
+    documentDal_->SetLargeList(large);
+    if (!environment_->SetVariable("LARGE_DOCUMENTS_LIST", large ? "1" : "0"))
+        LogMessage(4, "(ChangeListSize) LARGE_DOCUMENTS_LIST not stored");
+    return true;
+}
+
+std::optional<std::int64_t> TDocManager::GetPartnerTotalLatePayments(int partnerId) {
+    return documentDal_->GetPartnerTotalLatePayments(partnerId,
+                                                     VariableInt("MAX_PAYMENT_DELAY", 0));
+}
+
+std::optional<std::int64_t> TDocManager::GetPartnerTotalUnpayedDocs(int partnerId) {
+    return documentDal_->GetPartnerTotalUnpayedDocs(partnerId, environment_->Now());
+}
+
 std::unique_ptr<TDocument> TDocManager::Load(int headerId) {
-    auto document = documentDal_->LoadDocument(headerId);
+    // A document outside the batch is read as usual: a batch is a shortcut, never a limit.
+    auto document = cached_ ? documentDal_->LoadDocumentFromCache(headerId) : nullptr;
+    if (!document)
+        document = documentDal_->LoadDocument(headerId);
     CompleteDocument(document.get());
     return document;
 }
@@ -151,7 +183,9 @@ std::unique_ptr<TDocument> TDocManager::Load(int year, int type, int number) {
     if (number <= 0) {
         return New(type, defaultPartnerId_);
     }
-    auto document = documentDal_->LoadDocument(year, type, number);
+    auto document = cached_ ? documentDal_->LoadDocumentFromCache(year, type, number) : nullptr;
+    if (!document)
+        document = documentDal_->LoadDocument(year, type, number);
     CompleteDocument(document.get());
     return document;
 }
@@ -391,8 +425,10 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry,
     // for a document that was not stored.
     environment_->Log("Uporabnik je shranil dokument " + document.DocUniqId(), document.UserOwnerId,
                       3, 1);
-    std::string written;
-    if (outermost) {
+    // A header saved before is told apart by what it holds now; a new one by its row id
+    // alone, which the server never hands out twice, so nothing needs reading back for it.
+    std::optional<std::string> written;
+    if (outermost && savedUniq > 0) {
         const auto fingerprint = TCommitRecovery::Fingerprint(*connection_, document.Uniq);
         if (!fingerprint || fingerprint->empty()) {
             return fail("Saved header not read back");
@@ -413,7 +449,7 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry,
         }
         LogMessage(4, "(Save) Commit of " + document.DocUniqId() + " lost its answer: " + error);
         const auto outcome =
-            before && *before == written
+            before && written && *before == *written
                 ? TCommitOutcome::Unknown
                 : TCommitRecovery::FindOut(*connection_, sessionId, document.Uniq, written);
         switch (outcome) {

@@ -58,6 +58,8 @@ public:
 
     // --- creation and loading --------------------------------------------------------------
     [[nodiscard]] std::unique_ptr<TDocument> New(int typeId, int partnerId);
+    /// From the cached batch while it is on and holds the document, otherwise from the
+    /// database.
     [[nodiscard]] std::unique_ptr<TDocument> Load(int headerId);
     [[nodiscard]] std::unique_ptr<TDocument> Load(int year, int type, int number);
     [[nodiscard]] std::unique_ptr<TDocument> Load(const std::string& documentNumber);
@@ -154,6 +156,62 @@ public:
     /// The documents of every row's `ID`, in row order.
     [[nodiscard]] std::vector<std::unique_ptr<TDocument>> DsToList(TQuery* rows);
     [[nodiscard]] std::unique_ptr<TDocument> NewResult(int partnerId);
+    // --- statuses, statistics and lists (see TDocumentDAL) ----------------------------------
+    [[nodiscard]] std::string GetStatusDescription(int code) {
+        return documentDal_->GetStatusDescription(code);
+    }
+    [[nodiscard]] std::optional<std::int64_t>
+    GetDocsCount(const TDocumentDAL::TDocStatFilter& filter) {
+        return documentDal_->GetDocsCount(filter);
+    }
+    [[nodiscard]] std::optional<Money> GetDocsValue(const TDocumentDAL::TDocStatFilter& filter) {
+        return documentDal_->GetDocsValue(filter);
+    }
+    [[nodiscard]] std::optional<Money> GetMarzaValue(const TDocumentDAL::TDocStatFilter& filter) {
+        return documentDal_->GetMarzaValue(filter);
+    }
+    [[nodiscard]] std::optional<std::int64_t> GetPartnerTotalDocs(int partnerId) {
+        return documentDal_->GetPartnerTotalDocs(partnerId);
+    }
+    /// Late by more than the database variable "MAX_PAYMENT_DELAY" days (0 when unset).
+    [[nodiscard]] std::optional<std::int64_t> GetPartnerTotalLatePayments(int partnerId);
+    /// Due dates passed by the till's clock.
+    [[nodiscard]] std::optional<std::int64_t> GetPartnerTotalUnpayedDocs(int partnerId);
+    [[nodiscard]] std::optional<TDocMinMax> GetDocMinMax(TDateTime day, const std::string& premises,
+                                                         const std::string& device) {
+        return documentDal_->GetDocMinMax(day, premises, device);
+    }
+    /// Of the business year when above 0, else of every year.
+    [[nodiscard]] TDateTime GetDocMaxDate(int year, int type) {
+        return documentDal_->GetDocMaxDate(year, type);
+    }
+    [[nodiscard]] std::optional<TDocumentDAL::TLastPrice>
+    GetLastPrice(int exceptHeaderId, int productId, TDateTime date) {
+        return documentDal_->GetLastPrice(exceptHeaderId, productId, date);
+    }
+    [[nodiscard]] std::unique_ptr<TDataset> ViewSpec(int type, int status, int headerId) {
+        return documentDal_->ViewSpec(type, status, headerId);
+    }
+    [[nodiscard]] std::unique_ptr<TDataset> ViewVersions(int headerId, const std::string& text,
+                                                         bool limit) {
+        return documentDal_->ViewVersions(headerId, text, limit);
+    }
+    /// Reads the documents of the list's `ID`s at once and loads from them until
+    /// SetCached(false); false (cache off) when the list has none or the read failed.
+    [[nodiscard]] bool SetCacheMode(const TDataset& list);
+    /// Off forgets the batch.
+    void SetCached(bool cached);
+    [[nodiscard]] bool Cached() const { return cached_; }
+    /// The account that may change the schema (the materialised lists); not logged.
+    void SetSchemaAccount(std::string user, std::string password) {
+        schemaUser_ = std::move(user);
+        schemaPassword_ = std::move(password);
+    }
+    /// Builds or drops the materialised header list; only when that worked the lists read it
+    /// and the mode is stored ("LARGE_DOCUMENTS_LIST"). False (logged) otherwise.
+    [[nodiscard]] bool ChangeListSize(bool large);
+    [[nodiscard]] bool IsLargeList() const { return documentDal_->IsLargeList(); }
+
     [[nodiscard]] int GetBusinessYear();
     void SetBusinessYear(int year);
     /// True when the routine ran; false (logged) when it failed.
@@ -183,6 +241,9 @@ private:
     std::unique_ptr<TPaymentDAL> paymentDal_;
     TDocTypes documents_;
     int defaultPartnerId_ = 1;
+    bool cached_ = false;
+    std::string schemaUser_;
+    std::string schemaPassword_;
     TDateTime dateLastInventory_;
 };
 

@@ -21,19 +21,16 @@ constexpr const char* kTillModes = "m.PARAMS IN ('CASH', 'CREDIT_CARD')";
 TDocPaymentViewDAL::TDocPaymentViewDAL(TDbConnection& connection)
     : connection_(connection) {}
 
-std::optional<std::vector<TPayDocRow>> TDocPaymentViewDAL::ViewPayDoc(const TPayDocFilter& filter) {
-    TSqlBuilder sql;
+std::string TDocPaymentViewDAL::PayDocSource(const TPayDocFilter& filter, TSqlBuilder& sql) {
     std::string text =
-        std::string("SELECT p.UNIQ, p.LINK, ") + kDocUniq
-        + " AS DOC_UNIQ, p.PAYMENT_MODE, m.DESCRIPTION AS MODE_NAME, m.PARAMS, p.OUTGOING, "
-          "p.PAYMENT_VALUE, h.SUM_RETAILTAX, h.SUM_PAYED, p.DATE_PAYMENT "
-          "FROM payments p "
-          "JOIN doc_headers h ON h.ID = p.LINK "
-          "JOIN type_document t ON t.ID = h.DOC_TYPE "
-          "JOIN type_payment m ON m.ID = p.PAYMENT_MODE "
-          "WHERE h.STATUS <= 4 AND h.LOCKED <> '1' AND t.DOCTYPE = 'O' AND "
+        std::string("FROM payments p "
+                    "JOIN doc_headers h ON h.ID = p.LINK "
+                    "JOIN type_document t ON t.ID = h.DOC_TYPE "
+                    "JOIN type_payment m ON m.ID = p.PAYMENT_MODE "
+                    "WHERE h.STATUS <= 4 AND h.LOCKED <> '1' AND t.DOCTYPE = 'O' AND ")
         + kTillModes
-        // A payment an earlier close locked is never taken again, whatever its date.
+        // A payment an earlier close locked is never taken again, whatever its
+        // date.
         + " AND p.STATUS <> 5 AND p.DATE_PAYMENT BETWEEN " + sql.Param(filter.From) + " AND "
         + sql.Param(filter.To);
     if (filter.DocTypeId > 0) {
@@ -42,6 +39,16 @@ std::optional<std::vector<TPayDocRow>> TDocPaymentViewDAL::ViewPayDoc(const TPay
     }
     if (!filter.UserOwner.empty())
         text += " AND p.USER_OWNER = " + sql.Param(filter.UserOwner);
+    return text;
+}
+
+std::optional<std::vector<TPayDocRow>> TDocPaymentViewDAL::ViewPayDoc(const TPayDocFilter& filter) {
+    TSqlBuilder sql;
+    std::string text = std::string("SELECT p.UNIQ, p.LINK, ") + kDocUniq
+                       + " AS DOC_UNIQ, p.PAYMENT_MODE, m.DESCRIPTION AS MODE_NAME, m.PARAMS, "
+                         "p.OUTGOING, p.PAYMENT_VALUE, h.SUM_RETAILTAX, h.SUM_PAYED, "
+                         "p.DATE_PAYMENT "
+                       + PayDocSource(filter, sql);
     text += " ORDER BY p.DATE_PAYMENT, p.UNIQ";
     sql.SetText(std::move(text));
     auto query = NewQuery("ViewPayDoc", &connection_);
@@ -66,6 +73,31 @@ std::optional<std::vector<TPayDocRow>> TDocPaymentViewDAL::ViewPayDoc(const TPay
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+std::optional<std::vector<TPayDocGroup>>
+TDocPaymentViewDAL::ViewPayDocGrouped(const TPayDocFilter& filter) {
+    TSqlBuilder sql;
+    sql.SetText("SELECT p.PAYMENT_MODE, p.OUTGOING, MAX(m.DESCRIPTION) AS MODE_NAME, "
+                "MAX(m.PARAMS) AS PARAMS, SUM(IF(p.OUTGOING = '0', p.PAYMENT_VALUE, "
+                "-p.PAYMENT_VALUE)) AS TOTAL "
+                + PayDocSource(filter, sql)
+                + " GROUP BY p.PAYMENT_MODE, p.OUTGOING ORDER BY p.PAYMENT_MODE, p.OUTGOING");
+    auto query = NewQuery("ViewPayDocGrouped", &connection_);
+    sql.ApplyTo(*query);
+    if (!ExecQueryParam(query.get()))
+        return std::nullopt;
+    std::vector<TPayDocGroup> groups;
+    for (query->First(); !query->Eof(); query->Next()) {
+        TPayDocGroup group;
+        group.PaymentMode = static_cast<int>(query->AsInt64("PAYMENT_MODE"));
+        group.Outgoing = query->AsText("OUTGOING") != "0";
+        group.PaymentModeName = query->AsText("MODE_NAME");
+        group.Params = query->AsText("PARAMS");
+        group.Value = MoneyOf(*query, "TOTAL");
+        groups.push_back(std::move(group));
+    }
+    return groups;
 }
 
 std::optional<std::vector<TDocTaxShareRow>>
@@ -155,28 +187,6 @@ std::unique_ptr<TDataset> TDocPaymentViewDAL::ViewByTax(TDateTime from, TDateTim
         return nullptr;
     return QueryToDataset(
         *query, {"PAYMENT_UNIQ", "PAYMENT_ID", "PAYMENT_HOUR", "ID", "DOC_TYPE", "DOC_ID"});
-}
-
-std::optional<std::pair<int, int>> TDocPaymentViewDAL::GetDocMinMax(int year, int docType) {
-    auto query = NewQuery("GetDocMinMax", &connection_,
-                          "SELECT MIN(DOC_ID) AS MIN_ID, MAX(DOC_ID) AS MAX_ID FROM doc_headers "
-                          "WHERE BUSINESS_YEAR = :Y AND DOC_TYPE = :T");
-    query->SetParam("Y", std::to_string(year));
-    query->SetParam("T", docType);
-    if (!ExecQueryParam(query.get()) || query->Eof() || query->IsNull("MIN_ID"))
-        return std::nullopt;
-    return std::pair{static_cast<int>(query->AsInt64("MIN_ID")),
-                     static_cast<int>(query->AsInt64("MAX_ID"))};
-}
-
-TDateTime TDocPaymentViewDAL::GetDocMaxDate(int docType) {
-    auto query =
-        NewQuery("GetDocMaxDate", &connection_,
-                 "SELECT MAX(DATE_ENTRY) AS MAX_DATE FROM doc_headers WHERE DOC_TYPE = :T");
-    query->SetParam("T", docType);
-    if (!ExecQueryParam(query.get()) || query->Eof())
-        return {};
-    return DateTimeOf(*query, "MAX_DATE");
 }
 
 } // namespace vesk

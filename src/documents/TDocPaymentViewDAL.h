@@ -5,12 +5,14 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace vesk {
 
 class TDbConnection;
+class TSqlBuilder;
 
 /// What the till's close and its reports read from the documents and their payments:
 /// the cash and card payments of open sale documents in a period, the stored VAT breakdown
@@ -24,6 +26,11 @@ public:
     /// payment is not locked by an earlier close; oldest first. None when the read failed.
     [[nodiscard]] std::optional<std::vector<TPayDocRow>> ViewPayDoc(const TPayDocFilter& filter);
 
+    /// The same payments summed per payment mode and direction (money paid back counts
+    /// negative), by mode; none when the read failed.
+    [[nodiscard]] std::optional<std::vector<TPayDocGroup>>
+    ViewPayDocGrouped(const TPayDocFilter& filter);
+
     /// The stored VAT breakdown of each document with its cash and card payments dated from
     /// `from` to `to`, in the order of `headerIds`; a document without a stored breakdown has
     /// every base 0. None when the read failed.
@@ -36,13 +43,10 @@ public:
     /// left out. None when the read failed.
     [[nodiscard]] std::unique_ptr<TDataset> ViewByTax(TDateTime from, TDateTime to);
 
-    /// The smallest and largest document number of the type in the business year; none when
-    /// there is no document or the read failed.
-    [[nodiscard]] std::optional<std::pair<int, int>> GetDocMinMax(int year, int docType);
-    /// The latest document date of the type; the empty date when there is none.
-    [[nodiscard]] TDateTime GetDocMaxDate(int docType);
-
 private:
+    /// The tables and conditions both payment lists read, every value bound.
+    [[nodiscard]] static std::string PayDocSource(const TPayDocFilter& filter, TSqlBuilder& sql);
+
     TDbConnection& connection_;
 };
 

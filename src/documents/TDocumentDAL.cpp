@@ -678,6 +678,8 @@ std::unique_ptr<TDocument> TDocumentDAL::MapHeader(const TQuery& header) {
     document->UserOwnerName = environment_->UserRealName(document->UserOwnerId);
     document->UserAssignedId = header.AsText("USER_ASSIGNED");
     document->PaymentMode = static_cast<int>(header.AsInt64("PAYMENT_ID"));
+    if (header.FindColumn("PAYMENT_DESCRIPTION"))
+        document->PaymentTypeDescription = header.AsText("PAYMENT_DESCRIPTION");
     document->EAN = header.AsText("EAN");
     document->Param1 = header.AsText("PARAM1");
     document->Param2 = header.AsText("PARAM2");
@@ -711,8 +713,10 @@ std::unique_ptr<TDocument> TDocumentDAL::MapHeader(const TQuery& header) {
     return document;
 }
 
-void TDocumentDAL::MapItems(TDocument& document, TQuery& items) {
+void TDocumentDAL::MapItems(TDocument& document, TQuery& items, std::optional<int> onlyHeader) {
     for (items.First(); !items.Eof(); items.Next()) {
+        if (onlyHeader && items.AsInt64("HEADER_ID") != *onlyHeader)
+            continue;
         TDocItem::TLoadedValues values;
         values.Index = static_cast<int>(items.AsInt64("IDX"));
         values.ProductId = static_cast<int>(items.AsInt64("PRODUCT_ID"));
@@ -768,8 +772,10 @@ void TDocumentDAL::MapItems(TDocument& document, TQuery& items) {
     }
 }
 
-void TDocumentDAL::MapParams(TDocument& document, TQuery& params) {
+void TDocumentDAL::MapParams(TDocument& document, TQuery& params, std::optional<int> onlyHeader) {
     for (params.First(); !params.Eof(); params.Next()) {
+        if (onlyHeader && params.AsInt64("HEADER_ID") != *onlyHeader)
+            continue;
         document.Params.emplace_back(static_cast<int>(params.AsInt64("IDX")),
                                      params.AsText("PARAM"), params.AsText("VALUE"),
                                      params.AsText("EXTRA"), params.AsText("IS_VISIBLE") == "1");
@@ -819,9 +825,9 @@ std::unique_ptr<TDocument> TDocumentDAL::LoadDocument(int year, int type, int nu
 
 std::unique_ptr<TDocument> TDocumentDAL::LoadHeaderNumber(int year, int type, int number,
                                                           bool items, bool params) {
-    auto query = NewQuery("LoadDocument", connection_,
-                          "SELECT * FROM doc_headers WHERE BUSINESS_YEAR = :Y AND DOC_TYPE = :T "
-                          "AND DOC_ID = :N");
+    auto query = NewQuery(
+        "LoadDocument", connection_,
+        HeaderSelect() + " WHERE h.BUSINESS_YEAR = :Y AND h.DOC_TYPE = :T AND h.DOC_ID = :N");
     query->SetParam("Y", std::to_string(year));
     query->SetParam("T", type);
     query->SetParam("N", number);
@@ -829,7 +835,7 @@ std::unique_ptr<TDocument> TDocumentDAL::LoadHeaderNumber(int year, int type, in
 }
 
 std::unique_ptr<TDocument> TDocumentDAL::LoadById(int headerId, bool items, bool params) {
-    auto query = NewQuery("LoadDocument", connection_, "SELECT * FROM doc_headers WHERE ID = :ID");
+    auto query = NewQuery("LoadDocument", connection_, HeaderSelect() + " WHERE h.ID = :ID");
     query->SetParam("ID", headerId);
     return LoadWhere(*query, items, params);
 }
@@ -845,17 +851,19 @@ std::unique_ptr<TDocument> TDocumentDAL::LoadDocumentInternal(int headerId) {
 std::unique_ptr<TDocument> TDocumentDAL::LoadDocument(const std::string& documentNumber) {
     auto query =
         NewQuery("LoadDocument", connection_,
-                 "SELECT * FROM doc_headers WHERE CONCAT(BUSINESS_YEAR, \"-\", LPAD(DOC_TYPE, "
-                 "GREATEST(2, CHAR_LENGTH(DOC_TYPE)), \"0\"), \"-\", LPAD(DOC_ID, GREATEST(5, "
-                 "CHAR_LENGTH(DOC_ID)), \"0\")) = :NUMBER");
+                 HeaderSelect()
+                     + " WHERE CONCAT(h.BUSINESS_YEAR, \"-\", LPAD(h.DOC_TYPE, GREATEST(2, "
+                       "CHAR_LENGTH(h.DOC_TYPE)), \"0\"), \"-\", LPAD(h.DOC_ID, GREATEST(5, "
+                       "CHAR_LENGTH(h.DOC_ID)), \"0\")) = :NUMBER");
     query->SetParam("NUMBER", documentNumber);
     return LoadWhere(*query, true, true);
 }
 
 std::unique_ptr<TDocument> TDocumentDAL::LoadDocument(int type, const std::string& link) {
     auto query = NewQuery("LoadDocument", connection_,
-                          "SELECT * FROM doc_headers WHERE DOC_TYPE = :T AND LINK_TO_DOC = :LINK "
-                          "ORDER BY ID LIMIT 1");
+                          HeaderSelect()
+                              + " WHERE h.DOC_TYPE = :T AND h.LINK_TO_DOC = :LINK ORDER BY h.ID "
+                                "LIMIT 1");
     query->SetParam("T", type);
     query->SetParam("LINK", link);
     return LoadWhere(*query, true, true);
@@ -863,14 +871,14 @@ std::unique_ptr<TDocument> TDocumentDAL::LoadDocument(int type, const std::strin
 
 std::unique_ptr<TDocument> TDocumentDAL::LoadDocumentCall(const std::string& reference) {
     auto query = NewQuery("LoadDocumentCall", connection_,
-                          "SELECT * FROM doc_headers WHERE BANK_CALL = :REF ORDER BY ID LIMIT 1");
+                          HeaderSelect() + " WHERE h.BANK_CALL = :REF ORDER BY h.ID LIMIT 1");
     query->SetParam("REF", reference);
     return LoadWhere(*query, true, true);
 }
 
 std::unique_ptr<TDocument> TDocumentDAL::LoadDocumentHeaderCall(const std::string& reference) {
     auto query = NewQuery("LoadDocumentCall", connection_,
-                          "SELECT * FROM doc_headers WHERE BANK_CALL = :REF ORDER BY ID LIMIT 1");
+                          HeaderSelect() + " WHERE h.BANK_CALL = :REF ORDER BY h.ID LIMIT 1");
     query->SetParam("REF", reference);
     return LoadWhere(*query, false, true);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "data/Money.h"
+#include "data/TDataset.h"
+#include "data/TDateTime.h"
 #include "data/TQuery.h"
 #include "documents/TDocColumn.h"
+#include "documents/TDocMinMax.h"
 #include "documents/TDocument.h"
 
 #include <memory>
@@ -93,6 +97,62 @@ public:
     [[nodiscard]] std::optional<double> GetLastStock(int productId, TDateTime date,
                                                      int exceptHeaderId, int inventoryHeaderId);
 
+    // --- statuses, statistics, item and version lists, cache (TDocumentDALViews.cpp) -------
+    /// Which headers a statistic takes: dated from `From` to `To` (whole days), of the
+    /// direction ("I" received, "O" issued; empty: both) and the stock influence ("+",
+    /// "-", "0"; empty: any).
+    struct TDocStatFilter {
+        TDateTime From;
+        TDateTime To;
+        std::string Direction;
+        std::string Influence;
+    };
+    /// The description of a status code; empty when there is none or it could not be read.
+    [[nodiscard]] std::string GetStatusDescription(int code);
+    /// Number of headers; none when it could not be read.
+    [[nodiscard]] std::optional<std::int64_t> GetDocsCount(const TDocStatFilter& filter);
+    /// Sum of their totals with VAT; negative when the filter asks for documents taking stock
+    /// out, 0 when it asks for those moving none. None when it could not be read.
+    [[nodiscard]] std::optional<Money> GetDocsValue(const TDocStatFilter& filter);
+    /// Sum of their net totals less purchase values; none when it could not be read.
+    [[nodiscard]] std::optional<Money> GetMarzaValue(const TDocStatFilter& filter);
+    /// The partner's paid documents (status 4); none when it could not be read.
+    [[nodiscard]] std::optional<std::int64_t> GetPartnerTotalDocs(int partnerId);
+    /// The partner's paid documents paid more than `maxDelayDays` after their due date.
+    [[nodiscard]] std::optional<std::int64_t> GetPartnerTotalLatePayments(int partnerId,
+                                                                          int maxDelayDays);
+    /// The partner's open payment documents whose due date has passed by `now`.
+    [[nodiscard]] std::optional<std::int64_t> GetPartnerTotalUnpayedDocs(int partnerId,
+                                                                         TDateTime now);
+    /// The first and last receipt (type 1) of the day, of one premises and device when both
+    /// are given (fiscal numbers "premises-device-n"); every field 0 or empty when there is
+    /// none. None when it could not be read.
+    [[nodiscard]] std::optional<TDocMinMax> GetDocMinMax(TDateTime day, const std::string& premises,
+                                                         const std::string& device);
+    /// Latest document date of the type (of the business year when above 0); the empty date
+    /// when there is none or it could not be read.
+    [[nodiscard]] TDateTime GetDocMaxDate(int year, int type);
+    /// Item rows with `PRICE_RETAILTAX` and `SUM_RETAILTAX` (each rounded to cents) of the
+    /// type, status and header when above 0, by document number; null when the read failed.
+    [[nodiscard]] std::unique_ptr<TDataset> ViewSpec(int type, int status, int headerId);
+    /// The stored versions of a header, newest first, with `text` (plain text) in one of
+    /// their texts when given; null when the read failed.
+    [[nodiscard]] std::unique_ptr<TDataset> ViewVersions(int headerId, const std::string& text,
+                                                         bool limit);
+    /// Reads the headers, items and parameters of every `ID` of the list at once, for a
+    /// batch of loads; false (nothing cached) when the list has none or a read failed.
+    [[nodiscard]] bool SetCacheMode(const TDataset& list);
+    /// Forgets the batch.
+    void ClearCache();
+    /// A document of the cached batch; null when it is not in it.
+    [[nodiscard]] std::unique_ptr<TDocument> LoadDocumentFromCache(int headerId);
+    [[nodiscard]] std::unique_ptr<TDocument> LoadDocumentFromCache(int year, int type, int number);
+    /// Builds (`large`) or drops the materialised header list and its triggers, on a
+    /// connection of the schema account; false (logged) when the account is missing or a
+    /// statement failed. The mode itself is stored by the caller.
+    [[nodiscard]] bool ChangeListSize(bool large, const std::string& schemaUser,
+                                      const std::string& schemaPassword);
+
     // --- lists ---------------------------------------------------------------------------
     /// Headers meeting all conditions, newest first; none when the query failed.
     [[nodiscard]] std::unique_ptr<TQuery> View(const TListConditions& conditions, bool limit,
@@ -138,9 +198,15 @@ private:
     [[nodiscard]] std::unique_ptr<TDocument> LoadById(int headerId, bool items, bool params);
     [[nodiscard]] std::unique_ptr<TDocument> LoadWhere(TQuery& headerQuery, bool items,
                                                        bool params);
+    /// The header columns with the type's direction, stock influence and properties and the
+    /// payment mode's description (`PAYMENT_DESCRIPTION`); conditions go on `h`.
+    [[nodiscard]] static std::string HeaderSelect();
     [[nodiscard]] std::unique_ptr<TDocument> MapHeader(const TQuery& header);
-    void MapItems(TDocument& document, TQuery& items);
-    void MapParams(TDocument& document, TQuery& params);
+    /// The rows of `onlyHeader` when given (a cached batch), else every row.
+    void MapItems(TDocument& document, TQuery& items, std::optional<int> onlyHeader = {});
+    void MapParams(TDocument& document, TQuery& params, std::optional<int> onlyHeader = {});
+    /// The document on the cached header row.
+    [[nodiscard]] std::unique_ptr<TDocument> LoadCachedRow();
     [[nodiscard]] bool WriteHeaderRow(TDocument& document, bool insert);
     [[nodiscard]] bool SaveParams(const TDocument& document);
     [[nodiscard]] bool SaveItems(TDocument& document, bool freshHeader);
@@ -161,6 +227,10 @@ private:
         std::string User;
     };
     std::vector<TDeferredLogRow> deferredSaveErrors_;
+    // The batch of SetCacheMode: its headers, items and parameters.
+    std::unique_ptr<TQuery> cacheHeaders_;
+    std::unique_ptr<TQuery> cacheItems_;
+    std::unique_ptr<TQuery> cacheParams_;
 };
 
 } // namespace vesk

@@ -34,6 +34,15 @@ struct TPayDocRow {
     TDateTime PaymentDate;
 };
 
+/// The cash or card payments of one payment mode and direction, summed.
+struct TPayDocGroup {
+    int PaymentMode = 0;
+    bool Outgoing = false;
+    std::string PaymentModeName;
+    std::string Params; ///< "CASH" or "CREDIT_CARD"
+    Money Value;        ///< negative for money paid back
+};
+
 /// The stored VAT breakdown of one document and its cash and card payments inside a period.
 struct TDocTaxShareRow {
     int HeaderId = 0;

@@ -7,11 +7,13 @@
 namespace vesk {
 
 TPaymentDAL::TPaymentDAL(TDbConnection* connection)
-    : connection_(connection) {
-    (void)Refresh();
-}
+    : connection_(connection) {}
 
 bool TPaymentDAL::Refresh() {
+    return Read();
+}
+
+bool TPaymentDAL::Read() const {
     auto query = NewQuery("Payments", connection_,
                           "SELECT ID, DESCRIPTION, PARAMS FROM type_payment ORDER BY ID");
     if (!ExecQueryParam(query.get())) {
@@ -22,19 +24,27 @@ bool TPaymentDAL::Refresh() {
         payments_.emplace_back(static_cast<int>(query->AsInt64("ID")), query->AsText("DESCRIPTION"),
                                query->AsText("PARAMS"));
     }
+    loaded_ = true;
     return true;
 }
 
+const std::vector<TPayment>& TPaymentDAL::Payments() const {
+    if (!loaded_)
+        (void)Read();
+    return payments_;
+}
+
 int TPaymentDAL::GetPaymentModeId(const std::string& token) const {
-    const auto found = std::find_if(payments_.begin(), payments_.end(), [&](const TPayment& p) {
+    const auto& payments = Payments();
+    const auto found = std::find_if(payments.begin(), payments.end(), [&](const TPayment& p) {
         return p.Properties.find(token) != std::string::npos;
     });
-    return found == payments_.end() ? 0 : found->Id;
+    return found == payments.end() ? 0 : found->Id;
 }
 
 std::vector<std::string> TPaymentDAL::GetPaymentModeParams(int modeId) const {
     std::vector<std::string> params;
-    for (const auto& payment : payments_) {
+    for (const auto& payment : Payments()) {
         if (payment.Id != modeId) {
             continue;
         }
@@ -54,7 +64,7 @@ std::vector<std::string> TPaymentDAL::GetPaymentModeParams(int modeId) const {
 
 std::vector<TPayment> TPaymentDAL::View(bool hideUnpaid, bool hideBankTransfer) const {
     std::vector<TPayment> rows;
-    for (const auto& payment : payments_) {
+    for (const auto& payment : Payments()) {
         if (hideUnpaid && payment.Properties.find("UNPAYED") != std::string::npos) {
             continue;
         }

@@ -9,12 +9,13 @@ namespace vesk {
 
 class TDbConnection;
 
-/// The payment modes (`type_payment`), read once at creation; look-ups use that list.
+/// The payment modes (`type_payment`), read once at the first look-up (a save that never asks
+/// for them sends no statement for them); look-ups use that list.
 class TPaymentDAL {
 public:
     explicit TPaymentDAL(TDbConnection* connection);
 
-    [[nodiscard]] const std::vector<TPayment>& Payments() const { return payments_; }
+    [[nodiscard]] const std::vector<TPayment>& Payments() const;
     /// Id of the first mode whose property text contains the token; 0 when none.
     [[nodiscard]] int GetPaymentModeId(const std::string& token) const;
     /// The mode's property text split at commas; empty for an unknown id.
@@ -27,8 +28,12 @@ public:
     [[nodiscard]] bool Refresh();
 
 private:
+    [[nodiscard]] bool Read() const;
+
     TDbConnection* connection_;
-    std::vector<TPayment> payments_;
+    // Filled by the first look-up; empty when that read failed (tried again next time).
+    mutable std::vector<TPayment> payments_;
+    mutable bool loaded_ = false;
 };
 
 } // namespace vesk

@@ -89,11 +89,17 @@ TPartnerManager::TPartnerManager(TDbConnection& connection, TTableManager& table
     , clock_(clock)
     , dal_(std::make_unique<TPartnerDAL>(connection))
     , routines_(std::make_unique<TDbRoutines>(connection)) {
-    customerRole_ = dal_->GetPartnerType("CUSTOMER");
     dal_->SetLargeList(tables_.GetVariable("LARGE_PARTNERS_LIST", false) == "1");
 }
 
 TPartnerManager::~TPartnerManager() = default;
+
+const std::string& TPartnerManager::CustomerRole() const {
+    // Read at the first new partner: most sessions never make one.
+    if (!customerRole_)
+        customerRole_ = dal_->GetPartnerType("CUSTOMER");
+    return *customerRole_;
+}
 
 TDateTime TPartnerManager::Now() const {
     return TDateTime::FromLocalSeconds(clock_.Now());
@@ -209,8 +215,8 @@ std::unique_ptr<TPartner> TPartnerManager::NewWithDefaults() const {
     partner->Active = true;
     partner->ZipId = "1"; // the placeholder postal code row
     partner->Zip = "0000";
-    if (!customerRole_.empty())
-        partner->Roles.push_back(customerRole_);
+    if (const auto& role = CustomerRole(); !role.empty())
+        partner->Roles.push_back(role);
     return partner;
 }
 

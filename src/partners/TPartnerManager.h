@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,7 +101,8 @@ public:
     [[nodiscard]] bool Exists(const std::string& name);
     [[nodiscard]] std::string GetPartnerType(const std::string& code);
     [[nodiscard]] std::vector<std::string> GetPartnerTypes();
-    [[nodiscard]] const std::string& CustomerRole() const { return customerRole_; }
+    /// The role a new partner gets; read at the first use.
+    [[nodiscard]] const std::string& CustomerRole() const;
     [[nodiscard]] std::vector<std::string> GetPartnerChilds(int id);
     [[nodiscard]] std::string GetEmail(int id);
     /// Active partners with an e-mail address that meet `conditions`: the addresses, or
@@ -177,7 +179,7 @@ private:
     }
 
     std::function<std::string()> currentUser_;
-    std::string customerRole_;
+    mutable std::optional<std::string> customerRole_;
     bool cached_ = false;
     bool cacheFilled_ = false;
     std::map<int, std::unique_ptr<TPartner>> cache_;

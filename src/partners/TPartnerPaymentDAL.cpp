@@ -89,35 +89,6 @@ TPartnerPaymentDAL::TPartnerPaymentDAL(TDbConnection& connection)
 
 // --- what the document rules take over ---------------------------------------------------
 
-std::vector<TDocPaymentRecord> TPartnerPaymentDAL::LoadForDocument(int headerId) {
-    std::vector<TDocPaymentRecord> payments;
-    auto query = NewQuery("DocPayments", &connection_,
-                          "SELECT * FROM payments WHERE LINK = :LINK ORDER BY UNIQ");
-    query->SetParam("LINK", headerId);
-    if (!ExecQueryParam(query.get()))
-        return payments;
-    for (query->First(); !query->Eof(); query->Next()) {
-        TDocPaymentRecord payment;
-        payment.Uniq = static_cast<int>(query->AsInt64("UNIQ"));
-        payment.BusinessYear = static_cast<int>(query->AsInt64("BUSINESS_YEAR"));
-        payment.Outgoing = query->AsText("OUTGOING") == "1";
-        payment.Status = static_cast<int>(query->AsInt64("STATUS"));
-        payment.UserOwner = query->AsText("USER_OWNER");
-        payment.Sklic = query->AsText("SKLIC");
-        payment.Name = query->AsText("NAME");
-        payment.DateEntry = DateTimeOf(*query, "DATE_ENTRY");
-        payment.DatePayment = DateTimeOf(*query, "DATE_PAYMENT");
-        payment.Value = MoneyOf(*query, "PAYMENT_VALUE");
-        payment.Tax = MoneyOf(*query, "PAYMENT_TAX");
-        payment.PaymentMode = static_cast<int>(query->AsInt64("PAYMENT_MODE"));
-        payment.PartnerId = static_cast<int>(query->AsInt64("PARTNER_ID"));
-        payment.Link = static_cast<int>(query->AsInt64("LINK"));
-        payment.Notes = query->AsText("NOTES");
-        payments.push_back(std::move(payment));
-    }
-    return payments;
-}
-
 bool TPartnerPaymentDAL::Insert(TDocPaymentRecord& record) {
     TPartnerPayment payment;
     payment.BusinessYear = record.BusinessYear;

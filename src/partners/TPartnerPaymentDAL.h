@@ -36,8 +36,6 @@ public:
     [[nodiscard]] static const TListColumns& ViewColumns();
 
     // --- what the document rules take over between documents --------------------------------
-    /// The payments linked to a header, in id order; empty when none or the read failed.
-    [[nodiscard]] std::vector<TDocPaymentRecord> LoadForDocument(int headerId);
     /// Stores a new payment under the next free id (and the next number of its direction and
     /// year) and sets its `Uniq`; false (logged) when it could not be written. Runs inside the
     /// caller's transaction; the document rules bring the header's paid sum up to date.

@@ -427,8 +427,31 @@ bool TDocProcessing::ExtraProcessing(TDocument& document) {
         tables_.Log({}, 3, text);
         ok = CreateStockChange(document);
     }
+    ok = ok && MovePayments(document);
     --nestedBuild_;
     return ok;
+}
+
+bool TDocProcessing::MovePayments(const TDocument& document) {
+    if (!IsDocReference(document.Link)) {
+        return true;
+    }
+    auto source = documents_.LoadHeaderLink(document.Link);
+    if (!source || source->Uniq <= 0 || !source->Has(P::dpCopyPayments)) {
+        return true;
+    }
+    if (!paymentMover_) {
+        LogMessage(3, "(ExtraProcessing) payments of " + source->DocUniqId() + " not moved to "
+                          + document.DocUniqId() + ": no payment manager");
+        return true;
+    }
+    // Inside the save's transaction: the payments move with the document or not at all.
+    if (!paymentMover_(source->Uniq, document.Uniq, document.DocUniqId())) {
+        LogMessage(4, "(ExtraProcessing) payments of " + source->DocUniqId()
+                          + " could not be moved to " + document.DocUniqId());
+        return false;
+    }
+    return true;
 }
 
 bool TDocProcessing::CreateProductionSheet(TDocument& document) {

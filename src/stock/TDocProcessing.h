@@ -29,7 +29,8 @@ struct TDocProcessingSettings {
     int CompanyPartnerId = 1;
     /// The schema the till works on; lines for other databases never go back to it.
     std::string SchemaName;
-    /// Where a missing bill of materials is reported by SMS; empty sends none.
+    /// Where a missing bill of materials is reported by SMS; empty sends none. The root
+    /// takes it from the database variable "BOM_SMS_PHONE" when it is not given.
     std::string MissingBomSmsPhone;
     /// Folder of the files attached to documents ("VESKBOX_" parameters); empty copies none.
     std::string BoxFolder;
@@ -40,7 +41,12 @@ public:
     /// Hands a document for another database to the messaging layer: the topic and the
     /// document. False when it could not be sent.
     using TMultiDbSender = std::function<bool(
-        const std::string& topic, const std::string& targetSchema, const TDocument& document)>;
+        const std::string& topic, const std::string& targetSchema, TDocument& document)>;
+
+    /// Moves the partner payments of document `fromHeaderId` to the document that uses it
+    /// (id and number). False when one could not be saved.
+    using TPaymentMover =
+        std::function<bool(int fromHeaderId, int toHeaderId, const std::string& toNumber)>;
 
     /// None is owned; all must outlive the processing.
     TDocProcessing(TDocManager& documents, IDocEnvironment& environment, TStockManager& stock,
@@ -49,6 +55,8 @@ public:
     /// Registration with the tax authority after the save; without it nothing is registered.
     void SetFiscal(TFursResender* fiscal) { fiscal_ = fiscal; }
     void SetMultiDbSender(TMultiDbSender sender) { multiDbSender_ = std::move(sender); }
+    /// Without it payments never follow a document (MOVE_PAY).
+    void SetPaymentMover(TPaymentMover mover) { paymentMover_ = std::move(mover); }
     /// "Today" for price-change records; the machine's clock unless a test pins it.
     void SetClock(std::function<double()> daysNow) { daysNow_ = std::move(daysNow); }
 
@@ -78,6 +86,7 @@ private:
     [[nodiscard]] bool CreateProductionSheet(TDocument& document);
     [[nodiscard]] bool CreateStockChange(TDocument& document);
     [[nodiscard]] bool ApplyPriceChangeRecord(TDocument& document);
+    [[nodiscard]] bool MovePayments(const TDocument& document);
     void TrackSource(TDocument& document);
     void CopyBoxFiles(const TDocument& document);
     void SendMultiDb(const TDocument& document);
@@ -95,6 +104,7 @@ private:
     TDocProcessingSettings settings_;
     TFursResender* fiscal_ = nullptr;
     TMultiDbSender multiDbSender_;
+    TPaymentMover paymentMover_;
     std::function<double()> daysNow_;
     int nestedBuild_ = 0; // depth of documents built from bills of materials
 };

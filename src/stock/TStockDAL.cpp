@@ -134,6 +134,28 @@ std::unique_ptr<TStockItem> TStockDAL::Load(int itemId) {
     return TStockItem::FromRow(*query);
 }
 
+std::optional<std::vector<std::unique_ptr<TStockItem>>>
+TStockDAL::Load(const std::vector<int>& itemIds) {
+    std::vector<std::unique_ptr<TStockItem>> items(itemIds.size());
+    if (itemIds.empty())
+        return items;
+    TSqlBuilder sql("Select * From view_stock Where ID In (");
+    for (std::size_t i = 0; i < itemIds.size(); ++i)
+        sql.Add(i == 0 ? "" : ", ").Add(sql.Param(std::int64_t{itemIds[i]}));
+    sql.Add(")");
+    auto query = Query("LoadStockItems");
+    sql.ApplyTo(*query);
+    if (!ExecQueryParam(query.get()))
+        return std::nullopt;
+    for (query->First(); !query->Eof(); query->Next()) {
+        const int id = static_cast<int>(query->AsInt64("ID"));
+        for (std::size_t i = 0; i < itemIds.size(); ++i)
+            if (itemIds[i] == id)
+                items[i] = TStockItem::FromRow(*query);
+    }
+    return items;
+}
+
 std::unique_ptr<TStockItem> TStockDAL::Load(std::string_view supplierItemId) {
     auto query = Query("LoadStockItemByCode",
                        "Select * From view_stock Where PARTNER_PROD_ID = :CODE Limit 1");

@@ -47,6 +47,10 @@ public:
 
     // --- loading ------------------------------------------------------------------------
     [[nodiscard]] std::unique_ptr<TStockItem> Load(int itemId);
+    /// The products of `itemIds` in one statement, in that order (null for an id without a
+    /// product); none when the read failed.
+    [[nodiscard]] std::optional<std::vector<std::unique_ptr<TStockItem>>>
+    Load(const std::vector<int>& itemIds);
     /// The first product whose supplier code equals `supplierItemId`.
     [[nodiscard]] std::unique_ptr<TStockItem> Load(std::string_view supplierItemId);
     /// All products with that supplier code, except `ignoreItemId` when it is positive.

@@ -54,6 +54,16 @@ std::unique_ptr<TStockItem> TStockManager::Load(int itemId) {
     return item;
 }
 
+std::optional<std::vector<std::unique_ptr<TStockItem>>>
+TStockManager::Load(const std::vector<int>& itemIds) {
+    auto items = dal_->Load(itemIds);
+    if (items)
+        for (auto& item : *items)
+            if (item && item->BillOfMaterials > 0)
+                ClearPurchasePrices(*item);
+    return items;
+}
+
 std::unique_ptr<TStockItem> TStockManager::LoadForSale(int itemId) {
     auto item = dal_->LoadForSale(itemId);
     if (item && item->BillOfMaterials > 0)

@@ -48,6 +48,10 @@ public:
     // --- loading ------------------------------------------------------------------------
     /// A product with a bill of materials comes with its purchase prices at 0.
     [[nodiscard]] std::unique_ptr<TStockItem> Load(int itemId);
+    /// Several products in one round trip, in the order of `itemIds` (null for an id without
+    /// a product), purchase prices as `Load` gives them; none when the read failed.
+    [[nodiscard]] std::optional<std::vector<std::unique_ptr<TStockItem>>>
+    Load(const std::vector<int>& itemIds);
     /// The product read for a sale: its own row with price and stock by primary key (no type,
     /// manufacturer or supplier names); purchase prices as `Load` gives them.
     [[nodiscard]] std::unique_ptr<TStockItem> LoadForSale(int itemId);

@@ -69,8 +69,10 @@ std::optional<std::vector<TUserRow>> TUserDAL::FindByPin(const std::string& pin,
 std::optional<TUserRow> TUserDAL::FindByLogin(const std::string& login) {
     auto query = NewQuery("LoadUser", &connection_, "Select * From users Where LOGIN = :LOGIN");
     query->SetParam("LOGIN", login);
-    if (!ExecQueryParam(query.get()) || query->RowCount() == 0)
+    if (!ExecQueryParam(query.get()))
         return std::nullopt;
+    if (query->RowCount() == 0)
+        return TUserRow{};
     query->First();
     return RowOf(*query);
 }

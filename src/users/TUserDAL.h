@@ -43,7 +43,8 @@ public:
     /// failed (`error` set). The PIN is bound as a secret, never logged.
     [[nodiscard]] std::optional<std::vector<TUserRow>> FindByPin(const std::string& pin,
                                                                  std::string& error);
-    /// The row of `login`; nullopt when there is none or the read failed.
+    /// The row of `login`; a row with an empty `Login` when there is none, nullopt when the
+    /// read failed.
     [[nodiscard]] std::optional<TUserRow> FindByLogin(const std::string& login);
     /// Sets `LAST_LOGIN` to the server's time.
     [[nodiscard]] bool StoreLastLogin(const std::string& login);

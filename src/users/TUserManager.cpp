@@ -146,10 +146,16 @@ std::unique_ptr<TUser> TUserManager::Load(const std::string& userName, bool useC
                 return cached->Clone();
             }
         }
+        if (std::find(unknown_.begin(), unknown_.end(), userName) != unknown_.end())
+            return nullptr;
     }
     const auto row = dal_.FindByLogin(userName);
-    if (!row || row->Login.empty())
+    if (!row)
         return nullptr;
+    if (row->Login.empty()) {
+        unknown_.push_back(userName);
+        return nullptr;
+    }
     auto user = std::make_unique<TUser>();
     user->Username = row->Login;
     user->Password = row->Pass;

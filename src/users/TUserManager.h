@@ -84,6 +84,8 @@ private:
     bool wantsCompression_ = false;
     std::vector<std::unique_ptr<TUser>> checked_;
     std::vector<std::unique_ptr<TUser>> cache_;
+    /// Logins looked for and not found, so the cached look-ups do not ask again.
+    std::vector<std::string> unknown_;
     TUser* current_ = nullptr;
     std::vector<const TUser*> operators_; ///< made by UseOperator
     /// The memberships, read once and again before every PIN check.

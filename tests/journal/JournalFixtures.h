@@ -4,13 +4,12 @@
 // managers a close needs, a raw connection that builds the day's sales and shows what
 // reached the tables, and a recorder of the events sent to the other tills.
 
+#include "config/TAppSettings.h"
+#include "core/TAppRoot.h"
 #include "data/QueryValues.h"
 #include "data/TDbConnection.h"
 #include "data/TTableManager.h"
-#include "documents/TDbDocEnvironment.h"
-#include "documents/TDocManager.h"
 #include "journal/IPosEventSender.h"
-#include "journal/TDocManagerPosDocuments.h"
 #include "journal/TPosManager.h"
 #include "platform/IClock.h"
 #include "support/TestDatabase.h"
@@ -58,24 +57,27 @@ private:
     std::vector<std::string> sent_;
 };
 
-/// One till: its connection and the managers on it.
+/// One till: its connection and the managers the composition root makes on it, in the name
+/// of "blagajna".
 struct TJournalTill {
     TJournalTill(const TConnectionParams& params, const IClock& clock, IPosEventSender* events)
         : Connection(params)
-        , Environment(&Connection, "blagajna") {
-        Ok = Connection.Connect();
-        Tables = std::make_unique<TTableManager>(Connection, clock);
-        Documents = std::make_unique<TDocManager>(&Connection, &Environment);
-        PosDocuments = std::make_unique<TDocManagerPosDocuments>(Connection, *Documents);
-        Pos = std::make_unique<TPosManager>(Connection, *Tables, *PosDocuments, events, clock);
+        , Root(Settings, Connection, clock) {
+        const bool connected = Connection.Connect();
+        Root.SetPosEventSender(events);
+        Root.CreateUserManager(false);
+        Root.UseOperator("blagajna");
+        Ok = Root.ConnectManagers(TAppRoot::TUpTo::Pos) && connected;
+        Tables = Root.Tables();
+        Pos = Root.Pos();
     }
 
     TDbConnection Connection;
-    TDbDocEnvironment Environment;
-    std::unique_ptr<TTableManager> Tables;
-    std::unique_ptr<TDocManager> Documents;
-    std::unique_ptr<TDocManagerPosDocuments> PosDocuments;
-    std::unique_ptr<TPosManager> Pos;
+    TAppSettings Settings;
+    TAppRoot Root;
+    // The root's.
+    TTableManager* Tables = nullptr;
+    TPosManager* Pos = nullptr;
     bool Ok = false;
 };
 

@@ -5,12 +5,11 @@
 // reached the tables.
 
 #include "config/TAppSettings.h"
+#include "core/TAppRoot.h"
 #include "data/QueryValues.h"
 #include "data/TDbConnection.h"
 #include "data/TTableManager.h"
-#include "documents/TDbDocEnvironment.h"
 #include "documents/TDocManager.h"
-#include "partners/TDocManagerPaymentDocuments.h"
 #include "partners/TPartnerManager.h"
 #include "partners/TPartnerPaymentManager.h"
 #include "platform/IClock.h"
@@ -39,33 +38,33 @@ private:
                                       + std::chrono::hours{9} + std::chrono::minutes{30};
 };
 
-/// One till: its connection and the managers on it, working in the name of `login`. The
-/// company is partner 2 of the demo data (Slovenian), the default payment mode 1 (cash).
+/// One till: its connection and the managers the composition root makes on it, working in
+/// the name of `login`. The company is partner 2 of the demo data (Slovenian), the default
+/// payment mode 1 (cash).
 struct TPaymentTill {
     TPaymentTill(const TConnectionParams& params, const IClock& clock, const std::string& login)
         : Connection(params)
-        , Environment(&Connection, login) {
-        Ok = Connection.Connect();
-        Tables = std::make_unique<TTableManager>(Connection, clock);
-        Partners = std::make_unique<TPartnerManager>(Connection, *Tables, clock);
-        Partners->SetCurrentUser(login);
-        Documents = std::make_unique<TDocManager>(&Connection, &Environment);
-        PaymentDocuments = std::make_unique<TDocManagerPaymentDocuments>(*Documents);
+        , Root(Settings, Connection, clock) {
+        const bool connected = Connection.Connect();
         Settings.OwnerId = 2;
         Settings.Server.DefaultPaymentType = 1;
-        Payments = std::make_unique<TPartnerPaymentManager>(Connection, *Tables, *Partners,
-                                                            *PaymentDocuments, Settings, clock);
-        Payments->SetCurrentUser(login);
+        Root.CreateUserManager(false);
+        Root.UseOperator(login);
+        Ok = Root.ConnectManagers(TAppRoot::TUpTo::Stock) && connected;
+        Tables = Root.Tables();
+        Partners = Root.Partners();
+        Documents = Root.Documents();
+        Payments = Root.Payments();
     }
 
     TDbConnection Connection;
-    TDbDocEnvironment Environment;
     TAppSettings Settings;
-    std::unique_ptr<TTableManager> Tables;
-    std::unique_ptr<TPartnerManager> Partners;
-    std::unique_ptr<TDocManager> Documents;
-    std::unique_ptr<TDocManagerPaymentDocuments> PaymentDocuments;
-    std::unique_ptr<TPartnerPaymentManager> Payments;
+    TAppRoot Root;
+    // The root's managers.
+    TTableManager* Tables = nullptr;
+    TPartnerManager* Partners = nullptr;
+    TDocManager* Documents = nullptr;
+    TPartnerPaymentManager* Payments = nullptr;
     bool Ok = false;
 };
 

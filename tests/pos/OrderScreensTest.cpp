@@ -46,8 +46,8 @@ protected:
         journal_ = std::make_unique<TPosManager>(*connection_, *tableManager_, *posDocuments_,
                                                  nullptr, clock_);
         TDocListServices::TParts parts;
-        parts.Documents = documents_.get();
-        parts.Tables = tableManager_.get();
+        parts.Documents = documents_;
+        parts.Tables = tableManager_;
         parts.Partners = partners_.get();
         parts.Payments = payments_.get();
         parts.Journal = journal_.get();
@@ -190,8 +190,8 @@ TEST_F(OrderScreensTest, IssuedDocumentsListTheOperatorsReceipts) {
 // the order saved, the table opened again with its item, and billed.
 TEST_F(OrderScreensTest, SaleScreenOpensATableSavesItsOrderAndBillsIt) {
     TCheckoutServices::TParts parts;
-    parts.Documents = documents_.get();
-    parts.Tables = tableManager_.get();
+    parts.Documents = documents_;
+    parts.Tables = tableManager_;
     parts.Partners = partners_.get();
     parts.Payments = payments_.get();
     parts.Settings = &appSettings_;

@@ -5,16 +5,16 @@
 
 #include "PosDialogFixture.h"
 #include "config/TAppSettings.h"
+#include "core/TAppRoot.h"
 #include "data/TDbConnection.h"
 #include "data/TTableManager.h"
-#include "documents/TDbDocEnvironment.h"
+#include "documents/IDocEnvironment.h"
 #include "documents/TDocManager.h"
 #include "platform/TSystemClock.h"
 #include "pos/ISalePrompts.h"
 #include "sale/TSaleServices.h"
 #include "stock/TProductSearch.h"
 #include "stock/TStockManager.h"
-#include "stock/TTableManagerStockTables.h"
 #include "support/TestDatabase.h"
 #include "support/TestSql.h"
 
@@ -134,17 +134,20 @@ protected:
         connection_ = std::make_unique<TDbConnection>(database_->Params());
         ASSERT_TRUE(connection_->Connect());
         sql_ = std::make_unique<TestSql>(database_->Params());
-        tableManager_ = std::make_unique<TTableManager>(*connection_, clock_);
-        stockTables_ = std::make_unique<TTableManagerStockTables>(*tableManager_);
-        stock_ = std::make_unique<TStockManager>(connection_.get(), stockTables_.get());
-        environment_ = std::make_unique<TDbDocEnvironment>(connection_.get(), "admin");
-        documents_ = std::make_unique<TDocManager>(connection_.get(), environment_.get());
+        root_ = std::make_unique<TAppRoot>(appSettings_, *connection_, clock_);
+        root_->CreateUserManager(false);
+        root_->UseOperator("admin");
+        ASSERT_TRUE(root_->ConnectManagers(TAppRoot::TUpTo::Stock));
+        tableManager_ = root_->Tables();
+        stock_ = root_->Stock();
+        environment_ = root_->DocEnvironment();
+        documents_ = root_->Documents();
         search_ = std::make_unique<TProductSearch>(database_->Params());
         ASSERT_TRUE(search_->BuildNow(connection_.get()));
         TSaleServices::TParts parts;
-        parts.Stock = stock_.get();
-        parts.Documents = documents_.get();
-        parts.Tables = tableManager_.get();
+        parts.Stock = stock_;
+        parts.Documents = documents_;
+        parts.Tables = tableManager_;
         parts.Search = search_.get();
         parts.Settings = &appSettings_;
         real_ = std::make_unique<TSaleServices>(std::move(parts));
@@ -157,11 +160,12 @@ protected:
     TAppSettings appSettings_;
     std::unique_ptr<TDbConnection> connection_;
     std::unique_ptr<TestSql> sql_;
-    std::unique_ptr<TTableManager> tableManager_;
-    std::unique_ptr<TTableManagerStockTables> stockTables_;
-    std::unique_ptr<TStockManager> stock_;
-    std::unique_ptr<TDbDocEnvironment> environment_;
-    std::unique_ptr<TDocManager> documents_;
+    std::unique_ptr<TAppRoot> root_;
+    // The root's managers.
+    TTableManager* tableManager_ = nullptr;
+    TStockManager* stock_ = nullptr;
+    IDocEnvironment* environment_ = nullptr;
+    TDocManager* documents_ = nullptr;
     std::unique_ptr<TProductSearch> search_;
     std::unique_ptr<TSaleServices> real_;
     std::unique_ptr<TRecordingServices> services_;

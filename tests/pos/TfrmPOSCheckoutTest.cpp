@@ -41,8 +41,8 @@ protected:
         payments_->SetCurrentUser("ana");
         appSettings_.Server.SkipPayments = false;
         TCheckoutServices::TParts parts;
-        parts.Documents = documents_.get();
-        parts.Tables = tableManager_.get();
+        parts.Documents = documents_;
+        parts.Tables = tableManager_;
         parts.Partners = partners_.get();
         parts.Payments = payments_.get();
         parts.Settings = &appSettings_;

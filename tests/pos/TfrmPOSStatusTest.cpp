@@ -192,8 +192,8 @@ TEST_F(TfrmPOSStatusTest, PartnerTileSetsTheDocumentsPartner) {
     TPartnerManager partners(*connection_, *tableManager_, clock_);
     TPartnerEntryServices::TParts parts;
     parts.Partners = &partners;
-    parts.Tables = tableManager_.get();
-    parts.Documents = documents_.get();
+    parts.Tables = tableManager_;
+    parts.Documents = documents_;
     TPartnerEntryServices entry(std::move(parts));
     auto screen = Screen();
     screen->SetPartnerEntry(entry);

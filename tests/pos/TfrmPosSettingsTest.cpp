@@ -112,9 +112,9 @@ protected:
     void SetUp() override {
         SaleScreenTest::SetUp();
         ini_ = scratch_.Path() / "VeskPOS.ini";
-        print_ = std::make_unique<TPrintManager>(connection_.get(), tableManager_.get());
+        print_ = std::make_unique<TPrintManager>(connection_.get(), tableManager_);
         TSettingsServices::TParts parts;
-        parts.Tables = tableManager_.get();
+        parts.Tables = tableManager_;
         parts.Print = print_.get();
         parts.Printers = [] { return std::vector<std::string>{"Kuhinja", "Sank"}; };
         parts.SaveSettings = [this] {

@@ -24,8 +24,8 @@ protected:
         partners_ = std::make_unique<TPartnerManager>(*connection_, *tableManager_, clock_);
         TPartnerEntryServices::TParts parts;
         parts.Partners = partners_.get();
-        parts.Tables = tableManager_.get();
-        parts.Documents = documents_.get();
+        parts.Tables = tableManager_;
+        parts.Documents = documents_;
         parts.Operator = [] { return std::string("blagajna"); };
         entry_ = std::make_unique<TPartnerEntryServices>(std::move(parts));
     }

@@ -36,8 +36,8 @@ TEST_F(ToolsScreenshotsTest, ToolsPopupAndTaxPad) {
     TPartnerManager partners(*connection_, *tableManager_, clock_);
     TPartnerEntryServices::TParts parts;
     parts.Partners = &partners;
-    parts.Tables = tableManager_.get();
-    parts.Documents = documents_.get();
+    parts.Tables = tableManager_;
+    parts.Documents = documents_;
     TPartnerEntryServices entry(std::move(parts));
     TfrmPosTax pad(nullptr, entry);
     pad.resize(620, 560);

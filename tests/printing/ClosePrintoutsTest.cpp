@@ -4,7 +4,6 @@
 // files, are read back as text and rasterised for the README (VESK_WRITE_DOCS=1 writes
 // them to docs/screenshots/).
 
-#include "journal/TDocManagerPosDocuments.h"
 #include "journal/TPosManager.h"
 #include "printing/PrintDbFixture.h"
 #include "printing/PrintTestSupport.h"
@@ -120,8 +119,7 @@ TEST_F(ClosePrintoutsTest, JournalPrintoutsShowTheirRows) {
     AddDay();
     TPdfPages pages(pages_, folder_);
     TmodMain printing(printing_->Context(), *templates_, &pages, nullptr);
-    TDocManagerPosDocuments posDocuments(*connection_, *documents_);
-    TPosManager pos(*connection_, *tables_, posDocuments, nullptr, clock_);
+    TPosManager& pos = *root_->Pos();
     TTillCloseSettings settings;
     settings.Login = "blagajna";
     settings.FullName = "Blagajna Prva";

@@ -3,10 +3,12 @@
 // A till printing from the demo database: templates come from the stored files into an
 // empty reports folder of the test's own, pages go through the Qt devices.
 
+#include "config/TAppSettings.h"
+#include "core/TAppRoot.h"
 #include "data/FixedClock.h"
 #include "data/TDbConnection.h"
 #include "data/TTableManager.h"
-#include "documents/TDbDocEnvironment.h"
+#include "documents/IDocEnvironment.h"
 #include "documents/TDocManager.h"
 #include "documents/TDocument.h"
 #include "fiscal/TDavBlag.h"
@@ -57,11 +59,15 @@ protected:
     void SetUp() override {
         connection_ = std::make_unique<TDbConnection>(Database().Params());
         ASSERT_TRUE(connection_->Connect());
-        tables_ = std::make_unique<TTableManager>(*connection_, clock_);
-        environment_ = std::make_unique<TDbDocEnvironment>(connection_.get(), "admin");
-        documents_ = std::make_unique<TDocManager>(connection_.get(), environment_.get());
-        partners_ = std::make_unique<TPartnerManager>(*connection_, *tables_, clock_);
-        templates_ = std::make_unique<TPrintManager>(connection_.get(), tables_.get());
+        root_ = std::make_unique<TAppRoot>(settings_, *connection_, clock_);
+        root_->CreateUserManager(false);
+        root_->UseOperator("admin");
+        ASSERT_TRUE(root_->ConnectManagers(TAppRoot::TUpTo::Pos));
+        tables_ = root_->Tables();
+        environment_ = root_->DocEnvironment();
+        documents_ = root_->Documents();
+        partners_ = root_->Partners();
+        templates_ = root_->Printing();
         folder_ = std::filesystem::temp_directory_path()
                   / ("vesk-printing-" + std::to_string(::getpid()) + "-"
                      + testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -74,6 +80,7 @@ protected:
 
     void TearDown() override {
         printing_.reset();
+        root_.reset();
         std::filesystem::remove_all(folder_);
     }
 
@@ -126,11 +133,14 @@ protected:
 
     FixedClock clock_{LocalTime(2026, 3, 2, 10, 0)};
     std::unique_ptr<TDbConnection> connection_;
-    std::unique_ptr<TTableManager> tables_;
-    std::unique_ptr<TDbDocEnvironment> environment_;
-    std::unique_ptr<TDocManager> documents_;
-    std::unique_ptr<TPartnerManager> partners_;
-    std::unique_ptr<TPrintManager> templates_;
+    TAppSettings settings_;
+    std::unique_ptr<TAppRoot> root_;
+    // The root's managers.
+    TTableManager* tables_ = nullptr;
+    IDocEnvironment* environment_ = nullptr;
+    TDocManager* documents_ = nullptr;
+    TPartnerManager* partners_ = nullptr;
+    TPrintManager* templates_ = nullptr;
     std::unique_ptr<TestSql> sql_;
     TQtPageOutput pages_;
     std::unique_ptr<TmodMain> printing_;

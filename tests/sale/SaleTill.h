@@ -4,13 +4,12 @@
 // sale and the lists, as a second till in the shop has them.
 
 #include "config/TAppSettings.h"
+#include "core/TAppRoot.h"
 #include "data/TDbConnection.h"
 #include "data/TTableManager.h"
-#include "documents/TDbDocEnvironment.h"
+#include "documents/IDocEnvironment.h"
 #include "documents/TDocManager.h"
-#include "journal/TDocManagerPosDocuments.h"
 #include "journal/TPosManager.h"
-#include "partners/TDocManagerPaymentDocuments.h"
 #include "partners/TPartnerManager.h"
 #include "partners/TPartnerPaymentManager.h"
 #include "platform/TSystemClock.h"
@@ -29,25 +28,24 @@ struct TSaleTill {
     explicit TSaleTill(const TConnectionParams& params, const std::string& login) {
         connection = std::make_unique<TDbConnection>(params);
         connected = connection->Connect();
-        tables = std::make_unique<TTableManager>(*connection, clock);
-        environment = std::make_unique<TDbDocEnvironment>(connection.get(), login);
-        documents = std::make_unique<TDocManager>(connection.get(), environment.get());
-        partners = std::make_unique<TPartnerManager>(*connection, *tables, clock);
-        paymentDocuments = std::make_unique<TDocManagerPaymentDocuments>(*documents);
         settings.OwnerId = 2;
-        payments = std::make_unique<TPartnerPaymentManager>(*connection, *tables, *partners,
-                                                            *paymentDocuments, settings, clock);
-        payments->SetCurrentUser(login);
+        root = std::make_unique<TAppRoot>(settings, *connection, clock);
+        root->CreateUserManager(false);
+        root->UseOperator(login);
+        connected = root->ConnectManagers(TAppRoot::TUpTo::Pos) && connected;
+        tables = root->Tables();
+        environment = root->DocEnvironment();
+        documents = root->Documents();
+        partners = root->Partners();
+        payments = root->Payments();
+        journal = root->Pos();
         services = std::make_unique<TCheckoutServices>(Parts(login));
-        posDocuments = std::make_unique<TDocManagerPosDocuments>(*connection, *documents);
-        journal =
-            std::make_unique<TPosManager>(*connection, *tables, *posDocuments, nullptr, clock);
         TDocListServices::TParts listParts;
-        listParts.Documents = documents.get();
-        listParts.Tables = tables.get();
-        listParts.Partners = partners.get();
-        listParts.Payments = payments.get();
-        listParts.Journal = journal.get();
+        listParts.Documents = documents;
+        listParts.Tables = tables;
+        listParts.Partners = partners;
+        listParts.Payments = payments;
+        listParts.Journal = journal;
         listParts.Settings = &settings;
         listParts.Operator = [login] { return login; };
         lists = std::make_unique<TDocListServices>(std::move(listParts));
@@ -55,10 +53,10 @@ struct TSaleTill {
     /// What a checkout over this till's managers is made of.
     TCheckoutServices::TParts Parts(const std::string& login) {
         TCheckoutServices::TParts parts;
-        parts.Documents = documents.get();
-        parts.Tables = tables.get();
-        parts.Partners = partners.get();
-        parts.Payments = payments.get();
+        parts.Documents = documents;
+        parts.Tables = tables;
+        parts.Partners = partners;
+        parts.Payments = payments;
         parts.Settings = &settings;
         parts.Operator = [login] { return login; };
         return parts;
@@ -73,15 +71,15 @@ struct TSaleTill {
     TAppSettings settings;
     bool connected = false;
     std::unique_ptr<TDbConnection> connection;
-    std::unique_ptr<TTableManager> tables;
-    std::unique_ptr<TDbDocEnvironment> environment;
-    std::unique_ptr<TDocManager> documents;
-    std::unique_ptr<TPartnerManager> partners;
-    std::unique_ptr<TDocManagerPaymentDocuments> paymentDocuments;
-    std::unique_ptr<TPartnerPaymentManager> payments;
+    std::unique_ptr<TAppRoot> root;
+    // The root's managers.
+    TTableManager* tables = nullptr;
+    IDocEnvironment* environment = nullptr;
+    TDocManager* documents = nullptr;
+    TPartnerManager* partners = nullptr;
+    TPartnerPaymentManager* payments = nullptr;
+    TPosManager* journal = nullptr;
     std::unique_ptr<TCheckoutServices> services;
-    std::unique_ptr<TDocManagerPosDocuments> posDocuments;
-    std::unique_ptr<TPosManager> journal;
     std::unique_ptr<TDocListServices> lists;
 };
 

@@ -9,7 +9,7 @@
 #include "config/TAppSettings.h"
 #include "data/TDbConnection.h"
 #include "data/TTableManager.h"
-#include "documents/TDbDocEnvironment.h"
+#include "documents/IDocEnvironment.h"
 #include "documents/TDocManager.h"
 #include "partners/TDocManagerPaymentDocuments.h"
 #include "partners/TPartnerManager.h"
@@ -53,8 +53,8 @@ protected:
         till_ = std::make_unique<TSaleTill>(Database().Params(), "ana");
         ASSERT_TRUE(till_->connected);
         sql_ = std::make_unique<TestSql>(Database().Params());
-        documents_ = till_->documents.get();
-        environment_ = till_->environment.get();
+        documents_ = till_->documents;
+        environment_ = till_->environment;
         services_ = till_->services.get();
         checkout_.DefaultDocTypeId = 1;
         checkout_.OrderDocTypeId = kOrderType;
@@ -97,7 +97,7 @@ protected:
     std::unique_ptr<TSaleTill> till_;
     std::unique_ptr<TestSql> sql_;
     TDocManager* documents_ = nullptr;
-    TDbDocEnvironment* environment_ = nullptr;
+    IDocEnvironment* environment_ = nullptr;
     TCheckoutServices* services_ = nullptr;
     TCheckoutSettings checkout_;
     TCheckoutPromptsScript prompts_;

@@ -3,13 +3,10 @@
 // all and says so; a document is never stored without its payments.
 
 #include "config/TAppSettings.h"
+#include "core/TAppRoot.h"
 #include "data/TDbConnection.h"
-#include "data/TTableManager.h"
-#include "documents/TDbDocEnvironment.h"
+#include "documents/IDocEnvironment.h"
 #include "documents/TDocManager.h"
-#include "partners/TDocManagerPaymentDocuments.h"
-#include "partners/TPartnerManager.h"
-#include "partners/TPartnerPaymentManager.h"
 #include "platform/TSystemClock.h"
 #include "sale/TCheckoutServices.h"
 #include "sale/TPaymentPlan.h"
@@ -28,20 +25,18 @@ protected:
         connection_ = std::make_unique<TDbConnection>(Database().Params());
         ASSERT_TRUE(connection_->Connect());
         sql_ = std::make_unique<TestSql>(Database().Params());
-        tables_ = std::make_unique<TTableManager>(*connection_, clock_);
-        environment_ = std::make_unique<TDbDocEnvironment>(connection_.get(), "ana");
-        documents_ = std::make_unique<TDocManager>(connection_.get(), environment_.get());
-        partners_ = std::make_unique<TPartnerManager>(*connection_, *tables_, clock_);
-        paymentDocuments_ = std::make_unique<TDocManagerPaymentDocuments>(*documents_);
         settings_.OwnerId = 2;
-        payments_ = std::make_unique<TPartnerPaymentManager>(*connection_, *tables_, *partners_,
-                                                             *paymentDocuments_, settings_, clock_);
-        payments_->SetCurrentUser("ana");
+        root_ = std::make_unique<TAppRoot>(settings_, *connection_, clock_);
+        root_->CreateUserManager(false);
+        root_->UseOperator("ana");
+        ASSERT_TRUE(root_->ConnectManagers(TAppRoot::TUpTo::Stock));
+        environment_ = root_->DocEnvironment();
+        documents_ = root_->Documents();
         TCheckoutServices::TParts parts;
-        parts.Documents = documents_.get();
-        parts.Tables = tables_.get();
-        parts.Partners = partners_.get();
-        parts.Payments = payments_.get();
+        parts.Documents = documents_;
+        parts.Tables = root_->Tables();
+        parts.Partners = root_->Partners();
+        parts.Payments = root_->Payments();
         parts.Settings = &settings_;
         parts.Operator = [] { return std::string("ana"); };
         services_ = std::make_unique<TCheckoutServices>(std::move(parts));
@@ -67,12 +62,9 @@ protected:
     TAppSettings settings_;
     std::unique_ptr<TDbConnection> connection_;
     std::unique_ptr<TestSql> sql_;
-    std::unique_ptr<TTableManager> tables_;
-    std::unique_ptr<TDbDocEnvironment> environment_;
-    std::unique_ptr<TDocManager> documents_;
-    std::unique_ptr<TPartnerManager> partners_;
-    std::unique_ptr<TDocManagerPaymentDocuments> paymentDocuments_;
-    std::unique_ptr<TPartnerPaymentManager> payments_;
+    std::unique_ptr<TAppRoot> root_;
+    IDocEnvironment* environment_ = nullptr; ///< the root's
+    TDocManager* documents_ = nullptr;       ///< the root's
     std::unique_ptr<TCheckoutServices> services_;
     TCheckoutSettings checkout_;
 };

@@ -1,6 +1,5 @@
 #include "satellites/TDocXmlCatalogue.h"
 
-#include "documents/TDbDocEnvironment.h"
 #include "documents/TDocManager.h"
 #include "documents/TDocumentXml.h"
 #include "satellites/SatelliteFixture.h"
@@ -14,16 +13,14 @@ class TDocXmlCatalogueTest : public DemoDatabaseTest {
 protected:
     void SetUp() override {
         till_ = std::make_unique<TSatelliteTill>(Database().Params());
-        ASSERT_TRUE(till_->Connected);
-        environment_ = std::make_unique<TDbDocEnvironment>(&till_->Connection, "admin");
-        documents_ = std::make_unique<TDocManager>(&till_->Connection, environment_.get());
+        ASSERT_TRUE(till_->Built);
+        documents_ = till_->Root.Documents();
         catalogue_ = std::make_unique<TDocXmlCatalogue>(*till_->Stock, *till_->Partners);
         xml_ = std::make_unique<TDocumentXml>(*documents_, *catalogue_);
     }
 
     std::unique_ptr<TSatelliteTill> till_;
-    std::unique_ptr<TDbDocEnvironment> environment_;
-    std::unique_ptr<TDocManager> documents_;
+    TDocManager* documents_ = nullptr; ///< the root's
     std::unique_ptr<TDocXmlCatalogue> catalogue_;
     std::unique_ptr<TDocumentXml> xml_;
 };

@@ -74,6 +74,9 @@ bool TSoakFurs::StartCloser() {
     closerSocket_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int yes = 1;
     ::setsockopt(closerSocket_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    // The stand-in's server shares its port this way; without it the port stays taken while
+    // the tills' kept-alive connections to the stand-in linger.
+    ::setsockopt(closerSocket_, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

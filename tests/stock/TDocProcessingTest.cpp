@@ -1,12 +1,11 @@
 #include "stock/TDocProcessing.h"
 
+#include "config/TAppSettings.h"
+#include "core/TAppRoot.h"
 #include "data/TDbConnection.h"
-#include "data/TTableManager.h"
-#include "documents/TDbDocEnvironment.h"
+#include "documents/IDocEnvironment.h"
 #include "documents/TDocManager.h"
 #include "platform/TSystemClock.h"
-#include "stock/TStockManager.h"
-#include "stock/TTableManagerStockTables.h"
 #include "support/TestDatabase.h"
 #include "support/TestSql.h"
 
@@ -18,22 +17,21 @@
 namespace vesk {
 namespace {
 
-/// One till with the real processing wired into its document manager.
+/// One till whose composition root wires the real processing into its document manager.
 struct TProcessingTill {
     explicit TProcessingTill(const TConnectionParams& params)
         : Connection(params)
-        , Connected(Connection.Connect())
-        , TableManager(Connection, Clock)
-        , Tables(TableManager)
-        , Environment(&Connection, "admin") {
-        Stock = std::make_unique<TStockManager>(&Connection, &Tables);
-        Documents = std::make_unique<TDocManager>(&Connection, &Environment);
+        , Root(Settings, Connection, Clock) {
+        Connected = Connection.Connect();
         TDocProcessingSettings settings;
         settings.CompanyPartnerId = 2;
         settings.SchemaName = params.Database;
-        Processing = std::make_unique<TDocProcessing>(*Documents, Environment, *Stock, TableManager,
-                                                      settings);
-        Documents->SetProcessing(Processing.get());
+        Root.EnableDocProcessing(settings);
+        Root.CreateUserManager(false);
+        Root.UseOperator("admin");
+        Connected = Root.ConnectManagers() && Connected;
+        Documents = Root.Documents();
+        Processing = Root.Processing();
     }
 
     std::unique_ptr<TDocument> NewDocument(int type, int partner,
@@ -41,21 +39,20 @@ struct TProcessingTill {
         auto document = Documents->New(type, partner);
         for (const auto& [productId, qty] : items) {
             document->AddSpecification(std::make_unique<TDocItem>(
-                document.get(), Environment.LoadProduct(productId), qty, 1.0, 0.0));
+                document.get(), Root.DocEnvironment()->LoadProduct(productId), qty, 1.0, 0.0));
         }
         document->RecalcDocValues();
         return document;
     }
 
     TDbConnection Connection;
-    bool Connected;
+    bool Connected = false;
     TSystemClock Clock;
-    TTableManager TableManager;
-    TTableManagerStockTables Tables;
-    TDbDocEnvironment Environment;
-    std::unique_ptr<TStockManager> Stock;
-    std::unique_ptr<TDocManager> Documents;
-    std::unique_ptr<TDocProcessing> Processing;
+    TAppSettings Settings;
+    TAppRoot Root;
+    // The root's.
+    TDocManager* Documents = nullptr;
+    TDocProcessing* Processing = nullptr;
 };
 
 class TDocProcessingTest : public test::DemoDatabaseTest {

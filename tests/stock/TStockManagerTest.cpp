@@ -133,6 +133,24 @@ TEST_F(TStockManagerTest, LoadsByIdBarCodeAndSupplierCode) {
     EXPECT_EQ(Manager().Load(std::string_view("no such code")), nullptr);
 }
 
+// Several products read at once come back in the order asked, a repeated id twice and an
+// unknown one as nothing, each as the single load gives it.
+TEST_F(TStockManagerTest, LoadsSeveralProductsInTheOrderAsked) {
+    const auto items = Manager().Load(std::vector<int>{3, 999999, 1, 3});
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->size(), 4u);
+    const auto single = Manager().Load(1);
+    ASSERT_TRUE(single && (*items)[2]);
+    EXPECT_EQ((*items)[0] ? (*items)[0]->ItemName : "", "Kapučino");
+    EXPECT_EQ((*items)[1], nullptr);
+    EXPECT_EQ((*items)[2]->ItemName, single->ItemName);
+    EXPECT_EQ((*items)[2]->PriceRetail(), single->PriceRetail());
+    EXPECT_EQ((*items)[3] ? (*items)[3]->Id : 0, 3);
+    const auto none = Manager().Load(std::vector<int>{});
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
+}
+
 TEST_F(TStockManagerTest, TheEmptyBarCodeRunsNoQuery) {
     // Calibrate: a real look-up is one statement between the two counts.
     long before = Questions();

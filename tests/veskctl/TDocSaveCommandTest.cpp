@@ -166,17 +166,24 @@ int LoggedStatements(const std::string& log) {
 }
 
 // A save from the command line is a LAN round trip per statement: the variables come from
-// one read of the table, not one read each. It took 31 statements when every variable was
-// read on its own; the aim is 15, and the bound keeps what is reached so far.
+// one read of the table, the products of all lines from one read, and nothing the save
+// already knows (the operator looked for, the header it has just inserted) is read again.
+// It took 31 statements when every variable was read on its own and 21 after that. The very
+// first save on a database whose business year is still empty also stores the year, once.
 TEST_F(TDocSaveCommandTest, SaveSendsFewStatements) {
-    test::TTempFolder folder("docsave");
-    const auto saved = RunVeskctl({"doc", "save"}, Database().Name(),
-                                  {"--type", "1", "--partner", "2", "1:2", "2:2:2.00:10"});
-    ASSERT_EQ(saved.ExitCode, 0) << saved.Err;
-    const int statements = LoggedStatements(folder.Log());
-    std::cout << "[ statements ] veskctl doc save: " << statements << "\n";
-    EXPECT_GT(statements, 5) << "the log shows the statements\n" << folder.Log();
-    EXPECT_LE(statements, 21) << folder.Log();
+    const std::vector<std::string> sale = {"--type", "1", "--partner", "2", "1:2", "2:2:2.00:10"};
+    const int bounds[2] = {16, 15}; // the first also stores the empty business year
+    int statements[2] = {0, 0};
+    for (int run = 0; run < 2; ++run) {
+        test::TTempFolder folder("docsave");
+        const auto saved = RunVeskctl({"doc", "save"}, Database().Name(), sale);
+        ASSERT_EQ(saved.ExitCode, 0) << saved.Err;
+        statements[run] = LoggedStatements(folder.Log());
+        EXPECT_GT(statements[run], 5) << "the log shows the statements\n" << folder.Log();
+        EXPECT_LE(statements[run], bounds[run]) << folder.Log();
+    }
+    std::cout << "[ statements ] veskctl doc save: " << statements[0] << ", then " << statements[1]
+              << "\n";
 }
 
 TEST_F(TDocSaveCommandTest, SavesADocumentAndShowsItAsJson) {

@@ -1,18 +1,13 @@
 #include "veskctl/commands/TChannelSyncCommand.h"
 
-#include "accommodation/THostelDocumentsAdapter.h"
 #include "accommodation/THostelManager.h"
-#include "accommodation/THostelPartnersAdapter.h"
 #include "accommodation/THostelPlanManager.h"
 #include "accommodation/channels/TBaseRestManager.h"
 #include "accommodation/channels/TChannelManagerFactory.h"
 #include "accommodation/channels/TChannelSync.h"
+#include "core/TAccommodationRoot.h"
 #include "data/TDbConnection.h"
-#include "data/TTableManager.h"
-#include "documents/TDbDocEnvironment.h"
-#include "documents/TDocManager.h"
-#include "partners/TPartnerManager.h"
-#include "platform/TSystemClock.h"
+#include "veskctl/commands/TCommandRoot.h"
 #include "veskctl/commands/TServerOptions.h"
 
 #include <charconv>
@@ -55,33 +50,20 @@ int TChannelSyncCommand::Run(const TAdminArgs& args, const TAdminContext& contex
     const auto database = TServerOptions::OpenDatabase(args, context, "channel sync", exitCode);
     if (!database)
         return exitCode;
-    TDbConnection& connection = *database;
-    TSystemClock clock;
-    TTableManager tables(connection, clock);
-    THostelSettings settings;
-    settings.LoadDb(tables, {});
-    if (!settings.ChannelManagerActive) {
-        *context.Err << Prefix << "the channel manager is not switched on (HOSTEL_SMOOBU_ACTIVE)\n";
+    TCommandRoot command(*database, "veskctl", TAppRoot::TUpTo::Stock);
+    if (!command.Ok()) {
+        *context.Err << Prefix << "the managers could not be started\n";
         return 1;
     }
-    THostelManager hostels(connection);
-    if (!hostels.Hostel()) {
-        *context.Err << Prefix << "the database has no property (hostel_hostels)\n";
-        return 1;
-    }
-    TPartnerManager partnerManager(connection, tables, clock);
-    THostelPartnersAdapter partners(partnerManager);
-    TDbDocEnvironment environment(&connection, "veskctl");
-    TDocManager documents(&connection, &environment);
-    THostelDocumentsAdapter documentsAdapter(documents, environment);
-    THostelPlanManager plan(connection, hostels, partners, documentsAdapter, tables, settings,
-                            clock);
-    plan.SetCurrentUser("veskctl");
-
+    TAppRoot& root = command.Root();
+    TAccommodationRoot& accommodation = *root.OpenAccommodation();
+    THostelManager& hostels = accommodation.Hostels();
+    THostelPlanManager& plan = accommodation.Plan();
     TRestOptions options;
     options.BaseUrl = args.Option("url").value_or("");
     options.CaFile = args.Option("ca-file").value_or("");
     options.TimeoutMs = timeout;
+    // Before the settings are read, which switch the channel manager on with this client.
     plan.SetChannelManagerFactory([&](const std::string& type) {
         auto client = TChannelManagerFactory::Create(type, hostels.Hostel(), options);
         if (auto* rest = dynamic_cast<TBaseRestManager*>(client.get()))
@@ -89,13 +71,22 @@ int TChannelSyncCommand::Run(const TAdminArgs& args, const TAdminContext& contex
                 [&context](const std::string& text) { *context.Err << Prefix << text << "\n"; });
         return client;
     });
+    root.LoadDbSettings();
+    if (!command.Settings().Server.Hostel.ChannelManagerActive) {
+        *context.Err << Prefix << "the channel manager is not switched on (HOSTEL_SMOOBU_ACTIVE)\n";
+        return 1;
+    }
+    if (!hostels.Hostel()) {
+        *context.Err << Prefix << "the database has no property (hostel_hostels)\n";
+        return 1;
+    }
     plan.ActivateChannelManager();
     if (!plan.UsingChannelManager()) {
         *context.Err << Prefix
                      << "no client for CHANNEL_MANAGER_TYPE (SMOOBU or BENTRAL expected)\n";
         return 1;
     }
-    TChannelSync sync(plan, clock, static_cast<int>(days));
+    TChannelSync sync(plan, root.Clock(), static_cast<int>(days));
     const bool ok = sync.SyncNow([&context](const TChannelPullProgress& progress) {
         if (!progress.Room.empty())
             *context.Out << "reading " << progress.Room << " (" << progress.Done + 1 << "/"

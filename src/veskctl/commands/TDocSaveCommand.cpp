@@ -91,8 +91,14 @@ int TDocSaveCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
         *context.Err << "veskctl doc save: there is no document type " << *type << "\n";
         return 1;
     }
-    for (const auto& arg : items) {
-        auto product = environment.LoadProduct(arg.ProductId);
+    // Every product in one round trip: a command may run a LAN away from the server.
+    std::vector<int> productIds;
+    for (const auto& arg : items)
+        productIds.push_back(arg.ProductId);
+    auto products = environment.LoadProducts(productIds);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto& arg = items[i];
+        auto& product = products[i];
         if (!product) {
             if (ReportLostConnection(connection, context))
                 return 1;

@@ -1,11 +1,11 @@
 #include "veskctl/commands/TKeycardCommands.h"
 
 #include "accommodation/keycards/TRfidManager.h"
+#include "core/TAccommodationRoot.h"
 #include "data/TDbConnection.h"
-#include "data/TTableManager.h"
 #include "messaging/TMqttManager.h"
 #include "platform/IUiDispatcher.h"
-#include "platform/TSystemClock.h"
+#include "veskctl/commands/TCommandRoot.h"
 #include "veskctl/commands/TServerOptions.h"
 #include "veskctl/commands/TWaitingDispatcher.h"
 
@@ -54,9 +54,12 @@ int TKeycardListCommand::Run(const TAdminArgs& args, const TAdminContext& contex
     const auto database = TServerOptions::OpenDatabase(args, context, "keycard list", exitCode);
     if (!database)
         return exitCode;
-    TSystemClock clock;
-    TRfidSettings settings;
-    TRfidManager rfid(*database, clock, settings);
+    TCommandRoot command(*database, "veskctl", TAppRoot::TUpTo::Stock);
+    if (!command.Ok()) {
+        *context.Err << "veskctl keycard list: the managers could not be started\n";
+        return 1;
+    }
+    TRfidManager& rfid = command.Root().OpenAccommodation()->Keycards();
     auto rows = rfid.ViewKeyCards(hostel.value_or(0), resource.value_or(0), args.Flag("all-rooms"));
     if (!rows) {
         *context.Err << "veskctl keycard list: the key cards could not be read\n";
@@ -118,11 +121,12 @@ int TKeycardRevokeCommand::Run(const TAdminArgs& args, const TAdminContext& cont
     const auto database = TServerOptions::OpenDatabase(args, context, "keycard revoke", exitCode);
     if (!database || !params)
         return database ? 1 : exitCode;
-    TSystemClock clock;
-    TTableManager tables(*database, clock);
-    TRfidSettings settings;
-    settings.LoadDb(tables);
-    TRfidManager rfid(*database, clock, settings);
+    TCommandRoot command(*database, "veskctl", TAppRoot::TUpTo::Stock);
+    if (!command.Ok()) {
+        *context.Err << Prefix << "the managers could not be started\n";
+        return 1;
+    }
+    TRfidManager& rfid = command.Root().OpenAccommodation()->Keycards();
     const std::string& code = args.Positional()[0];
     const auto card = rfid.LoadKeyCard(code);
     if (!card) {
@@ -143,7 +147,7 @@ int TKeycardRevokeCommand::Run(const TAdminArgs& args, const TAdminContext& cont
                      << " did not answer: the door readers could not be told, nothing revoked\n";
         return 1;
     }
-    rfid.SetMqttManager(&broker);
+    command.Root().SetMqttManager(&broker);
     bool ok = true;
     if (reader) {
         ok = rfid.RemoveKeyCard(*card, *reader);
@@ -162,6 +166,7 @@ int TKeycardRevokeCommand::Run(const TAdminArgs& args, const TAdminContext& cont
     }
     // The packets leave with the connection's orderly end.
     broker.Stop();
+    command.Root().SetMqttManager(nullptr);
     if (!ok)
         *context.Err << Prefix << "a permission row could not be deleted\n";
     return ok ? 0 : 1;

@@ -1,6 +1,7 @@
 #include "veskctl/commands/TPaymentListCommand.h"
 
 #include "data/TDbConnection.h"
+#include "partners/TPartnerPaymentManager.h"
 #include "veskctl/commands/TPaymentSession.h"
 #include "veskctl/commands/TServerOptions.h"
 
@@ -29,6 +30,10 @@ int TPaymentListCommand::Run(const TAdminArgs& args, const TAdminContext& contex
     if (!connection)
         return exitCode;
     TPaymentSession session(*connection, TPaymentSession::Operator(args));
+    if (!session.Ok()) {
+        *context.Err << "veskctl payment list: the managers could not be started\n";
+        return 1;
+    }
     auto& payments = session.Payments();
     const auto list = doc       ? payments.GetPaymentsForDoc(PositiveNumber(*doc))
                       : partner ? payments.ViewPartnerCardPayment(PositiveNumber(*partner))

@@ -1,5 +1,6 @@
 #include "veskctl/commands/TPaymentSession.h"
 
+#include "data/TTableManager.h"
 #include "veskctl/commands/TServerOptions.h"
 
 #include <charconv>
@@ -7,17 +8,17 @@
 namespace vesk::admin {
 
 TPaymentSession::TPaymentSession(TDbConnection& connection, const std::string& operatorLogin)
-    : tables_(connection, clock_)
-    , partners_(connection, tables_, clock_)
-    , environment_(&connection, operatorLogin)
-    , documents_(&connection, &environment_)
-    , paymentDocuments_(documents_)
-    , payments_(connection, tables_, partners_, paymentDocuments_, settings_, clock_) {
+    : command_(connection, operatorLogin, TAppRoot::TUpTo::Stock) {
+    if (!command_.Ok())
+        return;
     // The default payment mode and the company's own partner, as the till reads them.
-    settings_.LoadCompanyInfo(tables_);
-    settings_.Server.LoadDb(tables_, static_cast<float>(tables_.TaxHi()), {});
-    partners_.SetCurrentUser(operatorLogin);
-    payments_.SetCurrentUser(operatorLogin);
+    TTableManager& tables = *command_.Root().Tables();
+    command_.Settings().LoadCompanyInfo(tables);
+    command_.Settings().Server.LoadDb(tables, static_cast<float>(tables.TaxHi()), {});
+}
+
+TPartnerPaymentManager& TPaymentSession::Payments() {
+    return *command_.Root().Payments();
 }
 
 std::set<std::string> TPaymentSession::ValueOptions() {

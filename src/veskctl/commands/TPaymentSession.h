@@ -1,23 +1,17 @@
 #pragma once
-// The managers a payment command works on, over the command's connection, in the name of an
-// operator login (`--operator`, "veskctl" by default).
+// The managers a payment command works on: the composition root over the command's
+// connection, in the name of an operator login (`--operator`, "veskctl" by default).
 
-#include "config/TAppSettings.h"
-#include "data/TTableManager.h"
-#include "documents/TDbDocEnvironment.h"
-#include "documents/TDocManager.h"
-#include "partners/TDocManagerPaymentDocuments.h"
-#include "partners/TPartnerManager.h"
-#include "partners/TPartnerPaymentManager.h"
-#include "platform/TSystemClock.h"
 #include "veskctl/TAdminArgs.h"
+#include "veskctl/commands/TCommandRoot.h"
 
 #include <set>
 #include <string>
 
 namespace vesk {
 class TDbConnection;
-}
+class TPartnerPaymentManager;
+} // namespace vesk
 
 namespace vesk::admin {
 
@@ -25,21 +19,16 @@ class TPaymentSession {
 public:
     TPaymentSession(TDbConnection& connection, const std::string& operatorLogin);
 
-    [[nodiscard]] TPartnerPaymentManager& Payments() { return payments_; }
+    /// Whether the managers came up; `Payments` only when they did.
+    [[nodiscard]] bool Ok() const { return command_.Ok(); }
+    [[nodiscard]] TPartnerPaymentManager& Payments();
 
     /// The options every payment command takes besides the server's.
     [[nodiscard]] static std::set<std::string> ValueOptions();
     [[nodiscard]] static std::string Operator(const TAdminArgs& args);
 
 private:
-    TSystemClock clock_;
-    TAppSettings settings_;
-    TTableManager tables_;
-    TPartnerManager partners_;
-    TDbDocEnvironment environment_;
-    TDocManager documents_;
-    TDocManagerPaymentDocuments paymentDocuments_;
-    TPartnerPaymentManager payments_;
+    TCommandRoot command_;
 };
 
 /// A whole positive number filling `text`; 0 for anything else.

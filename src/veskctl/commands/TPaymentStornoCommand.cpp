@@ -2,6 +2,7 @@
 
 #include "data/QueryValues.h"
 #include "data/TDbConnection.h"
+#include "partners/TPartnerPaymentManager.h"
 #include "veskctl/commands/TPaymentSession.h"
 #include "veskctl/commands/TServerOptions.h"
 
@@ -24,6 +25,10 @@ int TPaymentStornoCommand::Run(const TAdminArgs& args, const TAdminContext& cont
     if (!connection)
         return exitCode;
     TPaymentSession session(*connection, TPaymentSession::Operator(args));
+    if (!session.Ok()) {
+        *context.Err << "veskctl payment storno: the managers could not be started\n";
+        return 1;
+    }
     auto& payments = session.Payments();
     if (!payments.Load(uniq)) {
         *context.Err << "veskctl payment storno: there is no payment " << uniq << "\n";

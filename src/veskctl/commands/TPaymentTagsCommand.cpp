@@ -1,6 +1,7 @@
 #include "veskctl/commands/TPaymentTagsCommand.h"
 
 #include "data/TDbConnection.h"
+#include "partners/TPartnerPaymentManager.h"
 #include "veskctl/commands/TPaymentSession.h"
 #include "veskctl/commands/TServerOptions.h"
 
@@ -35,6 +36,10 @@ int TPaymentTagsCommand::Run(const TAdminArgs& args, const TAdminContext& contex
     if (!connection)
         return exitCode;
     TPaymentSession session(*connection, TPaymentSession::Operator(args));
+    if (!session.Ok()) {
+        *context.Err << "veskctl payment tags: the managers could not be started\n";
+        return 1;
+    }
     auto& payments = session.Payments();
     if (add) {
         TTagRule rule;
