@@ -50,6 +50,8 @@
 #include "pos/TfrmThemeEditor.h"
 #include "pos/Tr.h"
 #include "printing/TCupsPrinters.h"
+#include "printing/qt/TQtPageOutput.h"
+#include "printing/qt/TQtPrintDialogs.h"
 #include "sale/TCheckoutServices.h"
 #include "sale/TDocListServices.h"
 #include "sale/TFloorPlanServices.h"
@@ -957,8 +959,7 @@ void TfrmMain::AddScreenActions(TfrmPOS& sale) {
             return;
         const int bookingId = picker.ChosenId();
         sale.FillDocument([accommodation, bookingId](TDocument& bill) {
-            const auto stay = accommodation->Plan().Load(bookingId);
-            return stay && accommodation->Plan().FillDocument(bill, *stay, {}, 0);
+            return accommodation->BillBooking(bill, bookingId);
         });
     });
 }
@@ -1056,6 +1057,7 @@ bool TfrmMain::ShowReadyWindow() {
     checkoutParts.Partners = root.Partners();
     checkoutParts.Payments = root.Payments();
     checkoutParts.Mqtt = context_.Mqtt.get();
+    checkoutParts.Printing = PrintModule();
     checkoutParts.Settings = context_.Settings.get();
     checkoutParts.Operator = [&root] { return root.CurrentUser()->Username; };
     if (TAccommodationRoot* accommodation = root.Accommodation())
@@ -1066,11 +1068,11 @@ bool TfrmMain::ShowReadyWindow() {
     sale.SetCheckout(checkout, TCheckoutServices::ReadSettings(*context_.Settings, *root.Tables(),
                                                                root.Resender()->Active()));
 
-    // The till-closing screen on the journal; its printouts once the till prints.
+    // The till-closing screen on the journal, printing its rows, lists and explanations.
     std::unique_ptr<TTillCloseServices> tillClose;
     if (root.Pos() && user) {
         auto closeSettings = TTillCloseSettings::Read(*context_.Settings, *root.Tables(), *user);
-        tillClose = std::make_unique<TTillCloseServices>(*root.Pos(), *root.Tables(), nullptr,
+        tillClose = std::make_unique<TTillCloseServices>(*root.Pos(), *root.Tables(), PrintModule(),
                                                          closeSettings);
         sale.SetTillClose(*tillClose, std::move(closeSettings));
     }
@@ -1090,6 +1092,7 @@ bool TfrmMain::ShowReadyWindow() {
         listParts.Partners = root.Partners();
         listParts.Payments = root.Payments();
         listParts.Journal = root.Pos();
+        listParts.Printing = PrintModule();
         listParts.Settings = context_.Settings.get();
         listParts.Operator = [&root] { return root.CurrentUser()->Username; };
         lists = std::make_unique<TDocListServices>(std::move(listParts));
@@ -1115,6 +1118,19 @@ bool TfrmMain::ShowReadyWindow() {
     AddScreenActions(sale);
     sale.FitToScreen(context_.Settings->Session.SizeableWindow);
     return sale.exec() == QDialog::Accepted;
+}
+
+TmodMain* TfrmMain::PrintModule() {
+    if (!context_.Root)
+        return nullptr;
+    if (!printPages_) {
+        printPages_ = std::make_unique<TQtPageOutput>();
+        printDialogs_ = std::make_unique<TQtPrintDialogs>();
+        context_.Root->SetPrintDevices(
+            printPages_.get(), printDialogs_.get(),
+            TPrintFolders{context_.Paths.Reports, context_.Paths.Exprts});
+    }
+    return context_.Root->PrintModule();
 }
 
 } // namespace vesk

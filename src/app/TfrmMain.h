@@ -20,8 +20,11 @@ class QTimer;
 
 namespace vesk {
 
+class IPageOutput;
+class IPrintDialogs;
 class TDocument;
 class TXmlPacket;
+class TmodMain;
 class TfrmPOS;
 class TMainCommandTarget;
 class TMqttCommandHandler;
@@ -123,12 +126,17 @@ private:
     bool EditTheme(TfrmPOS& sale);
     [[nodiscard]] std::optional<std::string> ShowLoginPad(const QString& cancelCaption);
     [[nodiscard]] bool ShowReadyWindow();
+    /// The root's printing module on the Qt page devices and dialogs; made at the first
+    /// print after the login. Null without the managers it prints from.
+    [[nodiscard]] TmodMain* PrintModule();
 
     TOptions options_;
     TAppContext context_;
     std::unique_ptr<TApplicationDirectory> directory_;
     std::unique_ptr<TQtUiDispatcher> dispatcher_;
     std::unique_ptr<QLockFile> instanceLock_;
+    std::unique_ptr<IPageOutput> printPages_;
+    std::unique_ptr<IPrintDialogs> printDialogs_;
     TShellSettings shell_;
     std::unique_ptr<TMainCommandTarget> commandTarget_;
     std::unique_ptr<TMqttCommandHandler> commandHandler_;

@@ -6,6 +6,8 @@
 #include "platform/TIniFile.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <random>
 
@@ -101,6 +103,42 @@ void TSystemVariables::Load(const TIniFile& ini, const std::string& resourcesFol
     CustomButtonWidth = ini.ReadInteger(kSettings, "CustomButtonWidth", 0);
 
     TaxSettings.Assign(ReadTaxSettingsFromIni(ini.FileName(), TaxSettings.ToBlock()));
+    ReadCertificateLocation(ini);
+}
+
+void TSystemVariables::ReadCertificateLocation(const TIniFile& ini) {
+    constexpr std::string_view kTax = "TaxSettings";
+    TaxSettings.CertFolder = ini.ReadString(kTax, "CertFolder", TaxSettings.CertFolder);
+    TaxSettings.CertFile = ini.ReadString(kTax, "CertFile", TaxSettings.CertFile);
+    TaxSettings.CaFile = ini.ReadString(kTax, "CaFile", TaxSettings.CaFile);
+    TaxSettings.TestUrl = ini.ReadString(kTax, "TestUrl", TaxSettings.TestUrl);
+    TaxSettings.ProductionUrl = ini.ReadString(kTax, "ProductionUrl", TaxSettings.ProductionUrl);
+    // The passphrase is never written into the INI file itself: it names a file that only
+    // its owner may read.
+    const std::string passphraseFile = ini.ReadString(kTax, "CertPassphraseFile", "");
+    if (passphraseFile.empty())
+        return;
+    std::error_code failed;
+    const auto status = std::filesystem::status(passphraseFile, failed);
+    const auto others = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
+    if (failed || !std::filesystem::is_regular_file(status)
+        || std::filesystem::file_size(passphraseFile, failed) > 4096 || failed) {
+        LogMessage(4, "(TaxSettings) The certificate passphrase file cannot be read: "
+                          + passphraseFile);
+        return;
+    }
+    if ((status.permissions() & others) != std::filesystem::perms::none) {
+        LogMessage(4, "(TaxSettings) The certificate passphrase file may be read by others "
+                      "(chmod 600 it): "
+                          + passphraseFile);
+        return;
+    }
+    std::ifstream file(passphraseFile, std::ios::binary);
+    std::string passphrase((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    while (!passphrase.empty() && (passphrase.back() == '\n' || passphrase.back() == '\r'))
+        passphrase.pop_back();
+    TaxSettings.CertPassphrase = std::move(passphrase);
 }
 
 void TSystemVariables::Save(TIniFile& ini) const {

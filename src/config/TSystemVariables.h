@@ -77,6 +77,10 @@ struct TSystemVariables {
     /// folder is looked for in `resourcesFolder`.
     void Load(const TIniFile& ini, const std::string& resourcesFolder);
     void Load(const std::filesystem::path& fileName, const std::string& resourcesFolder);
+    /// The signing certificate and the service's addresses from section "TaxSettings":
+    /// `CertFolder`, `CertFile`, `CaFile`, `TestUrl`, `ProductionUrl`, and the passphrase from
+    /// the file `CertPassphraseFile` (refused, and logged, when others may read it).
+    void ReadCertificateLocation(const TIniFile& ini);
     /// Writes this object's INI keys (not the fiscal block, which the INI file only feeds).
     void Save(TIniFile& ini) const;
     /// Save to `fileName`; false (logged) when the file cannot be written.

@@ -9,13 +9,16 @@
 #include "accommodation/channels/TChannelManagerFactory.h"
 #include "accommodation/channels/TChannelSync.h"
 #include "accommodation/keycards/TRfidManager.h"
+#include "core/DocRecords.h"
 #include "data/TTableManager.h"
+#include "documents/TDocument.h"
 #include "log/Log.h"
 
 namespace vesk {
 
 TAccommodationRoot::TAccommodationRoot(const TParts& parts)
-    : clock_(parts.Clock) {
+    : clock_(parts.Clock)
+    , tables_(parts.Tables) {
     keycardSettings_.LoadDb(parts.Tables);
     hostels_ = std::make_unique<THostelManager>(parts.Connection);
     partners_ = std::make_unique<THostelPartnersAdapter>(parts.Partners);
@@ -48,6 +51,26 @@ void TAccommodationRoot::SetOperator(const std::string& login) {
 
 void TAccommodationRoot::SetMqttManager(TMqttManager* mqtt) {
     keycards_->SetMqttManager(mqtt);
+}
+
+bool TAccommodationRoot::BillBooking(TDocument& bill, int bookingId) const {
+    const auto stay = plan_->Load(bookingId);
+    if (!stay || !plan_->FillDocument(bill, *stay, {}, 0))
+        return false;
+    const auto setParam = [&bill](const std::string& name, const std::string& value) {
+        (void)bill.RemoveParam(name);
+        (void)bill.AddParam(name, value);
+    };
+    // Without the link the paid bill could not close the stay it was made for.
+    bill.Link = THostelPlanManager::PlanLink(bookingId);
+    setParam("HOSTEL_DATE_FROM", stay->DateFrom.ToDateText());
+    setParam("HOSTEL_DATE_TO", stay->DateTo.ToDateText());
+    const std::string forced = tables_.GetVariable("FORCE_TEMPLATE", false);
+    if (!forced.empty())
+        setParam("FORCE_TEMPLATE", forced);
+    if (stay->Partner && stay->Partner->Id > 0)
+        bill.Partner = ToDocPartner(*stay->Partner);
+    return true;
 }
 
 IHostelBookings& TAccommodationRoot::Bookings() const {

@@ -16,6 +16,7 @@ class IHostelBookings;
 class TChannelSync;
 class TDbConnection;
 class TDocManager;
+class TDocument;
 class THostelBookingService;
 class THostelDocumentsAdapter;
 class THostelManager;
@@ -52,6 +53,11 @@ public:
     void SetOperator(const std::string& login);
     /// The broker client the key cards announce themselves through (null: none is sent).
     void SetMqttManager(TMqttManager* mqtt);
+    /// Bills the booking on the sale screen's document: the stay's lines from the hostel's
+    /// document template, the guest as the partner, the stay's dates, the forced template,
+    /// and the link by which the paid bill closes the stay. False (the bill untouched or
+    /// only partly filled, to be dropped) when the booking or its template cannot be read.
+    [[nodiscard]] bool BillBooking(TDocument& bill, int bookingId) const;
 
     [[nodiscard]] THostelManager& Hostels() const { return *hostels_; }
     [[nodiscard]] THostelPlanManager& Plan() const { return *plan_; }
@@ -63,6 +69,7 @@ public:
 
 private:
     const IClock& clock_;
+    TTableManager& tables_;
     TRfidSettings keycardSettings_;
     std::unique_ptr<THostelManager> hostels_;
     std::unique_ptr<THostelPartnersAdapter> partners_;

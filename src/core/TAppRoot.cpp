@@ -4,6 +4,7 @@
 #include "config/TDocTypeSummary.h"
 #include "core/TAccommodationRoot.h"
 #include "core/TDocEnvironment.h"
+#include "core/TPrintSetup.h"
 #include "data/SqlText.h"
 #include "data/TDbConnection.h"
 #include "documents/TDocManager.h"
@@ -20,6 +21,7 @@
 #include "partners/TPartnerPaymentManager.h"
 #include "platform/IClock.h"
 #include "printing/TPrintManager.h"
+#include "printing/TmodMain.h"
 #include "satellites/TDocXmlCatalogue.h"
 #include "satellites/TMqttSlaveNotifier.h"
 #include "satellites/TSlaveCopier.h"
@@ -195,6 +197,24 @@ void TAppRoot::CreatePrinting() {
     printing_ = std::make_unique<TPrintManager>(&connection_, tables_.get());
 }
 
+void TAppRoot::SetPrintDevices(IPageOutput* pages, IPrintDialogs* dialogs, TPrintFolders folders) {
+    printModule_.reset();
+    printPages_ = pages;
+    printDialogs_ = dialogs;
+    printFolders_ = std::move(folders);
+}
+
+TmodMain* TAppRoot::PrintModule() {
+    if (!printing_ || !documents_ || !partners_ || !tables_ || !docEnvironment_)
+        return nullptr;
+    if (!printModule_)
+        printModule_ = std::make_unique<TmodMain>(TPrintSetup::Context(*this, printFolders_),
+                                                  *printing_, printPages_, printDialogs_);
+    // A printer or template changed on the settings screen prints from the next receipt on.
+    printModule_->Context().Print = settings_.PrintSettings;
+    return printModule_.get();
+}
+
 void TAppRoot::CreateStock() {
     stockTables_ = std::make_unique<TTableManagerStockTables>(*tables_);
     stock_ = std::make_unique<TStockManager>(
@@ -322,6 +342,7 @@ void TAppRoot::DisconnectManagers() {
     try {
         // Its thread has a connection of its own; stop it before the program's goes.
         productSearch_.reset();
+        printModule_.reset();
         // Whatever reaches another manager goes before it.
         if (documents_)
             documents_->SetProcessing(docProcessing_);

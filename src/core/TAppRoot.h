@@ -6,6 +6,7 @@
 // A new manager is added here: a member below, one step in ConnectManagers (in its place in
 // the order), its collaborators wired in Wire*, and its reset in DisconnectManagers.
 
+#include "core/TPrintFolders.h"
 #include "data/TTableManager.h"
 #include "stock/TDocProcessing.h"
 
@@ -21,6 +22,8 @@ class IClock;
 class TAccommodationRoot;
 class IDocEnvironment;
 class IDocProcessing;
+class IPageOutput;
+class IPrintDialogs;
 class IPartnerSatelliteCopier;
 class IPosEventSender;
 class ISatelliteCopier;
@@ -39,6 +42,7 @@ class TPartnerPaymentManager;
 class TDocManagerPosDocuments;
 class TPosManager;
 class TPrintManager;
+class TmodMain;
 class TProductSearch;
 class TSlaveCopier;
 class TSlaveManager;
@@ -92,6 +96,10 @@ public:
     void SetSettingsChanged(std::function<void()> changed) {
         settingsChanged_ = std::move(changed);
     }
+    /// Where the printing module draws pages and asks the operator (both may be null: no
+    /// page devices, nobody to ask; neither is owned) and where it keeps templates. The
+    /// module is made on first use with these; a module made before is dropped.
+    void SetPrintDevices(IPageOutput* pages, IPrintDialogs* dialogs, TPrintFolders folders);
 
     // --- start-up steps, in this order ---------------------------------------------------
     /// The user manager comes before every other manager (the login needs nothing else).
@@ -139,6 +147,11 @@ public:
     [[nodiscard]] TPartnerPaymentManager* Payments() const { return payments_.get(); }
     /// The template catalogue and stored template files.
     [[nodiscard]] TPrintManager* Printing() const { return printing_.get(); }
+    /// The one printing module (receipts, order tickets, journal printouts, reprints), made
+    /// on first use after the login: making it reads the company and its variables. It
+    /// follows the settings root's print settings as they are at each call. Null while the
+    /// managers it prints from are missing.
+    [[nodiscard]] TmodMain* PrintModule();
     [[nodiscard]] TStockManager* Stock() const { return stock_.get(); }
     [[nodiscard]] TDavBlag* DavBlag() const { return davBlag_.get(); }
     /// Registers saved invoices and resends the unsent ones (the till's timer, veskctl).
@@ -191,6 +204,9 @@ private:
     IPosEventSender* posEvents_ = nullptr;
     std::function<void()> settingsChanged_;
     bool holdVariables_ = false;
+    IPageOutput* printPages_ = nullptr;
+    IPrintDialogs* printDialogs_ = nullptr;
+    TPrintFolders printFolders_;
 
     // In creation order; freed from the bottom up.
     std::unique_ptr<TUserManager> users_;
@@ -208,6 +224,7 @@ private:
     std::unique_ptr<TDocManagerPaymentDocuments> paymentDocuments_;
     std::unique_ptr<TPartnerPaymentManager> payments_;
     std::unique_ptr<TPrintManager> printing_;
+    std::unique_ptr<TmodMain> printModule_; ///< made by PrintModule, freed before the others
     std::unique_ptr<TDocManagerPosDocuments> posDocuments_;
     std::unique_ptr<TPosManager> pos_;
     std::unique_ptr<TDavBlag> davBlag_;

@@ -46,7 +46,7 @@ void TCheckoutDialogPrompts::Message(const std::string& text) {
 }
 
 std::optional<int> TCheckoutDialogPrompts::ChoosePartner(const std::string& title,
-                                                         int partnerGroup) {
+                                                         const std::string& partnerGroup) {
     const auto partners =
         partners_ ? partners_(partnerGroup) : std::vector<std::pair<int, std::string>>{};
     QStringList names;

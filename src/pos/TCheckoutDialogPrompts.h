@@ -18,7 +18,8 @@ class ISalePrompts;
 class TCheckoutDialogPrompts : public ICheckoutPrompts {
 public:
     /// The partners of a group as id and name.
-    using TPartnerList = std::function<std::vector<std::pair<int, std::string>>(int group)>;
+    using TPartnerList =
+        std::function<std::vector<std::pair<int, std::string>>(const std::string& group)>;
     using TChangeShown = std::function<void(const std::string& change)>;
 
     /// `owner` and `prompts` are not owned and must outlive this.
@@ -31,7 +32,8 @@ public:
                                 Money start) override;
     bool Confirm(const std::string& text) override;
     void Message(const std::string& text) override;
-    std::optional<int> ChoosePartner(const std::string& title, int partnerGroup) override;
+    std::optional<int> ChoosePartner(const std::string& title,
+                                     const std::string& partnerGroup) override;
     std::optional<std::size_t> ChooseOne(const std::string& title,
                                          const std::vector<std::string>& entries) override;
     std::optional<std::vector<std::size_t>> ChooseRows(const std::vector<TOrderRow>& rows) override;

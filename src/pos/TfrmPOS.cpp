@@ -349,8 +349,10 @@ void TfrmPOS::SetCheckout(ICheckoutServices& services, TCheckoutSettings setting
         ownCheckoutPrompts_.reset();
         checkoutPrompts_ = prompts;
     } else {
+        // The billing-partner list offers the partners of the bill's partner type.
         ownCheckoutPrompts_ = std::make_unique<TCheckoutDialogPrompts>(
-            this, *prompts_, nullptr,
+            this, *prompts_,
+            [this](const std::string& group) { return checkout_->BillingPartners(group); },
             [this](const std::string& change) { ShowChange(QString::fromStdString(change)); });
         checkoutPrompts_ = ownCheckoutPrompts_.get();
     }

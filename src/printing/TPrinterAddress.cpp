@@ -23,6 +23,14 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 
 std::optional<TPrinterAddress> TPrinterAddress::Parse(const std::string& setting) {
     TPrinterAddress address;
+    if (StartsWith(setting, "pdf:")) {
+        address.Kind = TKind::PdfFolder;
+        address.Path = setting.substr(4);
+        if (address.Path.empty() || address.Path.front() != '/') {
+            return std::nullopt;
+        }
+        return address;
+    }
     if (!StartsWith(setting, "escpos:")) {
         address.Queue = setting;
         return address;

@@ -68,6 +68,7 @@ TPrintJob TRawPrinterPort::Send(const TPrinterAddress& address, const std::strin
     case TPrinterAddress::TKind::EscPosCups:
         return TCupsJob::Print(address.Queue, title, "application/vnd.cups-raw", bytes, timeout_);
     case TPrinterAddress::TKind::Page:
+    case TPrinterAddress::TKind::PdfFolder:
         break;
     }
     return Fail("not a receipt printer");

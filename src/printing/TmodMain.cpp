@@ -3,6 +3,7 @@
 #include "data/TUtf8Text.h"
 #include "documents/TDocument.h"
 #include "log/Log.h"
+#include "platform/SafeFileName.h"
 #include "printing/IPageOutput.h"
 #include "printing/IPrintDialogs.h"
 #include "printing/TEscPosWriter.h"
@@ -332,6 +333,8 @@ bool TmodMain::RunTemplate(const std::string& fileName, TDocument* document,
         const auto address = TPrinterAddress::Parse(printer);
         if (!address) {
             lastJob_ = {TPrintJob::TState::Failed, "unreadable printer setting " + printer};
+        } else if (address->Kind == TPrinterAddress::TKind::PdfFolder) {
+            lastJob_ = WriteToPdfFolder(layout, address->Path, title);
         } else if (address->IsEscPos()) {
             const int columns = address->Columns > 0
                                     ? address->Columns
@@ -362,6 +365,33 @@ bool TmodMain::RunTemplate(const std::string& fileName, TDocument* document,
         }
     }
     return run.Device != TDevice::Printer || lastJob_.State != TPrintJob::TState::Failed;
+}
+
+TPrintJob TmodMain::WriteToPdfFolder(const TReportLayout& layout,
+                                     const std::filesystem::path& folder,
+                                     const std::string& title) {
+    if (pages_ == nullptr) {
+        return {TPrintJob::TState::Failed, "no PDF device"};
+    }
+    // The title is a document number or a template name; anything else that would leave
+    // the folder is refused rather than followed.
+    const auto base = SafeBaseName(title);
+    if (!base) {
+        return {TPrintJob::TState::Failed, "no file name for " + title};
+    }
+    std::error_code failed;
+    std::filesystem::create_directories(folder, failed);
+    // Every print is kept: a reprint or a second ticket of one order gets the next number.
+    std::filesystem::path file = folder / (*base + ".pdf");
+    for (int copy = 2; std::filesystem::exists(file, failed); ++copy) {
+        file = folder / (*base + "-" + std::to_string(copy) + ".pdf");
+    }
+    std::string error;
+    if (!pages_->WritePdf(layout, file, error)) {
+        return {TPrintJob::TState::Failed, "PDF " + file.string() + ": " + error};
+    }
+    LogMessage(2, "Printed to " + file.string());
+    return {TPrintJob::TState::Completed, {}};
 }
 
 void TmodMain::SavePdfCopy(const TDocument& document, const TReportLayout& layout) {

@@ -120,6 +120,9 @@ private:
     void ShowMissingTemplate(const std::string& file);
     [[nodiscard]] TReportData Parameters(TDocument* document) const;
     void SavePdfCopy(const TDocument& document, const TReportLayout& layout);
+    [[nodiscard]] TPrintJob WriteToPdfFolder(const TReportLayout& layout,
+                                             const std::filesystem::path& folder,
+                                             const std::string& title);
 
     TContext context_;
     TPrintManager& templates_;

@@ -44,9 +44,10 @@ public:
                                                       const std::string& subtitle, Money start) = 0;
     [[nodiscard]] virtual bool Confirm(const std::string& text) = 0;
     virtual void Message(const std::string& text) = 0;
-    /// A partner of the group; nullopt when cancelled.
+    /// A partner of the partner type code `partnerGroup` (any type when empty); nullopt when
+    /// cancelled.
     [[nodiscard]] virtual std::optional<int> ChoosePartner(const std::string& title,
-                                                           int partnerGroup) = 0;
+                                                           const std::string& partnerGroup) = 0;
     /// One entry of a list (a document type); nullopt when cancelled.
     [[nodiscard]] virtual std::optional<std::size_t>
     ChooseOne(const std::string& title, const std::vector<std::string>& entries) = 0;

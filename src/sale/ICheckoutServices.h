@@ -30,6 +30,11 @@ public:
     /// The partner of a document; nullopt when there is none with that id.
     [[nodiscard]] virtual std::optional<TDocPartner> Partner(int partnerId) = 0;
     [[nodiscard]] virtual int DefaultPartnerId() = 0;
+    /// The active partners a bill may name as its billing partner (id, name): those of the
+    /// partner type code `group` (every type when empty), in id order; empty when none or
+    /// unreadable.
+    [[nodiscard]] virtual std::vector<std::pair<int, std::string>>
+    BillingPartners(const std::string& group) = 0;
     /// The login name of the operator.
     [[nodiscard]] virtual std::string Operator() = 0;
 

@@ -1,6 +1,7 @@
 #include "sale/TCheckoutServices.h"
 
 #include "config/TAppSettings.h"
+#include "data/TDataset.h"
 #include "data/TTableManager.h"
 #include "documents/TDocManager.h"
 #include "documents/TDocument.h"
@@ -116,6 +117,22 @@ bool TCheckoutServices::RecordPayments(const TDocument& document,
 
 int TCheckoutServices::SaveHeader(TDocument& document) {
     return parts_.Documents->SaveHeader(document);
+}
+
+std::vector<std::pair<int, std::string>>
+TCheckoutServices::BillingPartners(const std::string& group) {
+    std::vector<std::pair<int, std::string>> partners;
+    const auto rows = parts_.Partners->ViewGroup({}, group, !group.empty(), true, false, 0);
+    if (!rows)
+        return partners;
+    const auto id = rows->FindColumn("ID");
+    const auto name = rows->FindColumn("NAME");
+    if (!id || !name)
+        return partners;
+    for (std::size_t row = 0; row < rows->RowCount(); ++row)
+        partners.emplace_back(static_cast<int>(rows->At(row, *id).AsInt64()),
+                              rows->At(row, *name).AsText());
+    return partners;
 }
 
 std::unique_ptr<TDocument> TCheckoutServices::UseAsType(int headerId, int newType) {

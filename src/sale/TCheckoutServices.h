@@ -48,6 +48,8 @@ public:
     [[nodiscard]] double LowerTaxRate() override;
     [[nodiscard]] std::optional<TDocPartner> Partner(int partnerId) override;
     [[nodiscard]] int DefaultPartnerId() override;
+    [[nodiscard]] std::vector<std::pair<int, std::string>>
+    BillingPartners(const std::string& group) override;
     [[nodiscard]] std::string Operator() override;
     [[nodiscard]] int SaveDocument(TDocument& document, bool rewrite) override;
     [[nodiscard]] int SaveWithPayments(TDocument& document, bool rewrite,

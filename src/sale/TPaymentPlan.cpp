@@ -63,7 +63,7 @@ void TPaymentPlan::Message(const std::string& text) {
     messages_.push_back(text);
 }
 
-std::optional<int> TPaymentPlan::ChoosePartner(const std::string&, int) {
+std::optional<int> TPaymentPlan::ChoosePartner(const std::string&, const std::string&) {
     return billingPartner_;
 }
 

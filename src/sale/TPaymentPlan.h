@@ -37,7 +37,8 @@ public:
                                 Money start) override;
     bool Confirm(const std::string& text) override;
     void Message(const std::string& text) override;
-    std::optional<int> ChoosePartner(const std::string& title, int partnerGroup) override;
+    std::optional<int> ChoosePartner(const std::string& title,
+                                     const std::string& partnerGroup) override;
     std::optional<std::size_t> ChooseOne(const std::string& title,
                                          const std::vector<std::string>& entries) override;
     std::optional<std::vector<std::size_t>> ChooseRows(const std::vector<TOrderRow>& rows) override;

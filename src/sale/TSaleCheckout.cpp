@@ -71,10 +71,7 @@ bool TSaleCheckout::ChooseBillingPartner(TDocument& document) {
         needed = needed || (item->Product && item->Product->Param2 == "1");
     if (!needed)
         return true;
-    int group = 0;
-    std::from_chars(settings_.BillPartGroup.data(),
-                    settings_.BillPartGroup.data() + settings_.BillPartGroup.size(), group);
-    const auto partner = prompts_.ChoosePartner("Izberi partnerja", group);
+    const auto partner = prompts_.ChoosePartner("Izberi partnerja", settings_.BillPartGroup);
     if (!partner)
         return false;
     document.Param1 = std::to_string(*partner);

@@ -252,5 +252,32 @@ TEST_F(TSystemVariablesTest, SaveToAFolderThatIsMissingFails) {
     EXPECT_NE(folder_.Log().find("(TSystemVariables.Save) "), std::string::npos);
 }
 
+// The till finds its signing certificate and the service from the INI file; the passphrase
+// comes from a file of its own, and only from one that others cannot read.
+TEST_F(TSystemVariablesTest, CertificateLocationAndPassphraseFileFromTheTaxSection) {
+    const auto secret = folder_.Path() / "passphrase";
+    test::TTempFolder::WriteAll(secret, "p12-secret\n");
+    const std::string ini = "[TaxSettings]\nCertFolder=/etc/vesk/certs\nCertFile=davpot.p12\n"
+                            "CaFile=/etc/vesk/test-ca.pem\nTestUrl=https://localhost:9/x\n"
+                            "CertPassphraseFile="
+                            + secret.string() + "\n";
+    for (const auto mode :
+         {std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+          std::filesystem::perms::owner_read | std::filesystem::perms::group_read
+              | std::filesystem::perms::others_read}) {
+        std::filesystem::permissions(secret, mode);
+        const bool privateFile =
+            (mode & std::filesystem::perms::others_read) == std::filesystem::perms::none;
+        SCOPED_TRACE(privateFile ? "mode 0600" : "mode 0644");
+        const auto tax = Loaded(ini).TaxSettings;
+        EXPECT_EQ(tax.CertFolder, "/etc/vesk/certs");
+        EXPECT_EQ(tax.CertFile, "davpot.p12");
+        EXPECT_EQ(tax.CaFile, "/etc/vesk/test-ca.pem");
+        EXPECT_EQ(tax.TestUrl, "https://localhost:9/x");
+        EXPECT_EQ(tax.ProductionUrl, TTaxPosSettings{}.ProductionUrl);
+        EXPECT_EQ(tax.CertPassphrase, privateFile ? "p12-secret" : "");
+    }
+}
+
 } // namespace
 } // namespace vesk

@@ -149,6 +149,7 @@ TEST_P(TPrinterAddressTest, Reads) {
     EXPECT_EQ(address->Kind, expected.Kind);
     const std::string where = address->Kind == TPrinterAddress::TKind::EscPosTcp ? address->Host
                               : address->Kind == TPrinterAddress::TKind::EscPosFile
+                                      || address->Kind == TPrinterAddress::TKind::PdfFolder
                                   ? address->Path
                                   : address->Queue;
     EXPECT_EQ(where, expected.Where);
@@ -171,7 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
         TAddressCase{"escpos:tcp://", false, K::Page, "", 0, 0},
         TAddressCase{"escpos:tcp://host:99999", false, K::Page, "", 0, 0},
         TAddressCase{"escpos:serial:/dev/ttyS0", false, K::Page, "", 0, 0},
-        TAddressCase{"escpos:cups:Bar?columns=7", false, K::Page, "", 0, 0}));
+        TAddressCase{"escpos:cups:Bar?columns=7", false, K::Page, "", 0, 0},
+        TAddressCase{"pdf:/home/till/receipts", true, K::PdfFolder, "/home/till/receipts", 9100, 0},
+        TAddressCase{"pdf:receipts", false, K::Page, "", 0, 0},
+        TAddressCase{"pdf:", false, K::Page, "", 0, 0}));
 
 TEST(TEscPosTest, ANetworkPrinterGetsTheStreamAndReportsTheJobDone) {
     test::FakeReceiptPrinter printer;

@@ -167,5 +167,27 @@ TEST_F(TmodMainTest, AMissingTemplateStopsPrintingAndLeavesTheCount) {
     EXPECT_EQ(document->PrintCount, count);
 }
 
+// A PDF folder as the till's printer keeps every print as a file named after the document;
+// a second print of the same receipt does not overwrite the first, and each counts as done.
+TEST_F(TmodMainTest, PdfFolderPrinterKeepsEveryPrintUnderTheDocumentNumber) {
+    const auto printed = folder_ / "printed";
+    posPrinter_ = "pdf:" + printed.string();
+    Build();
+    auto document = Demo(3);
+    ASSERT_TRUE(document);
+    const int before = StoredPrintCount(3);
+    for (int copy = 1; copy <= 2; ++copy) {
+        ASSERT_TRUE(printing_->PrintDocument(*document, false, false, false)) << copy;
+        EXPECT_TRUE(printing_->LastJob().Completed()) << printing_->LastJob().Error;
+    }
+    const auto first = printed / (document->DocUniqId() + ".pdf");
+    const auto second = printed / (document->DocUniqId() + "-2.pdf");
+    ASSERT_TRUE(std::filesystem::exists(first));
+    ASSERT_TRUE(std::filesystem::exists(second));
+    EXPECT_EQ(test::PdfText(first), test::PdfText(second));
+    EXPECT_NE(test::PdfText(first).find("Kavarna Lipa d.o.o."), std::string::npos);
+    EXPECT_EQ(StoredPrintCount(3), before + 2);
+}
+
 } // namespace
 } // namespace vesk

@@ -28,6 +28,7 @@ public:
     std::vector<std::string> Messages;
     std::vector<std::string> Changes;
     std::vector<int> Preselected;
+    std::vector<std::string> PartnerGroups; ///< the group each partner list was asked for
 
     TPaymentPick ChoosePayment(const std::vector<TPayment>&, int preselectedId,
                                const std::string& remaining) override {
@@ -41,7 +42,8 @@ public:
     }
     bool Confirm(const std::string&) override { return Next(Confirms, "confirmation"); }
     void Message(const std::string& text) override { Messages.push_back(text); }
-    std::optional<int> ChoosePartner(const std::string&, int) override {
+    std::optional<int> ChoosePartner(const std::string&, const std::string& group) override {
+        PartnerGroups.push_back(group);
         return Next(Partners, "partner list");
     }
     std::optional<std::size_t> ChooseOne(const std::string&,

@@ -1,3 +1,5 @@
+#include "messaging/MqttTestSupport.h"
+#include "messaging/TMqttManager.h"
 #include "support/TestDatabase.h"
 #include "support/TestSql.h"
 #include "veskctl/TAdminCli.h"
@@ -45,9 +47,9 @@ protected:
 };
 
 // The trial prints what the close will book and books nothing; the close then books exactly
-// that, and a second close finds nothing left. The demo closes for every operator at once
-// (DAILY_CLOSE_FOR_ALL), so the expected total is all open cash and card takings of the
-// last two weeks, summed here independently.
+// that and tells the other tills on the broker, and a second close finds nothing left. The demo
+// closes for every operator at once (DAILY_CLOSE_FOR_ALL), so the expected total is all open cash
+// and card takings of the last two weeks, summed here independently.
 TEST_F(TCloseCommandTest, TrialThenClose) {
     Exec("INSERT INTO doc_headers (ID, BUSINESS_YEAR, DOC_TYPE, DOC_ID, PARTNER_ID, STATUS, "
          "SUM_RETAILTAX, SUM_PAYED, FURS_ID) VALUES (8301, YEAR(CURDATE()), 1, 8301, 1, 4, 12.20, "
@@ -65,6 +67,8 @@ TEST_F(TCloseCommandTest, TrialThenClose) {
               "t.DOCTYPE = 'O' AND p.STATUS <> 5 AND p.DATE_PAYMENT >= NOW() - INTERVAL 14 DAY");
     ASSERT_NE(expected, "<null>");
 
+    test::TPeer till(test::UniqueName("till"));
+    till.Subscribe(TMqttManager::DatabaseTopic(Database().Params().Database));
     const auto trial = Run({"close", "--trial", "--operator", "blagajna", "--explain"});
     ASSERT_EQ(trial.Code, 0) << trial.Err;
     EXPECT_EQ(trial.Out.rfind(TotalLine(expected), 0), 0u) << trial.Out;
@@ -73,8 +77,21 @@ TEST_F(TCloseCommandTest, TrialThenClose) {
     EXPECT_NE(trial.Out.find("F-8301"), std::string::npos) << trial.Out;
     EXPECT_EQ(Value("SELECT COUNT(*) FROM pos_log"), "0");
 
-    const auto close = Run({"close", "--operator", "blagajna", "--station", "2"});
+    const auto close = Run({"close", "--operator", "blagajna", "--station", "2", "--mqtt-host",
+                            test::TestServer::MqttHost(), "--mqtt-port",
+                            std::to_string(test::TestServer::MqttPort())});
     ASSERT_EQ(close.Code, 0) << close.Err;
+    EXPECT_EQ(close.Err, "");
+    const auto event = till.WaitFor([](const test::TReceived& message) {
+        return message.Payload.find("POS_EVENT") != std::string::npos;
+    });
+    ASSERT_TRUE(event) << "the other tills were not told of the close";
+    EXPECT_NE(event->Payload.find("<params>Username=blagajna</params>"), std::string::npos)
+        << event->Payload;
+    int events = 0;
+    for (const auto& message : till.Messages())
+        events += message.Payload.find("POS_EVENT") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(events, 1) << "the trial announces nothing";
     EXPECT_EQ(close.Out.rfind(TotalLine(expected), 0), 0u) << close.Out;
     EXPECT_NE(close.Out.find("pos_log 1 BP-1\n"), std::string::npos) << close.Out;
     EXPECT_EQ(Value("SELECT CONCAT(WORKSTATION_ID, ' ', CAST(VALUE_TOTAL AS DECIMAL(18,2))) "

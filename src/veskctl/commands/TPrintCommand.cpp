@@ -1,15 +1,10 @@
 #include "veskctl/commands/TPrintCommand.h"
 
 #include "config/TPaths.h"
-#include "core/DocRecords.h"
+#include "core/TAppRoot.h"
 #include "data/TDbConnection.h"
-#include "data/TTableManager.h"
-#include "documents/IDocEnvironment.h"
 #include "documents/TDocManager.h"
 #include "documents/TDocument.h"
-#include "fiscal/TFursFormat.h"
-#include "partners/TPartnerManager.h"
-#include "printing/TPrintManager.h"
 #include "printing/TmodMain.h"
 #include "printing/qt/TQtHeadless.h"
 #include "printing/qt/TQtPageOutput.h"
@@ -68,11 +63,7 @@ int TPrintCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
         return 1;
     }
     TAppRoot& root = command.Root();
-    TTableManager& tables = *root.Tables();
-    IDocEnvironment& environment = *root.DocEnvironment();
     TDocManager& documents = *root.Documents();
-    TPartnerManager& partners = *root.Partners();
-    TPrintManager& templates = *root.Printing();
 
     const std::string& number = args.Positional().front();
     const auto id = Number(number);
@@ -82,39 +73,21 @@ int TPrintCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
         return 1;
     }
 
-    TmodMain::TContext setup;
-    std::filesystem::path reports;
+    TPrintFolders folders;
     if (const auto folder = args.Option("reports")) {
-        reports = *folder;
+        folders.Reports = *folder;
     } else {
-        reports = TPaths::Build(TPathsEnvironment::FromProcess("VeskPOS")).Reports;
+        folders.Reports = TPaths::Build(TPathsEnvironment::FromProcess("VeskPOS")).Reports;
     }
-    std::error_code ignored;
-    std::filesystem::create_directories(reports, ignored);
-    setup.ReportsFolder = reports;
-    if (const auto owner = Number(tables.GetVariable("OWNER_ID", false))) {
-        if (const auto company = partners.Load(*owner)) {
-            setup.Company = ToDocPartner(*company);
-            setup.CompanyTaxListed = company->TaxListed;
-            setup.TaxNumber = TFursFormat::TaxNumberWithoutPrefix(company->TaxId);
-            setup.Documents.UpnQr.Company = *setup.Company;
-        }
-    }
-    setup.Documents.UpnQr.PurposeCode = tables.GetVariable("QR_KODANAMENA", true);
-    setup.Documents.UpnQr.CallType = tables.GetVariable("UPNQR_CALL_TYPE", true);
-    setup.Documents.LoadProduct = [&](int productId) { return environment.LoadProduct(productId); };
-    setup.LoadPartner = [&](int partnerId) -> std::optional<TDocPartner> {
-        const auto partner = partners.Load(partnerId);
-        return partner ? std::optional(ToDocPartner(*partner)) : std::nullopt;
-    };
-    setup.UpdatePrintCount = [&](const TDocument& printed) { documents.UpdatePrintCount(printed); };
-    setup.FetchTemplate = [&](const std::filesystem::path& target) {
-        return templates.LoadTemplateFile(target);
-    };
-
     TQtHeadless::EnsureApplication();
     TQtPageOutput pages;
-    TmodMain printing(setup, templates, &pages, nullptr);
+    root.SetPrintDevices(&pages, nullptr, folders);
+    TmodMain* module = root.PrintModule();
+    if (module == nullptr) {
+        *context.Err << "veskctl print: printing could not be set up\n";
+        return 1;
+    }
+    TmodMain& printing = *module;
     TmodMain::TRun run;
     run.EscPosColumns = *columns;
     std::string bytes;
