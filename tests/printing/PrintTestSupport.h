@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vesk::test {
@@ -27,8 +29,25 @@ inline std::string CommandOutput(const std::string& command) {
     return output;
 }
 
+/// The PDF's text. The font draws "ff", "fi", "fl", "ffi" and "ffl" as one ligature glyph,
+/// which comes back as its own character; it is spelled out again, or an EOR or code with
+/// "ff" in it would not be found.
 inline std::string PdfText(const std::filesystem::path& pdf) {
-    return CommandOutput("pdftotext -layout '" + pdf.string() + "' -");
+    std::string text = CommandOutput("pdftotext -layout '" + pdf.string() + "' -");
+    static const std::array<std::pair<std::string_view, std::string_view>, 5> ligatures{{
+        {"\xEF\xAC\x80", "ff"},
+        {"\xEF\xAC\x81", "fi"},
+        {"\xEF\xAC\x82", "fl"},
+        {"\xEF\xAC\x83", "ffi"},
+        {"\xEF\xAC\x84", "ffl"},
+    }};
+    for (const auto& [glyph, letters] : ligatures) {
+        for (auto at = text.find(glyph); at != std::string::npos;
+             at = text.find(glyph, at + letters.size())) {
+            text.replace(at, glyph.size(), letters);
+        }
+    }
+    return text;
 }
 
 /// The QR code data of the PDF's first page, as its bytes (no character set conversion).
