@@ -21,7 +21,11 @@ vesk_build() {
 # settings as VESK_TEST_*, and stops them on exit only when this script started them.
 vesk_use_test_stack() {
     export VESK_STACK=test
-    if "$VESK_ROOT/tools/devstack" status | grep -q stopped; then
+    # Read the whole status first: `grep -q` would leave at the first match, and under
+    # pipefail the status script's SIGPIPE on its next line would read as "running".
+    local status
+    status="$("$VESK_ROOT/tools/devstack" status)"
+    if [[ "$status" == *stopped* ]]; then
         "$VESK_ROOT/tools/devstack" start
         trap '"$VESK_ROOT/tools/devstack" stop' EXIT
     fi
