@@ -88,12 +88,6 @@ bool TQuery::TNameEqual::operator()(std::string_view a, std::string_view b) cons
     return SameNameIgnoringCase(a, b);
 }
 
-bool TQuery::TNameLess::operator()(std::string_view a, std::string_view b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return UpperChar(static_cast<unsigned char>(x)) < UpperChar(static_cast<unsigned char>(y));
-    });
-}
-
 TQuery::TQuery(TDbConnection* connection, std::string sql)
     : connection_(connection)
     , sql_(std::move(sql)) {}

@@ -544,6 +544,16 @@ bool TDocManager::LockPayment(int paymentId) {
     return documentDal_->LockPayment(paymentId);
 }
 
+bool TDocManager::Lock(const std::vector<int>& headerIds) {
+    LogMessage(2, "Locking " + std::to_string(headerIds.size()) + " documents");
+    return documentDal_->Lock(headerIds);
+}
+
+bool TDocManager::LockPayments(const std::vector<int>& paymentIds) {
+    LogMessage(2, "Locking " + std::to_string(paymentIds.size()) + " payments");
+    return documentDal_->LockPayments(paymentIds);
+}
+
 void TDocManager::UpdatePrintCount(const TDocument& document) {
     documentDal_->UpdatePrintCount(document);
     const std::string copy = std::to_string(document.PrintCount - 1)

@@ -91,6 +91,9 @@ public:
     [[nodiscard]] bool Lock(int headerId);
     [[nodiscard]] bool Lock(const TDocument& document) { return Lock(document.Uniq); }
     [[nodiscard]] bool LockPayment(int paymentId);
+    /// Many documents or payments at once (the daily close): a statement per few hundred.
+    [[nodiscard]] bool Lock(const std::vector<int>& headerIds);
+    [[nodiscard]] bool LockPayments(const std::vector<int>& paymentIds);
     /// See `TDocumentDAL::ClaimOrder`: false when another till is billing the order.
     [[nodiscard]] bool ClaimOrder(int headerId) { return documentDal_->ClaimOrder(headerId); }
     void ReleaseOrder(int headerId) { documentDal_->ReleaseOrder(headerId); }
