@@ -180,6 +180,7 @@ TEST_F(TPosFinishTest, EmptyDayBooksNothing) {
 // half stays open; its payment is locked.
 TEST_F(TPosFinishTest, ABusyDayIsCountedAndLockedWhole) {
     constexpr int kSales = 1200;
+    Exec("SET SESSION max_recursive_iterations = 10000");
     const std::string sales = "WITH RECURSIVE s(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM s "
                               "WHERE n < "
                               + std::to_string(kSales - 1) + ") ";
