@@ -11,8 +11,10 @@
 #include "fuzz/FuzzTarget.h"
 #include "log/Log.h"
 
+// clang-format off
+#include <xmlsec/xmlsec.h> // first: errors.h uses its types
 #include <xmlsec/errors.h>
-#include <xmlsec/xmlsec.h>
+// clang-format on
 
 #include <cstdlib>
 #include <iostream>
