@@ -64,8 +64,7 @@ TTouchTile* TfrmPosTemplate::MakeTile(const QString& caption, unsigned marker, Q
     return tile;
 }
 
-TfrmPosTemplate::TConfirmTiles TfrmPosTemplate::AddConfirmTiles(std::function<void()> confirm,
-                                                                TConfirmRow row) {
+TConfirmTiles TfrmPosTemplate::AddConfirmTiles(std::function<void()> confirm, TConfirmRow row) {
     TConfirmTiles tiles;
     tiles.Confirm = MakeTile(row.ConfirmCaption.isEmpty() ? Tr("OK") : row.ConfirmCaption,
                              TThemeManager::kMarkerOk, this);

@@ -20,6 +20,23 @@ class ILayoutStore;
 class TThemeManager;
 class TTouchTile;
 
+/// How a dialog's closing row differs from the plain "OK" / "Opusti" pair.
+struct TConfirmRow {
+    QString ConfirmCaption{}; ///< "OK" when empty
+    QString ConfirmName = QStringLiteral("btnOK");
+    QString CancelCaption{};            ///< "Opusti" when empty
+    std::vector<TTouchTile*> Leading{}; ///< the dialog's own tiles, in front of the pair
+    std::vector<TTouchTile*> Between{}; ///< the dialog's own tiles, between the two
+    bool Stretch = false;               ///< the pair (and `Between`) kept at the right
+    int MinimumHeight = 0;              ///< for every tile of the row, when above 0
+    int MaximumHeight = 0;              ///< for every tile of the row, when above 0
+};
+/// The tiles of the closing row.
+struct TConfirmTiles {
+    TTouchTile* Confirm = nullptr;
+    TTouchTile* Cancel = nullptr;
+};
+
 class TfrmPosTemplate : public QDialog {
     Q_OBJECT
 public:
@@ -53,23 +70,6 @@ public:
     /// Makes a tile of the role of `marker` (a theme marker colour).
     [[nodiscard]] static TTouchTile* MakeTile(const QString& caption, unsigned marker,
                                               QWidget* parent = nullptr);
-
-    /// How a dialog's closing row differs from the plain "OK" / "Opusti" pair.
-    struct TConfirmRow {
-        QString ConfirmCaption; ///< "OK" when empty
-        QString ConfirmName = QStringLiteral("btnOK");
-        QString CancelCaption;            ///< "Opusti" when empty
-        std::vector<TTouchTile*> Leading; ///< the dialog's own tiles, in front of the pair
-        std::vector<TTouchTile*> Between; ///< the dialog's own tiles, between the two
-        bool Stretch = false;             ///< the pair (and `Between`) kept at the right
-        int MinimumHeight = 0;            ///< for every tile of the row, when above 0
-        int MaximumHeight = 0;            ///< for every tile of the row, when above 0
-    };
-    /// The tiles of the closing row.
-    struct TConfirmTiles {
-        TTouchTile* Confirm = nullptr;
-        TTouchTile* Cancel = nullptr;
-    };
 
     void done(int result) override;
 
