@@ -35,3 +35,13 @@ vesk_use_test_stack() {
     done < <("$VESK_ROOT/tools/devstack" env)
     export VESK_SOURCE_ROOT="$VESK_ROOT"
 }
+
+# How the sanitized programs report: every finding stops the program with a stack, so a
+# test fails on it. Leaks are reported too; the suppressions file names the only ones we
+# accept (inside system libraries, each with its reason). Subprocesses the tests start
+# (veskctl, the tax-service stand-in) inherit the same settings.
+vesk_sanitizer_env() {
+    export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:abort_on_error=0:halt_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+    export LSAN_OPTIONS="suppressions=$VESK_ROOT/tools/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+}

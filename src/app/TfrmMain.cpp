@@ -892,8 +892,11 @@ void TfrmMain::OpenSettings(TfrmPOS& sale) {
     rights.IsAdministrator = user && user->IsAdmin;
     rights.IsPowerUser = user && user->IsPower;
     (void)TfrmPosSettings::Execute(&sale, rights, *context_.Settings, services, std::move(actions));
-    // The window mode may have changed with the settings.
-    sale.FitToScreen(context_.Settings->Session.SizeableWindow);
+    // The window mode and the product panel may have changed with the settings.
+    const TSystemVariables& session = context_.Settings->Session;
+    sale.FitToScreen(session.SizeableWindow);
+    sale.SetButtonsPanel(session.DirectSearch, session.DirectSearchAlign, session.DirectSearchSize,
+                         session.SearchCategory);
 }
 
 bool TfrmMain::EditTheme(TfrmPOS& sale) {

@@ -10,6 +10,8 @@
 #include <mysql.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -45,8 +47,20 @@ void ReplaceAll(std::string& text, std::string_view what, std::string_view with)
 bool NeedsDecoding(const MYSQL_FIELD& field) {
     if (field.charsetnr == 63)
         return false;
+    // The client finds a character set by walking its whole table; every column of every
+    // result asks, so each number's answer is kept (0 unknown, 1 decode, 2 as it is).
+    static std::array<std::atomic<std::uint8_t>, 2048> known{};
+    auto* slot = field.charsetnr < known.size() ? &known[field.charsetnr] : nullptr;
+    if (slot != nullptr) {
+        if (const auto answer = slot->load(std::memory_order_relaxed); answer != 0)
+            return answer == 1;
+    }
     const MARIADB_CHARSET_INFO* charset = mariadb_get_charset_by_nr(field.charsetnr);
-    return !(charset && charset->csname && std::string_view(charset->csname).starts_with("utf8"));
+    const bool decode =
+        !(charset && charset->csname && std::string_view(charset->csname).starts_with("utf8"));
+    if (slot != nullptr)
+        slot->store(decode ? 1 : 2, std::memory_order_relaxed);
+    return decode;
 }
 
 // Server texts of numbers always use a point, whatever the locale says.
@@ -86,12 +100,6 @@ std::size_t TQuery::TNameHash::operator()(std::string_view name) const {
 
 bool TQuery::TNameEqual::operator()(std::string_view a, std::string_view b) const {
     return SameNameIgnoringCase(a, b);
-}
-
-bool TQuery::TNameLess::operator()(std::string_view a, std::string_view b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return UpperChar(static_cast<unsigned char>(x)) < UpperChar(static_cast<unsigned char>(y));
-    });
 }
 
 TQuery::TQuery(TDbConnection* connection, std::string sql)

@@ -3,7 +3,6 @@
 #include "data/TDbErrorKind.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -154,10 +153,6 @@ private:
         using is_transparent = void;
         [[nodiscard]] bool operator()(std::string_view a, std::string_view b) const;
     };
-    struct TNameLess {
-        using is_transparent = void;
-        [[nodiscard]] bool operator()(std::string_view a, std::string_view b) const;
-    };
 
     [[nodiscard]] TParamValue& Param(std::string_view name);
     [[nodiscard]] bool BuildStatement(std::string& statement);
@@ -174,7 +169,8 @@ private:
     TDbConnection* connection_;
     std::string sql_;
     std::shared_ptr<const TSqlPieces> pieces_;
-    std::map<std::string, TParamValue, TNameLess> params_;
+    // Hashed, not ordered: a 20-line receipt binds 440 values, each found twice.
+    std::unordered_map<std::string, TParamValue, TNameHash, TNameEqual> params_;
 
     bool active_ = false;
     std::vector<TColumn> columns_;

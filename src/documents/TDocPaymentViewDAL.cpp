@@ -5,6 +5,8 @@
 #include "data/QueryValues.h"
 #include "data/TSqlBuilder.h"
 
+#include <unordered_map>
+
 namespace vesk {
 namespace {
 
@@ -21,6 +23,10 @@ constexpr const char* kTillModes = "m.PARAMS IN ('CASH', 'CREDIT_CARD')";
 TDocPaymentViewDAL::TDocPaymentViewDAL(TDbConnection& connection)
     : connection_(connection) {}
 
+// The statements over this source begin with STRAIGHT_JOIN: the payments of the period are
+// few and found by their date, and the tables are joined in the order written. Left to
+// itself the optimizer may start from the document types and read every header of the
+// year (a close 8x slower on a year of receipts).
 std::string TDocPaymentViewDAL::PayDocSource(const TPayDocFilter& filter, TSqlBuilder& sql) {
     std::string text =
         std::string("FROM payments p "
@@ -44,7 +50,7 @@ std::string TDocPaymentViewDAL::PayDocSource(const TPayDocFilter& filter, TSqlBu
 
 std::optional<std::vector<TPayDocRow>> TDocPaymentViewDAL::ViewPayDoc(const TPayDocFilter& filter) {
     TSqlBuilder sql;
-    std::string text = std::string("SELECT p.UNIQ, p.LINK, ") + kDocUniq
+    std::string text = std::string("SELECT STRAIGHT_JOIN p.UNIQ, p.LINK, ") + kDocUniq
                        + " AS DOC_UNIQ, p.PAYMENT_MODE, m.DESCRIPTION AS MODE_NAME, m.PARAMS, "
                          "p.OUTGOING, p.PAYMENT_VALUE, h.SUM_RETAILTAX, h.SUM_PAYED, "
                          "p.DATE_PAYMENT "
@@ -78,7 +84,7 @@ std::optional<std::vector<TPayDocRow>> TDocPaymentViewDAL::ViewPayDoc(const TPay
 std::optional<std::vector<TPayDocGroup>>
 TDocPaymentViewDAL::ViewPayDocGrouped(const TPayDocFilter& filter) {
     TSqlBuilder sql;
-    sql.SetText("SELECT p.PAYMENT_MODE, p.OUTGOING, MAX(m.DESCRIPTION) AS MODE_NAME, "
+    sql.SetText("SELECT STRAIGHT_JOIN p.PAYMENT_MODE, p.OUTGOING, MAX(m.DESCRIPTION) AS MODE_NAME, "
                 "MAX(m.PARAMS) AS PARAMS, SUM(IF(p.OUTGOING = '0', p.PAYMENT_VALUE, "
                 "-p.PAYMENT_VALUE)) AS TOTAL "
                 + PayDocSource(filter, sql)
@@ -112,23 +118,23 @@ TDocPaymentViewDAL::ViewDocTaxShares(const std::vector<int>& headerIds, TDateTim
     std::string ids;
     for (const int id : headerIds)
         ids += (ids.empty() ? "" : ", ") + sql.Param(std::int64_t{id});
+    // The part paid in the period per document: a look-up by its link for each document,
+    // not a grouped pass over the period's payments joined back.
     sql.SetText(std::string("SELECT h.ID, ") + kDocUniq
                 + " AS DOC_UNIQ, h.FURS_ID, h.SUM_RETAILTAX, COALESCE(x.BASE_NO, 0) AS BASE_NO, "
                   "COALESCE(x.BASE_LO, 0) AS BASE_LO, COALESCE(x.BASE_HI, 0) AS BASE_HI, "
                   "COALESCE(x.TAX_LO, 0) AS TAX_LO, COALESCE(x.TAX_HI, 0) AS TAX_HI, "
-                  "COALESCE(paid.PAID, 0) AS PAID "
-                  "FROM doc_headers h LEFT JOIN doc_tax x ON x.HEADER_ID = h.ID "
-                  "LEFT JOIN (SELECT p.LINK, SUM(IF(p.OUTGOING = '0', p.PAYMENT_VALUE, "
-                  "-p.PAYMENT_VALUE)) AS PAID FROM payments p JOIN type_payment m ON m.ID = "
-                  "p.PAYMENT_MODE WHERE "
+                  "COALESCE((SELECT SUM(IF(p.OUTGOING = '0', p.PAYMENT_VALUE, -p.PAYMENT_VALUE)) "
+                  "FROM payments p JOIN type_payment m ON m.ID = p.PAYMENT_MODE WHERE p.LINK = "
+                  "h.ID AND "
                 + kTillModes + " AND p.DATE_PAYMENT BETWEEN " + fromParam + " AND " + toParam
-                + " AND p.LINK IN (" + ids + ") GROUP BY p.LINK) paid ON paid.LINK = h.ID "
+                + "), 0) AS PAID FROM doc_headers h LEFT JOIN doc_tax x ON x.HEADER_ID = h.ID "
                 + "WHERE h.ID IN (" + ids + ")");
     auto query = NewQuery("ViewDocTaxShares", &connection_);
     sql.ApplyTo(*query);
     if (!ExecQueryParam(query.get()))
         return std::nullopt;
-    std::vector<TDocTaxShareRow> found;
+    std::unordered_map<int, TDocTaxShareRow> found;
     found.reserve(query->RowCount());
     for (query->First(); !query->Eof(); query->Next()) {
         TDocTaxShareRow row;
@@ -142,17 +148,13 @@ TDocPaymentViewDAL::ViewDocTaxShares(const std::vector<int>& headerIds, TDateTim
         row.TaxLo = MoneyOf(*query, "TAX_LO");
         row.TaxHi = MoneyOf(*query, "TAX_HI");
         row.PaidInPeriod = MoneyOf(*query, "PAID");
-        found.push_back(std::move(row));
+        found.emplace(row.HeaderId, std::move(row));
     }
     // Keep the caller's order, which is the order the payments named the documents.
     rows.reserve(headerIds.size());
     for (const int id : headerIds) {
-        for (auto& row : found) {
-            if (row.HeaderId == id) {
-                rows.push_back(row);
-                break;
-            }
-        }
+        if (const auto row = found.find(id); row != found.end())
+            rows.push_back(row->second);
     }
     return rows;
 }

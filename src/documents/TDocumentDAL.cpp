@@ -596,6 +596,39 @@ bool TDocumentDAL::Lock(int headerId) {
     return ExecQueryParam(query.get());
 }
 
+namespace {
+
+/// Runs `prefix` + "(ids)" for every few hundred ids, so one statement stays short.
+bool UpdateIdsInChunks(TDbConnection* connection, const char* name, const std::string& prefix,
+                       const std::vector<int>& ids) {
+    constexpr std::size_t kChunk = 500;
+    for (std::size_t start = 0; start < ids.size(); start += kChunk) {
+        TSqlBuilder sql;
+        std::string list;
+        for (std::size_t i = start; i < std::min(ids.size(), start + kChunk); ++i)
+            list += (list.empty() ? "" : ", ") + sql.Param(std::int64_t{ids[i]});
+        sql.SetText(prefix + "(" + list + ")");
+        auto query = NewQuery(name, connection);
+        sql.ApplyTo(*query);
+        if (!ExecQueryParam(query.get()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TDocumentDAL::Lock(const std::vector<int>& headerIds) {
+    return UpdateIdsInChunks(connection_, "Lock",
+                             "UPDATE doc_headers SET STATUS = 5, LOCKED = \"1\" WHERE ID IN ",
+                             headerIds);
+}
+
+bool TDocumentDAL::LockPayments(const std::vector<int>& paymentIds) {
+    return UpdateIdsInChunks(connection_, "LockPayment",
+                             "UPDATE payments SET STATUS = 5 WHERE UNIQ IN ", paymentIds);
+}
+
 bool TDocumentDAL::LockPayment(int paymentId) {
     auto query =
         NewQuery("LockPayment", connection_, "UPDATE payments SET STATUS = 5 WHERE UNIQ = :ID");
@@ -619,6 +652,16 @@ void TDocumentDAL::ReleaseOrder(int headerId) {
     query->SetParam("ID", headerId);
     if (!ExecQueryParam(query.get()))
         LogMessage(3, "The claim on order ID=" + std::to_string(headerId) + " was not released");
+}
+
+std::optional<std::string> TDocumentDAL::LockStoredEor(int headerId) {
+    auto query = NewQuery("LockStoredEor", connection_,
+                          "SELECT IFNULL(EOR, \"\") AS EOR FROM doc_headers WHERE ID = :ID "
+                          "FOR UPDATE");
+    query->SetParam("ID", headerId);
+    if (!ExecQueryParam(query.get()))
+        return std::nullopt;
+    return query->Eof() ? std::string() : query->AsText("EOR");
 }
 
 bool TDocumentDAL::SetStatus(int headerId, int status) {

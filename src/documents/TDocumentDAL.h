@@ -46,11 +46,17 @@ public:
     [[nodiscard]] bool UpdateCategory(const TDocument& document);
     [[nodiscard]] bool Lock(int headerId);
     [[nodiscard]] bool LockPayment(int paymentId);
+    /// The same for many at once: a few statements, not one per row (a close locks a day).
+    [[nodiscard]] bool Lock(const std::vector<int>& headerIds);
+    [[nodiscard]] bool LockPayments(const std::vector<int>& paymentIds);
     /// Claims an open order for this connection while it is billed, so another till cannot
     /// bill it at the same time; false at once when another connection holds it or the
     /// claim could not be asked for. The claim ends with ReleaseOrder or the connection.
     [[nodiscard]] bool ClaimOrder(int headerId);
     void ReleaseOrder(int headerId);
+    /// The stored EOR of header `headerId`, its row locked until the open transaction ends
+    /// (empty when there is none or no such header); nullopt when the read failed.
+    [[nodiscard]] std::optional<std::string> LockStoredEor(int headerId);
     [[nodiscard]] bool SetStatus(int headerId, int status);
     [[nodiscard]] bool DeleteDocument(const TDocument& document);
     [[nodiscard]] bool DeleteArchive(const TDocument& document);

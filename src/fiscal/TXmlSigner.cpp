@@ -15,6 +15,8 @@
 #include <xmlsec/xmltree.h>
 
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <mutex>
 
 namespace vesk {
@@ -39,6 +41,61 @@ bool InitXmlSec(std::string& error) {
     if (!ready)
         error = "the XML signature library cannot be initialised";
     return ready;
+}
+
+/// Keys managers that trust an authority's certificates, one per file, made once: making one
+/// loads every certificate the system trusts as well (the library adds them), which took most
+/// of the time of registering an invoice. A file written anew is loaded again.
+class TTrustedManagers {
+public:
+    TTrustedManagers() = default;
+    TTrustedManagers(const TTrustedManagers&) = delete;
+    TTrustedManagers& operator=(const TTrustedManagers&) = delete;
+    ~TTrustedManagers() {
+        for (auto& [file, entry] : managers_)
+            xmlSecKeysMngrDestroy(entry.Manager);
+    }
+
+    /// Held while a manager is used: one verification at a time uses them.
+    std::mutex Mutex;
+
+    /// The manager trusting `caFile`; null when the file cannot be read. Call under Mutex.
+    xmlSecKeysMngr* Get(const std::string& caFile) {
+        std::error_code failed;
+        const auto stamp = std::filesystem::last_write_time(caFile, failed);
+        if (failed)
+            return nullptr;
+        auto found = managers_.find(caFile);
+        if (found != managers_.end()) {
+            if (found->second.Stamp == stamp)
+                return found->second.Manager;
+            xmlSecKeysMngrDestroy(found->second.Manager);
+            managers_.erase(found);
+        }
+        xmlSecKeysMngr* manager = xmlSecKeysMngrCreate();
+        if (manager == nullptr || xmlSecCryptoAppDefaultKeysMngrInit(manager) != 0
+            || xmlSecCryptoAppKeysMngrCertLoad(manager, caFile.c_str(), xmlSecKeyDataFormatPem,
+                                               xmlSecKeyDataTypeTrusted)
+                   != 0) {
+            if (manager != nullptr)
+                xmlSecKeysMngrDestroy(manager);
+            return nullptr;
+        }
+        managers_[caFile] = {stamp, manager};
+        return manager;
+    }
+
+private:
+    struct TEntry {
+        std::filesystem::file_time_type Stamp;
+        xmlSecKeysMngr* Manager = nullptr;
+    };
+    std::map<std::string, TEntry> managers_;
+};
+
+TTrustedManagers& TrustedManagers() {
+    static TTrustedManagers managers;
+    return managers;
 }
 
 xmlNode* FindById(xmlNode* node, const std::string& id) {
@@ -237,26 +294,19 @@ bool TXmlSigner::VerifyWithCa(xmlDoc* doc, const std::string& id, const std::str
     xmlNode* signature = SignatureFor(doc, id, error);
     if (signature == nullptr)
         return false;
-    xmlSecKeysMngr* manager = xmlSecKeysMngrCreate();
-    if (manager == nullptr || xmlSecCryptoAppDefaultKeysMngrInit(manager) != 0
-        || xmlSecCryptoAppKeysMngrCertLoad(manager, caFile.c_str(), xmlSecKeyDataFormatPem,
-                                           xmlSecKeyDataTypeTrusted)
-               != 0) {
-        if (manager != nullptr)
-            xmlSecKeysMngrDestroy(manager);
+    TTrustedManagers& managers = TrustedManagers();
+    std::lock_guard lock(managers.Mutex);
+    xmlSecKeysMngr* manager = managers.Get(caFile);
+    if (manager == nullptr) {
         error = "the authority certificate " + caFile + " cannot be read";
         return false;
     }
-    bool verified = false;
-    {
-        TDSigCtx context(manager);
-        if (context.ctx == nullptr)
-            error = "the signature context cannot be made";
-        else
-            verified = VerifyImpl(signature, context, error);
+    TDSigCtx context(manager);
+    if (context.ctx == nullptr) {
+        error = "the signature context cannot be made";
+        return false;
     }
-    xmlSecKeysMngrDestroy(manager);
-    return verified;
+    return VerifyImpl(signature, context, error);
 }
 
 } // namespace vesk

@@ -27,6 +27,19 @@ public:
     [[nodiscard]] virtual std::unique_ptr<TDataset> ViewByTax(TDateTime from, TDateTime to) = 0;
     [[nodiscard]] virtual bool Lock(int headerId) = 0;
     [[nodiscard]] virtual bool LockPayment(int paymentUniq) = 0;
+    /// Every one of them; one at a time unless the documents can do better.
+    [[nodiscard]] virtual bool Lock(const std::vector<int>& headerIds) {
+        for (const int id : headerIds)
+            if (!Lock(id))
+                return false;
+        return true;
+    }
+    [[nodiscard]] virtual bool LockPayments(const std::vector<int>& paymentUniqs) {
+        for (const int uniq : paymentUniqs)
+            if (!LockPayment(uniq))
+                return false;
+        return true;
+    }
 };
 
 } // namespace vesk

@@ -31,4 +31,12 @@ bool TDocManagerPosDocuments::LockPayment(int paymentUniq) {
     return documents_.LockPayment(paymentUniq);
 }
 
+bool TDocManagerPosDocuments::Lock(const std::vector<int>& headerIds) {
+    return documents_.Lock(headerIds);
+}
+
+bool TDocManagerPosDocuments::LockPayments(const std::vector<int>& paymentUniqs) {
+    return documents_.LockPayments(paymentUniqs);
+}
+
 } // namespace vesk

@@ -22,6 +22,8 @@ public:
     [[nodiscard]] std::unique_ptr<TDataset> ViewByTax(TDateTime from, TDateTime to) override;
     [[nodiscard]] bool Lock(int headerId) override;
     [[nodiscard]] bool LockPayment(int paymentUniq) override;
+    [[nodiscard]] bool Lock(const std::vector<int>& headerIds) override;
+    [[nodiscard]] bool LockPayments(const std::vector<int>& paymentUniqs) override;
 
 private:
     TDocPaymentViewDAL views_;

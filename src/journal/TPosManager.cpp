@@ -283,18 +283,11 @@ bool TPosManager::Commit(TPosLog& log, const std::vector<int>& fullyPaid,
     }
     if (Save(log) == 0)
         return false;
-    for (const int headerId : fullyPaid) {
-        if (!documents_.Lock(headerId)) {
-            log.FinishError = "Document " + std::to_string(headerId) + " could not be locked";
-            break;
-        }
-    }
-    for (const int uniq : payments) {
-        if (!log.FinishError.empty())
-            break;
-        if (!documents_.LockPayment(uniq))
-            log.FinishError = "Payment " + std::to_string(uniq) + " could not be locked";
-    }
+    // A statement per few hundred rows, not one per row: a busy day locks hundreds.
+    if (!documents_.Lock(fullyPaid))
+        log.FinishError = "The documents of the close could not be locked";
+    else if (!documents_.LockPayments(payments))
+        log.FinishError = "The payments of the close could not be locked";
     if (log.FinishError.empty() && !transaction.Commit())
         log.FinishError = "The close could not be committed";
     if (!log.FinishError.empty()) {

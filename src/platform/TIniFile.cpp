@@ -76,9 +76,13 @@ TIniFile::TIniFile(std::filesystem::path file)
         buffer << in.rdbuf();
         content = buffer.str();
     }
-    if (content.starts_with("\xEF\xBB\xBF"))
+    // The file is written back as UTF-8 without a byte-order mark, so what follows the marks
+    // (an editor may have put in more than one) is read the same with or without them:
+    // bytes that are no UTF-8 are Windows-1250 either way, or the next reading would give
+    // other values than this one.
+    while (content.starts_with("\xEF\xBB\xBF"))
         content.erase(0, 3);
-    else if (!IsValidUtf8(content))
+    if (!IsValidUtf8(content))
         content = Cp1250ToUtf8(content);
     Parse(content);
 }
@@ -157,6 +161,15 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def
 
 bool TIniFile::SectionExists(std::string_view section) const {
     return FindSection(section) != nullptr;
+}
+
+std::vector<std::string> TIniFile::ReadSections() const {
+    std::vector<std::string> names;
+    for (const auto& section : sections_) {
+        if (section.HasHeader)
+            names.push_back(section.Name);
+    }
+    return names;
 }
 
 bool TIniFile::ValueExists(std::string_view section, std::string_view key) const {

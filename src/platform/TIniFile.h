@@ -30,6 +30,8 @@ public:
     [[nodiscard]] bool ReadBool(std::string_view section, std::string_view key,
                                 bool defaultValue) const;
     [[nodiscard]] bool SectionExists(std::string_view section) const;
+    /// Section names in file order (a name the file repeats, once per header).
+    [[nodiscard]] std::vector<std::string> ReadSections() const;
     [[nodiscard]] bool ValueExists(std::string_view section, std::string_view key) const;
     /// Key names of `section` in file order.
     [[nodiscard]] std::vector<std::string> ReadSection(std::string_view section) const;

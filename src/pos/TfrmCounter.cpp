@@ -48,16 +48,8 @@ TfrmCounter::TfrmCounter(QWidget* owner, TTillClose& close, ITillCloseServices& 
     if (grid_->rowCount() > 0)
         grid_->setCurrentCell(0, kReadingColumn);
 
-    auto* tiles = new QHBoxLayout;
-    auto* save = MakeTile(Tr("Shrani"), TThemeManager::kMarkerOk, this);
-    save->setObjectName(QStringLiteral("btnSave"));
-    auto* cancel = MakeTile(Tr("Opusti"), TThemeManager::kMarkerClose, this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    tiles->addWidget(save);
-    tiles->addWidget(cancel);
-    Body()->addLayout(tiles);
-    connect(save, &TTouchTile::clicked, this, &TfrmCounter::Save);
-    connect(cancel, &TTouchTile::clicked, this, &QDialog::reject);
+    AddConfirmTiles([this] { Save(); },
+                    {.ConfirmCaption = Tr("Shrani"), .ConfirmName = QStringLiteral("btnSave")});
     resize(640, 560);
 }
 

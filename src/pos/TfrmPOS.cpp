@@ -269,23 +269,9 @@ void TfrmPOS::BuildScreen() {
 
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->addWidget(left);
-    if (settings_.DirectSearch) {
-        panel_ = new TfrmPosButtons(splitter_, services_, 0);
-        panel_->SetSearchCategories(settings_.SearchCategory);
-        panel_->SetItemDividerId(settings_.ItemDividerId);
-        panel_->SetOrderByName(settings_.SortProductsByName);
-        const int height = settings_.CustomButtonHeight > 0 ? settings_.CustomButtonHeight : 72;
-        const int width = settings_.CustomButtonWidth > 0 ? settings_.CustomButtonWidth : 112;
-        panel_->SetTileSize(QSize(width, height));
-        // One column at least; the stored size is applied when the screen is shown.
-        panel_->setMinimumWidth(TSaleLayout::PanelExtent(1, width, false));
-        splitter_->addWidget(panel_);
-        splitter_->setStretchFactor(0, 3);
-        splitter_->setStretchFactor(1, 2);
-        splitter_->setChildrenCollapsible(false);
-        connect(splitter_, &QSplitter::splitterMoved, this, &TfrmPOS::PanelMoved);
-        connect(panel_, &TfrmPosButtons::ProductTapped, this, &TfrmPOS::AddItemToDocument);
-    }
+    splitter_->setChildrenCollapsible(false);
+    connect(splitter_, &QSplitter::splitterMoved, this, &TfrmPOS::PanelMoved);
+    BuildButtonsPanel();
     Body()->addWidget(splitter_, 1);
 
     stockTimer_ = new QTimer(this);
@@ -573,11 +559,81 @@ void TfrmPOS::ReAppyTheme() {
     ToggleTax(blinkTimer_->isActive());
 }
 
+void TfrmPOS::BuildButtonsPanel() {
+    delete panel_;
+    panel_ = nullptr;
+    panelSized_ = false;
+    const bool below = TSaleLayout::DockedBottom(settings_.DirectSearchAlign);
+    splitter_->setOrientation(below ? Qt::Vertical : Qt::Horizontal);
+    if (!settings_.DirectSearch)
+        return;
+    panel_ = new TfrmPosButtons(splitter_, services_, 0);
+    panel_->SetSearchCategories(settings_.SearchCategory);
+    panel_->SetItemDividerId(settings_.ItemDividerId);
+    panel_->SetOrderByName(settings_.SortProductsByName);
+    const QSize tile = PanelTileSize();
+    panel_->SetTileSize(tile);
+    panel_->SetDockedBottom(below);
+    // One column or row at least; the stored size is applied once the screen has its size.
+    if (below) {
+        panel_->setMinimumHeight(TSaleLayout::PanelExtent(1, tile.height(), true));
+    } else {
+        panel_->setMinimumWidth(TSaleLayout::PanelExtent(1, tile.width(), false));
+    }
+    splitter_->addWidget(panel_);
+    splitter_->setStretchFactor(0, 3);
+    splitter_->setStretchFactor(1, 2);
+    connect(panel_, &TfrmPosButtons::ProductTapped, this, &TfrmPOS::AddItemToDocument);
+}
+
+void TfrmPOS::SetButtonsPanel(bool directSearch, int align, int size, bool searchCategory) {
+    // Unchanged settings keep the panel where the operator browsed to.
+    if (directSearch == settings_.DirectSearch && searchCategory == settings_.SearchCategory
+        && TSaleLayout::DockedBottom(align)
+               == TSaleLayout::DockedBottom(settings_.DirectSearchAlign)
+        && std::max(1, size) == settings_.DirectSearchSize)
+        return;
+    settings_.DirectSearch = directSearch;
+    settings_.DirectSearchAlign = align;
+    settings_.DirectSearchSize = std::max(1, size);
+    settings_.SearchCategory = searchCategory;
+    BuildButtonsPanel();
+    if (!panel_)
+        return;
+    panel_->SetStockOnly(!session_->Document().IgnoreStock());
+    if (isVisible())
+        SizeButtonsPanel();
+}
+
+void TfrmPOS::SizeButtonsPanel() {
+    if (!panel_ || panelSized_)
+        return;
+    panelSized_ = true;
+    const int panel = PanelExtent();
+    const int whole =
+        splitter_->orientation() == Qt::Vertical ? splitter_->height() : splitter_->width();
+    splitter_->setSizes({std::max(1, whole - panel), panel});
+}
+
+QSize TfrmPOS::PanelTileSize() const {
+    return {settings_.CustomButtonWidth > 0 ? settings_.CustomButtonWidth : 112,
+            settings_.CustomButtonHeight > 0 ? settings_.CustomButtonHeight : 72};
+}
+
+int TfrmPOS::PanelExtent() const {
+    const QSize tile = PanelTileSize();
+    return panel_->DockedBottom()
+               ? TSaleLayout::PanelExtent(settings_.DirectSearchSize, tile.height(), true)
+               : TSaleLayout::PanelExtent(settings_.DirectSearchSize, tile.width(), false);
+}
+
 void TfrmPOS::PanelMoved() {
     if (!panel_)
         return;
-    const int width = settings_.CustomButtonWidth > 0 ? settings_.CustomButtonWidth : 112;
-    const int size = TSaleLayout::DirectSearchSize(panel_->width(), width, false);
+    const QSize tile = PanelTileSize();
+    const int size = panel_->DockedBottom()
+                         ? TSaleLayout::DirectSearchSize(panel_->height(), tile.height(), true)
+                         : TSaleLayout::DirectSearchSize(panel_->width(), tile.width(), false);
     if (size == settings_.DirectSearchSize)
         return;
     settings_.DirectSearchSize = size;
@@ -945,12 +1001,7 @@ bool TfrmPOS::HandleKey(QKeyEvent* event) {
 
 void TfrmPOS::showEvent(QShowEvent* event) {
     TfrmPosTemplate::showEvent(event);
-    if (panel_ && !panelSized_) {
-        panelSized_ = true;
-        const int width = settings_.CustomButtonWidth > 0 ? settings_.CustomButtonWidth : 112;
-        const int panel = TSaleLayout::PanelExtent(settings_.DirectSearchSize, width, false);
-        splitter_->setSizes({std::max(1, splitter_->width() - panel), panel});
-    }
+    SizeButtonsPanel();
     input_->setFocus();
 }
 

@@ -171,6 +171,9 @@ public:
     [[nodiscard]] QLineEdit* Input() const { return input_; }
     [[nodiscard]] QTableWidget* BillList() const { return bill_; }
     [[nodiscard]] TfrmPosButtons* ButtonsPanel() const { return panel_; }
+    /// Builds the product panel again after the workstation settings changed: on or off,
+    /// docked right or at the bottom (`DirectSearchAlign`), with its stored size.
+    void SetButtonsPanel(bool directSearch, int align, int size, bool searchCategory);
     /// The table or order shown; empty on a receipt.
     [[nodiscard]] QString SourceText() const;
     /// The total as shown ("Skupaj z DDV").
@@ -286,8 +289,17 @@ private:
     void ToolsIssuedDocuments();
     void ToolsSettings();
     void ToolsEditTheme();
-    /// The splitter moved: the panel's size is stored in whole columns of tiles.
+    /// The splitter moved: the panel's size is stored in whole columns (docked right) or rows
+    /// (docked at the bottom) of tiles.
     void PanelMoved();
+    /// The panel per the settings, or none; the splitter turns with the docking.
+    void BuildButtonsPanel();
+    /// Gives the panel its stored size once the screen has its own.
+    void SizeButtonsPanel();
+    /// The panel's tile: the log-off tile's height unless the workstation sets its own.
+    [[nodiscard]] QSize PanelTileSize() const;
+    /// The panel's width (docked right) or height (at the bottom) for the stored size.
+    [[nodiscard]] int PanelExtent() const;
 };
 
 } // namespace vesk

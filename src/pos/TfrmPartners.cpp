@@ -31,17 +31,7 @@ TfrmPartners::TfrmPartners(QWidget* owner, IPartnerEntryServices& services,
     filterLabel_->setFont(large);
     Body()->addWidget(filterLabel_);
     Body()->addWidget(list_, 1);
-    auto* bottom = new QHBoxLayout;
-    auto* ok = MakeTile(Tr("OK"), TThemeManager::kMarkerOk, this);
-    ok->setObjectName(QStringLiteral("btnOk"));
-    auto* cancel = MakeTile(Tr("Opusti"), TThemeManager::kMarkerClose, this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    bottom->addStretch(1);
-    bottom->addWidget(ok);
-    bottom->addWidget(cancel);
-    Body()->addLayout(bottom);
-    connect(ok, &TTouchTile::clicked, this, &QDialog::accept);
-    connect(cancel, &TTouchTile::clicked, this, &QDialog::reject);
+    AddConfirmTiles({}, {.ConfirmName = QStringLiteral("btnOk"), .Stretch = true});
     connect(list_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     listTimer_->setSingleShot(true);
     listTimer_->setInterval(1000);

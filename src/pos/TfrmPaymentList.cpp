@@ -40,18 +40,9 @@ TfrmPaymentList::TfrmPaymentList(QWidget* owner, const std::vector<TDocPaymentRo
         grid_->selectRow(0);
     Body()->addWidget(grid_, 1);
 
-    auto* tiles = new QHBoxLayout;
-    auto* ok = MakeTile(Tr("Popravi\nplačilo"), TThemeManager::kMarkerOk, this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    auto* cancel = MakeTile(Tr("Zapri"), TThemeManager::kMarkerClose, this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    for (auto* tile : {ok, cancel}) {
-        tile->setMinimumHeight(90);
-        tiles->addWidget(tile);
-    }
-    Body()->addLayout(tiles);
-    connect(ok, &TTouchTile::clicked, this, &QDialog::accept);
-    connect(cancel, &TTouchTile::clicked, this, &QDialog::reject);
+    AddConfirmTiles({}, {.ConfirmCaption = Tr("Popravi\nplačilo"),
+                         .CancelCaption = Tr("Zapri"),
+                         .MinimumHeight = 90});
     connect(grid_, &QTableWidget::cellDoubleClicked, this, &QDialog::accept);
     resize(640, 520);
 }

@@ -63,24 +63,15 @@ TfrmPosBooking::TfrmPosBooking(QWidget* owner, IHostelBookings& bookings, TDateT
     grid_->verticalHeader()->setDefaultSectionSize(40);
     Body()->addWidget(grid_, 1);
 
-    auto* tiles = new QHBoxLayout;
-    ok_ = MakeTile(Tr("OK"), TThemeManager::kMarkerOk, this);
-    ok_->setObjectName(QStringLiteral("btnOK"));
-    auto* cancel = MakeTile(Tr("Opusti"), TThemeManager::kMarkerClose, this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
     auto* week = MakeTile(Tr("7 dni"), TThemeManager::kMarkerButton, this);
     week->setObjectName(QStringLiteral("btn7"));
     auto* fortnight = MakeTile(Tr("14 dni"), TThemeManager::kMarkerButton, this);
     fortnight->setObjectName(QStringLiteral("btn14"));
     auto* month = MakeTile(Tr("1 mesec"), TThemeManager::kMarkerButton, this);
     month->setObjectName(QStringLiteral("btnMonth"));
-    for (auto* tile : {week, fortnight, month, ok_, cancel}) {
-        tile->setMaximumHeight(90);
-        tiles->addWidget(tile);
-    }
-    Body()->addLayout(tiles);
-    connect(ok_, &TTouchTile::clicked, this, &TfrmPosBooking::Choose);
-    connect(cancel, &TTouchTile::clicked, this, &QDialog::reject);
+    ok_ = AddConfirmTiles([this] { Choose(); },
+                          {.Leading = {week, fortnight, month}, .MaximumHeight = 90})
+              .Confirm;
     connect(week, &TTouchTile::clicked, this, [this] { ShowDays(7); });
     connect(fortnight, &TTouchTile::clicked, this, [this] { ShowDays(14); });
     // "1 mesec" lists two months' worth of days, as the back office's picker does.

@@ -7,10 +7,9 @@
 #include "pos/Tr.h"
 #include "sale/ISaleServices.h"
 
-#include <QResizeEvent>
-#include <QScrollArea>
+#include <QBoxLayout>
+#include <QEvent>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace vesk {
 namespace {
@@ -32,16 +31,22 @@ TfrmPosButtons::TfrmPosButtons(QWidget* owner, ISaleServices& services, int cate
     : QWidget(owner)
     , services_(services)
     , lastCategoryId_(categoryId)
+    , layout_(new QBoxLayout(QBoxLayout::TopToBottom, this))
     , area_(new QWidget(this))
     , categoriesTile_(new TTouchTile(Tr("Kategorije"), this)) {
     setObjectName(QStringLiteral("frmPosButtons"));
     categoriesTile_->setObjectName(QStringLiteral("btnCategories"));
     categoriesTile_->SetColor(TThemeManager::kMarkerButton3);
+    // Hiding "Kategorije" at the top level must not move the grid and rebuild it.
+    QSizePolicy policy = categoriesTile_->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    categoriesTile_->setSizePolicy(policy);
     categoriesTile_->hide();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(area_, 1);
-    layout->addWidget(categoriesTile_);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    layout_->addWidget(area_, 1);
+    layout_->addWidget(categoriesTile_);
+    area_->installEventFilter(this);
     connect(categoriesTile_, &TTouchTile::clicked, this, [this] { SelectCategories(); });
     // The panel sizes itself once its owner has laid it out.
     QTimer::singleShot(100, this, [this] { Reset(); });
@@ -49,24 +54,56 @@ TfrmPosButtons::TfrmPosButtons(QWidget* owner, ISaleServices& services, int cate
 
 void TfrmPosButtons::SetTileSize(QSize size) {
     tileSize_ = QSize(std::max(20, size.width()), std::max(20, size.height()));
-    buttonsX_ = TProductPanelModel::ColumnsFor(width() - 2 * kMargin, tileSize_.width());
+    PlaceCategoriesTile();
+    (void)UpdateGrid();
 }
 
-void TfrmPosButtons::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    const int columns = TProductPanelModel::ColumnsFor(width() - 2 * kMargin, tileSize_.width());
-    if (columns != buttonsX_) {
-        buttonsX_ = columns;
+void TfrmPosButtons::SetDockedBottom(bool bottom) {
+    dockedBottom_ = bottom;
+    layout_->setDirection(bottom ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    PlaceCategoriesTile();
+    (void)UpdateGrid();
+}
+
+void TfrmPosButtons::PlaceCategoriesTile() {
+    if (dockedBottom_) {
+        // Beside the tiles at the top of its column: the grid's height, and wide enough for
+        // its caption.
+        categoriesTile_->setFixedSize(
+            std::max(tileSize_.width(), categoriesTile_->sizeHint().width()), tileSize_.height());
+        layout_->setAlignment(categoriesTile_, Qt::AlignTop);
+    } else {
+        categoriesTile_->setMinimumSize(0, 0);
+        categoriesTile_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        layout_->setAlignment(categoriesTile_, Qt::Alignment());
+    }
+}
+
+bool TfrmPosButtons::UpdateGrid() {
+    // The same count the splitter stores: the margin is smaller than a gap, so the last tile
+    // still fits.
+    const int columns = TProductPanelModel::ColumnsFor(area_->width(), tileSize_.width());
+    const int rows =
+        TProductPanelModel::RowsFor(dockedBottom_, area_->height(), tileSize_.height());
+    const bool changed = columns != buttonsX_ || rows != buttonsY_;
+    buttonsX_ = columns;
+    buttonsY_ = rows;
+    return changed;
+}
+
+bool TfrmPosButtons::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == area_ && event->type() == QEvent::Resize && UpdateGrid()) {
         if (showingTop_) {
             ShowTopCategories();
         } else if (!tiles_.empty()) {
             GetProducts(lastCategoryId_);
         }
     }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmPosButtons::Reset() {
-    buttonsX_ = TProductPanelModel::ColumnsFor(width() - 2 * kMargin, tileSize_.width());
+    (void)UpdateGrid();
     if (searchCategories_ && lastCategoryId_ <= 0) {
         ShowTopCategories();
     } else {
@@ -81,7 +118,7 @@ void TfrmPosButtons::ShowTopCategories() {
     const TThemeManager& theme = TPosEnvironment::Theme();
     Rebuild(TProductPanelModel::Build(services_.Categories(0), {}, false, itemDividerId_, buttonsX_,
                                       theme.SearcherFontSize,
-                                      {theme.ButtonColor, theme.Button2Color}));
+                                      {theme.ButtonColor, theme.Button2Color}, buttonsY_));
 }
 
 void TfrmPosButtons::GetProducts(int categoryId) {
@@ -95,14 +132,14 @@ void TfrmPosButtons::GetProducts(int categoryId) {
     query.Filter = stockOnly_
                        ? TStockFilterMode{fOnStock, fServices, fKonsigFrom, fActive, fOnlyPublic}
                        : TStockFilterMode{fServices, fMaterial, fActive, fOnlyPublic};
-    // Ten rows of tiles are all the panel shows.
+    // One page of tiles is all the panel shows.
     query.Limit = static_cast<std::size_t>(buttonsX_ * ButtonsY());
     const std::vector<TProductCategory> categories =
         searchCategories_ ? services_.Categories(categoryId) : std::vector<TProductCategory>{};
     const TThemeManager& theme = TPosEnvironment::Theme();
     Rebuild(TProductPanelModel::Build(categories, services_.Products(query), searchCategories_,
                                       itemDividerId_, buttonsX_, theme.SearcherFontSize,
-                                      {theme.ButtonColor, theme.Button2Color}));
+                                      {theme.ButtonColor, theme.Button2Color}, buttonsY_));
     categoriesTile_->setVisible(searchCategories_);
 }
 

@@ -13,6 +13,8 @@
 
 #include <vector>
 
+class QBoxLayout;
+
 namespace vesk {
 
 class ISaleServices;
@@ -34,6 +36,10 @@ public:
     void SetOrderByName(bool on) { orderByName_ = on; }
     /// The tile size (the template tile's); the columns follow the panel's width.
     void SetTileSize(QSize size);
+    /// Docked at the bottom of the sale screen the rows follow the panel's height and
+    /// "Kategorije" stands beside the tiles; docked right there are ten rows.
+    void SetDockedBottom(bool bottom);
+    [[nodiscard]] bool DockedBottom() const { return dockedBottom_; }
 
     /// Shows a category's subcategories (in category mode) and its products.
     void GetProducts(int categoryId);
@@ -45,7 +51,7 @@ public:
     [[nodiscard]] int Result() const { return result_; }
     [[nodiscard]] int LastCategoryId() const { return lastCategoryId_; }
     [[nodiscard]] int ButtonsX() const { return buttonsX_; }
-    [[nodiscard]] static constexpr int ButtonsY() { return TProductPanelModel::kRows; }
+    [[nodiscard]] int ButtonsY() const { return buttonsY_; }
     /// The generated tiles in grid order.
     [[nodiscard]] const std::vector<TTouchTile*>& Tiles() const { return tiles_; }
 
@@ -54,9 +60,12 @@ signals:
     void ProductTapped(int productId);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// Columns and rows from the tile area's size; true when they changed.
+    bool UpdateGrid();
+    void PlaceCategoriesTile();
     void ShowTopCategories();
     void Rebuild(const std::vector<TPanelTile>& tiles);
     void TileTapped(const TPanelTile& tile);
@@ -68,9 +77,12 @@ private:
     bool stockOnly_ = true;
     bool orderByName_ = false;
     int buttonsX_ = 1;
+    int buttonsY_ = TProductPanelModel::kRows;
+    bool dockedBottom_ = false;
     int result_ = 0;
     bool showingTop_ = false;
     QSize tileSize_{112, 100};
+    QBoxLayout* layout_;
     QWidget* area_;
     TTouchTile* categoriesTile_;
     std::vector<TTouchTile*> tiles_;

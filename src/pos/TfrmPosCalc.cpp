@@ -2,13 +2,8 @@
 
 #include "pos/TDecimalText.h"
 #include "pos/TNumberField.h"
-#include "pos/TThemeManager.h"
-#include "pos/TTouchKeypad.h"
-#include "pos/TTouchTile.h"
-#include "pos/Tr.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -16,9 +11,8 @@ namespace vesk {
 
 TfrmPosCalc::TfrmPosCalc(QWidget* owner, const QString& subtitle, const QString& title,
                          int decimals, const QString& currencySymbol, double startValue)
-    : TfrmPosTemplate(owner, title, QStringLiteral("frmPosCalc"))
-    , field_(new TNumberField(this))
-    , keypad_(new TTouchKeypad(true, this)) {
+    : TfrmPosKeypadEntry(owner, title, QStringLiteral("frmPosCalc"), true)
+    , field_(new TNumberField(this)) {
     auto* note = new QLabel(subtitle, this);
     note->setObjectName(QStringLiteral("lblSubtitle"));
     note->setAlignment(Qt::AlignCenter);
@@ -38,22 +32,7 @@ TfrmPosCalc::TfrmPosCalc(QWidget* owner, const QString& subtitle, const QString&
     line->addWidget(symbol);
     Body()->addLayout(line);
 
-    Body()->addWidget(keypad_, 1);
-    connect(keypad_, &TTouchKeypad::Tapped, this, &TfrmPosCalc::KeypadTapped);
-
-    auto* tiles = new QHBoxLayout;
-    auto* ok = MakeTile(Tr("OK"), TThemeManager::kMarkerOk, this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    auto* cancel = MakeTile(Tr("Opusti"), TThemeManager::kMarkerClose, this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    tiles->addWidget(ok);
-    tiles->addWidget(cancel);
-    Body()->addLayout(tiles);
-    connect(ok, &TTouchTile::clicked, this, &QDialog::accept);
-    connect(cancel, &TTouchTile::clicked, this, &QDialog::reject);
-
-    field_->setFocus();
-    field_->selectAll();
+    AddKeypad({field_});
     resize(460, 720);
 }
 
@@ -63,21 +42,6 @@ double TfrmPosCalc::Number() const {
 
 std::int64_t TfrmPosCalc::NumberValue() const {
     return field_->Value();
-}
-
-void TfrmPosCalc::KeypadTapped(const QString& caption) {
-    if (caption == QLatin1String("C")) {
-        field_->ClearEntry();
-    } else if (caption == QLatin1String("+/-")) {
-        field_->Negate();
-    } else {
-        field_->setFocus();
-        TypeCharacter(caption.at(0));
-    }
-}
-
-bool TfrmPosCalc::HandleKey(QKeyEvent* event) {
-    return AcceptOrRejectOnKey(event);
 }
 
 } // namespace vesk

@@ -48,21 +48,12 @@ void TfrmPosDate::Build() {
     second_->setSelectedDate(dateTo_);
     Body()->addLayout(calendars, 1);
 
-    auto* tiles = new QHBoxLayout;
-    auto* ok = MakeTile(Tr("OK"), TThemeManager::kMarkerOk, this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    auto* cancel = MakeTile(Tr("Opusti"), TThemeManager::kMarkerClose, this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    for (auto* tile : {ok, cancel}) {
-        tile->setMaximumHeight(100);
-        tiles->addWidget(tile);
-    }
-    Body()->addLayout(tiles);
-    connect(ok, &TTouchTile::clicked, this, [this] {
-        TakeDates();
-        accept();
-    });
-    connect(cancel, &TTouchTile::clicked, this, &QDialog::reject);
+    AddConfirmTiles(
+        [this] {
+            TakeDates();
+            accept();
+        },
+        {.MaximumHeight = 100});
 }
 
 void TfrmPosDate::TakeDates() {

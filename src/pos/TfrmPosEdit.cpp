@@ -22,18 +22,9 @@ TfrmPosEdit::TfrmPosEdit(QWidget* owner, int height, int width, const QString& t
     editor_->selectAll();
     Body()->addWidget(editor_, 1);
 
-    auto* tiles = new QHBoxLayout;
-    auto* use = MakeTile(Tr("Uporabi"), TThemeManager::kMarkerOk, this);
-    use->setObjectName(QStringLiteral("btnUse"));
-    auto* cancel = MakeTile(Tr("Opusti"), TThemeManager::kMarkerClose, this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    for (auto* tile : {use, cancel}) {
-        tile->setMaximumHeight(100);
-        tiles->addWidget(tile);
-    }
-    Body()->addLayout(tiles);
-    connect(use, &TTouchTile::clicked, this, &QDialog::accept);
-    connect(cancel, &TTouchTile::clicked, this, &QDialog::reject);
+    AddConfirmTiles({}, {.ConfirmCaption = Tr("Uporabi"),
+                         .ConfirmName = QStringLiteral("btnUse"),
+                         .MaximumHeight = 100});
 
     editor_->setFocus();
     resize(width > 0 ? width : 640, height > 0 ? height : 420);

@@ -67,19 +67,8 @@ TfrmPosEditTool::TfrmPosEditTool(QWidget* owner, const TToolDefinition& tool,
     });
     Body()->addLayout(grid);
 
-    auto* bottom = new QHBoxLayout;
-    auto* ok = MakeTile(Tr("OK"), TThemeManager::kMarkerOk, this);
-    ok->setObjectName(QStringLiteral("btnOk"));
-    auto* cancel = MakeTile(Tr("Opusti"), TThemeManager::kMarkerClose, this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    bottom->addWidget(hidden_);
-    bottom->addWidget(copy_);
-    bottom->addStretch(1);
-    bottom->addWidget(ok);
-    bottom->addWidget(cancel);
-    Body()->addLayout(bottom);
-    connect(ok, &TTouchTile::clicked, this, &QDialog::accept);
-    connect(cancel, &TTouchTile::clicked, this, &QDialog::reject);
+    AddConfirmTiles(
+        {}, {.ConfirmName = QStringLiteral("btnOk"), .Leading = {hidden_, copy_}, .Stretch = true});
     resize(760, 380);
 }
 

@@ -3,7 +3,7 @@
 // The counted cash and cards at a close ("Vpis inkasa") typed on a keypad: Enter in the
 // cash field moves to the cards, Enter in the cards is OK, Escape cancels.
 
-#include "pos/TfrmPosTemplate.h"
+#include "pos/TfrmPosKeypadEntry.h"
 // moc cannot read <concepts>, which the money type pulls in, and needs none of it.
 #ifndef Q_MOC_RUN
 #include "data/Money.h"
@@ -12,9 +12,8 @@
 namespace vesk {
 
 class TNumberField;
-class TTouchKeypad;
 
-class TfrmPosFinishInput : public TfrmPosTemplate {
+class TfrmPosFinishInput : public TfrmPosKeypadEntry {
     Q_OBJECT
 public:
     /// Both fields start from the amounts given, with `decimals` places.
@@ -24,18 +23,10 @@ public:
     [[nodiscard]] Money Cards() const;
     [[nodiscard]] TNumberField* CashField() const { return cash_; }
     [[nodiscard]] TNumberField* CardsField() const { return cards_; }
-    [[nodiscard]] TTouchKeypad* Keypad() const { return keypad_; }
-
-protected:
-    bool HandleKey(QKeyEvent* event) override;
 
 private:
-    void KeypadTapped(const QString& caption);
-    [[nodiscard]] TNumberField* Focused() const;
-
     TNumberField* cash_;
     TNumberField* cards_;
-    TTouchKeypad* keypad_;
 };
 
 } // namespace vesk

@@ -77,24 +77,13 @@ TfrmPosListCheck::TfrmPosListCheck(QWidget* owner, QAbstractItemModel* dataset)
     connect(list_, &QTableView::clicked, this,
             [this](const QModelIndex& index) { ToggleRow(index.row()); });
 
-    auto* tiles = new QHBoxLayout;
     auto* back = MakeTile(Tr("Nazaj"), TThemeManager::kMarkerButton2, this);
     back->setObjectName(QStringLiteral("btnPrior"));
     auto* next = MakeTile(Tr("Naprej"), TThemeManager::kMarkerButton2, this);
     next->setObjectName(QStringLiteral("btnNext"));
-    auto* ok = MakeTile(Tr("OK"), TThemeManager::kMarkerOk, this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    auto* cancel = MakeTile(Tr("Opusti"), TThemeManager::kMarkerClose, this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    for (auto* tile : {back, next, ok, cancel}) {
-        tile->setMaximumHeight(100);
-        tiles->addWidget(tile);
-    }
-    Body()->addLayout(tiles);
+    AddConfirmTiles({}, {.Leading = {back, next}, .MaximumHeight = 100});
     connect(back, &TTouchTile::clicked, this, &TfrmPosListCheck::PageUp);
     connect(next, &TTouchTile::clicked, this, &TfrmPosListCheck::PageDown);
-    connect(ok, &TTouchTile::clicked, this, &QDialog::accept);
-    connect(cancel, &TTouchTile::clicked, this, &QDialog::reject);
     resize(760, 640);
 }
 

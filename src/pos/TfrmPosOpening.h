@@ -3,22 +3,13 @@
 // The till target ("Blagajniški maksimum"): the amount the till should hold; OK books the
 // difference to the current status as a cash movement and prints it.
 
-#include "pos/TfrmPosTemplate.h"
-// moc cannot read <concepts>, which the money type pulls in, and needs none of it.
-#ifndef Q_MOC_RUN
-#include "data/Money.h"
-#endif
-
-#include <memory>
+#include "pos/TfrmPosCashMove.h"
 
 class QLabel;
 
 namespace vesk {
 
-class ISalePrompts;
-class TTillClose;
-
-class TfrmPosOpening : public TfrmPosTemplate {
+class TfrmPosOpening : public TfrmPosCashMove {
     Q_OBJECT
 public:
     /// `status`: the till status the difference is taken from. With `carryCents` the note
@@ -26,24 +17,14 @@ public:
     /// dialogs.
     TfrmPosOpening(QWidget* owner, TTillClose& close, Money status, bool carryCents,
                    ISalePrompts* prompts = nullptr);
-    ~TfrmPosOpening() override;
 
-    [[nodiscard]] Money Target() const { return target_; }
-    void SetTarget(Money target);
     [[nodiscard]] bool CentsNoteShown() const;
-    /// "Vpiši znesek" on the keypad.
-    void AskTarget();
-    /// Books the difference (nothing when there is none) and closes with OK; a row that
-    /// could not be stored is told and the dialog stays.
+    /// Books the difference to the target (nothing when there is none) and closes with OK; a
+    /// row that could not be stored is told and the dialog stays.
     void Confirm();
 
 private:
-    TTillClose& close_;
     Money status_;
-    Money target_;
-    std::unique_ptr<ISalePrompts> ownPrompts_;
-    ISalePrompts* prompts_;
-    QLabel* targetText_;
     QLabel* centsNote_;
 };
 

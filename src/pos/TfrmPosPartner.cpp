@@ -66,17 +66,7 @@ TfrmPosPartner::TfrmPosPartner(QWidget* owner, IPartnerEntryServices& services, 
         }
     }
 
-    auto* bottom = new QHBoxLayout;
-    auto* ok = MakeTile(Tr("OK"), TThemeManager::kMarkerOk, this);
-    ok->setObjectName(QStringLiteral("btnOk"));
-    auto* cancel = MakeTile(Tr("Opusti"), TThemeManager::kMarkerClose, this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    bottom->addStretch(1);
-    bottom->addWidget(ok);
-    bottom->addWidget(cancel);
-    Body()->addLayout(bottom);
-    connect(ok, &TTouchTile::clicked, this, &QDialog::accept);
-    connect(cancel, &TTouchTile::clicked, this, &QDialog::reject);
+    AddConfirmTiles({}, {.ConfirmName = QStringLiteral("btnOk"), .Stretch = true});
     connect(taxId_, &QLineEdit::editingFinished, this, &TfrmPosPartner::TaxNumberLeft);
     connect(country_, &QComboBox::currentIndexChanged, this, [this] { zip_->clear(); });
     zip_->installEventFilter(this);

@@ -36,21 +36,11 @@ TfrmPosPayment::TfrmPosPayment(QWidget* owner, std::vector<TPayment> modes, int 
     remaining_->setFont(bold);
     Body()->addWidget(remaining_);
 
-    auto* tiles = new QHBoxLayout;
-    auto* ok = MakeTile(Tr("OK, izpiši"), TThemeManager::kMarkerOk, this);
-    ok->setObjectName(QStringLiteral("btnOK"));
     auto* partial = MakeTile(Tr("Delno plačilo"), TThemeManager::kMarkerButton4, this);
     partial->setObjectName(QStringLiteral("btnPartial"));
-    auto* cancel = MakeTile(Tr("Opusti"), TThemeManager::kMarkerClose, this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    for (auto* tile : {ok, partial, cancel}) {
-        tile->setMinimumHeight(90);
-        tiles->addWidget(tile);
-    }
-    Body()->addLayout(tiles);
-    connect(ok, &TTouchTile::clicked, this, &QDialog::accept);
+    AddConfirmTiles(
+        {}, {.ConfirmCaption = Tr("OK, izpiši"), .Between = {partial}, .MinimumHeight = 90});
     connect(partial, &TTouchTile::clicked, this, [this] { done(mrPartial); });
-    connect(cancel, &TTouchTile::clicked, this, &QDialog::reject);
     connect(list_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 
     if (!modes_.empty())

@@ -2,14 +2,9 @@
 
 #include "pos/TDecimalText.h"
 #include "pos/TNumberField.h"
-#include "pos/TThemeManager.h"
-#include "pos/TTouchKeypad.h"
-#include "pos/TTouchTile.h"
 #include "pos/Tr.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -21,10 +16,10 @@ constexpr std::int64_t kOne = 10000;
 
 TfrmPosQty::TfrmPosQty(QWidget* owner, const QString& factorLabel, const QString& qtyLabel,
                        const QString& title, int decimals, double factor, double qty)
-    : TfrmPosTemplate(owner, title.isEmpty() ? Tr("Količina") : title, QStringLiteral("frmPosQty"))
+    : TfrmPosKeypadEntry(owner, title.isEmpty() ? Tr("Količina") : title,
+                         QStringLiteral("frmPosQty"), true)
     , qty_(new TNumberField(this))
     , factor_(new TNumberField(this))
-    , keypad_(new TTouchKeypad(true, this))
     , factorShown_(!factorLabel.isEmpty()) {
     QFont labelFont = font();
     labelFont.setPointSize(14);
@@ -46,22 +41,7 @@ TfrmPosQty::TfrmPosQty(QWidget* owner, const QString& factorLabel, const QString
     factor_->setVisible(factorShown_);
     Body()->addLayout(fields);
 
-    Body()->addWidget(keypad_, 1);
-    connect(keypad_, &TTouchKeypad::Tapped, this, &TfrmPosQty::KeypadTapped);
-
-    auto* tiles = new QHBoxLayout;
-    auto* ok = MakeTile(Tr("OK"), TThemeManager::kMarkerOk, this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    auto* cancel = MakeTile(Tr("Opusti"), TThemeManager::kMarkerClose, this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    tiles->addWidget(ok);
-    tiles->addWidget(cancel);
-    Body()->addLayout(tiles);
-    connect(ok, &TTouchTile::clicked, this, &QDialog::accept);
-    connect(cancel, &TTouchTile::clicked, this, &QDialog::reject);
-
-    qty_->setFocus();
-    qty_->selectAll();
+    AddKeypad({qty_, factor_});
     resize(480, factorShown_ ? 780 : 673);
 }
 
@@ -76,50 +56,6 @@ std::int64_t TfrmPosQty::QtyValue() const {
 }
 std::int64_t TfrmPosQty::FactorValue() const {
     return factorShown_ ? factor_->Value() : kOne;
-}
-
-TNumberField* TfrmPosQty::FocusedNumberField() const {
-    QWidget* focused = focusWidget();
-    if (focused == qty_) {
-        return qty_;
-    }
-    if (focused == factor_ && factorShown_) {
-        return factor_;
-    }
-    return nullptr;
-}
-
-void TfrmPosQty::KeypadTapped(const QString& caption) {
-    TNumberField* field = FocusedNumberField();
-    if (field && caption == QLatin1String("C")) {
-        field->ClearEntry();
-    } else if (field && caption == QLatin1String("+/-")) {
-        field->Negate();
-    } else {
-        // Without a number field in focus every tile is typed where the focus is.
-        for (QChar character : caption) {
-            TypeCharacter(character);
-        }
-    }
-}
-
-bool TfrmPosQty::HandleKey(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (focusWidget() == qty_ && factorShown_) {
-            factor_->setFocus();
-            factor_->selectAll();
-        } else {
-            accept();
-        }
-        return true;
-    case Qt::Key_Escape:
-        reject();
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace vesk

@@ -6,8 +6,10 @@
 #include "pos/TThemeManager.h"
 #include "pos/TThemePainter.h"
 #include "pos/TTouchTile.h"
+#include "pos/Tr.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
@@ -60,6 +62,40 @@ TTouchTile* TfrmPosTemplate::MakeTile(const QString& caption, unsigned marker, Q
     auto* tile = new TTouchTile(caption, parent);
     tile->SetColor(marker);
     return tile;
+}
+
+TConfirmTiles TfrmPosTemplate::AddConfirmTiles(std::function<void()> confirm, TConfirmRow row) {
+    TConfirmTiles tiles;
+    tiles.Confirm = MakeTile(row.ConfirmCaption.isEmpty() ? Tr("OK") : row.ConfirmCaption,
+                             TThemeManager::kMarkerOk, this);
+    tiles.Confirm->setObjectName(row.ConfirmName);
+    tiles.Cancel = MakeTile(row.CancelCaption.isEmpty() ? Tr("Opusti") : row.CancelCaption,
+                            TThemeManager::kMarkerClose, this);
+    tiles.Cancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* layout = new QHBoxLayout;
+    const auto add = [&](TTouchTile* tile) {
+        if (row.MinimumHeight > 0)
+            tile->setMinimumHeight(row.MinimumHeight);
+        if (row.MaximumHeight > 0)
+            tile->setMaximumHeight(row.MaximumHeight);
+        layout->addWidget(tile);
+    };
+    for (TTouchTile* tile : row.Leading)
+        add(tile);
+    if (row.Stretch)
+        layout->addStretch(1);
+    add(tiles.Confirm);
+    for (TTouchTile* tile : row.Between)
+        add(tile);
+    add(tiles.Cancel);
+    Body()->addLayout(layout);
+    if (confirm) {
+        connect(tiles.Confirm, &TTouchTile::clicked, this, std::move(confirm));
+    } else {
+        connect(tiles.Confirm, &TTouchTile::clicked, this, &QDialog::accept);
+    }
+    connect(tiles.Cancel, &TTouchTile::clicked, this, &QDialog::reject);
+    return tiles;
 }
 
 void TfrmPosTemplate::RestoreLayout() {

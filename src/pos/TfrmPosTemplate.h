@@ -6,6 +6,10 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <vector>
+
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 class QKeyEvent;
@@ -15,6 +19,23 @@ namespace vesk {
 class ILayoutStore;
 class TThemeManager;
 class TTouchTile;
+
+/// How a dialog's closing row differs from the plain "OK" / "Opusti" pair.
+struct TConfirmRow {
+    QString ConfirmCaption{}; ///< "OK" when empty
+    QString ConfirmName = QStringLiteral("btnOK");
+    QString CancelCaption{};            ///< "Opusti" when empty
+    std::vector<TTouchTile*> Leading{}; ///< the dialog's own tiles, in front of the pair
+    std::vector<TTouchTile*> Between{}; ///< the dialog's own tiles, between the two
+    bool Stretch = false;               ///< the pair (and `Between`) kept at the right
+    int MinimumHeight = 0;              ///< for every tile of the row, when above 0
+    int MaximumHeight = 0;              ///< for every tile of the row, when above 0
+};
+/// The tiles of the closing row.
+struct TConfirmTiles {
+    TTouchTile* Confirm = nullptr;
+    TTouchTile* Cancel = nullptr;
+};
 
 class TfrmPosTemplate : public QDialog {
     Q_OBJECT
@@ -56,6 +77,9 @@ protected:
     /// The area under the title line where a dialog puts its controls.
     [[nodiscard]] QVBoxLayout* Body() const { return body_; }
     [[nodiscard]] const TThemeManager& Theme() const;
+    /// The closing row under the body, the way the till's dialogs end: the confirm tile in the
+    /// OK colour runs `confirm` (accepts when empty), "btnCancel" in the close colour rejects.
+    TConfirmTiles AddConfirmTiles(std::function<void()> confirm = {}, TConfirmRow row = {});
 
     /// Keys reach this before the focused control; return true to take the key. Declining
     /// must have no side effects: an ignored key may be offered again by a parent.

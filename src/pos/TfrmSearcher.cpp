@@ -32,18 +32,7 @@ TfrmSearcher::TfrmSearcher(QWidget* owner, std::vector<TSearcherRow> rows, int c
     list_->setCurrentRow(currentRow);
     Body()->addWidget(list_, 1);
 
-    auto* tiles = new QHBoxLayout;
-    auto* ok = MakeTile(Tr("OK"), TThemeManager::kMarkerOk, this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    auto* cancel = MakeTile(Tr("Opusti"), TThemeManager::kMarkerClose, this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    for (auto* tile : {ok, cancel}) {
-        tile->setMaximumHeight(100);
-        tiles->addWidget(tile);
-    }
-    Body()->addLayout(tiles);
-    connect(ok, &TTouchTile::clicked, this, &QDialog::accept);
-    connect(cancel, &TTouchTile::clicked, this, &QDialog::reject);
+    AddConfirmTiles({}, {.MaximumHeight = 100});
     resize(520, 640);
 }
 

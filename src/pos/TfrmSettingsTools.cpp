@@ -26,17 +26,9 @@ TfrmSettingsTools::TfrmSettingsTools(QWidget* owner, std::filesystem::path iniFi
     large.setPointSize(16);
     list_->setFont(large);
     Body()->addWidget(list_, 1);
-    auto* bottom = new QHBoxLayout;
-    auto* save = MakeTile(Tr("Shrani"), TThemeManager::kMarkerOk, this);
-    save->setObjectName(QStringLiteral("btnSave"));
-    auto* cancel = MakeTile(Tr("Opusti"), TThemeManager::kMarkerClose, this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    bottom->addStretch(1);
-    bottom->addWidget(save);
-    bottom->addWidget(cancel);
-    Body()->addLayout(bottom);
-    connect(save, &TTouchTile::clicked, this, &TfrmSettingsTools::Save);
-    connect(cancel, &TTouchTile::clicked, this, &QDialog::reject);
+    AddConfirmTiles([this] { Save(); }, {.ConfirmCaption = Tr("Shrani"),
+                                         .ConfirmName = QStringLiteral("btnSave"),
+                                         .Stretch = true});
     connect(list_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { EditRow(list_->row(item)); });
     FillList();

@@ -134,24 +134,13 @@ TfrmThemeEditor::TfrmThemeEditor(QWidget* owner, TThemeManager& running,
     otherForm->addRow(picture_);
     pages_->addTab(other, Tr("Drugo"));
 
-    auto* tiles = new QHBoxLayout;
     auto* load = MakeTile(Tr("Naloži temo"), TThemeManager::kMarkerButton, this);
     load->setObjectName(QStringLiteral("btnLoadTheme"));
     auto* save = MakeTile(Tr("Shrani temo"), TThemeManager::kMarkerButton, this);
     save->setObjectName(QStringLiteral("btnSaveTheme"));
-    auto* ok = MakeTile(Tr("OK"), TThemeManager::kMarkerOk, this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    auto* cancel = MakeTile(Tr("Opusti"), TThemeManager::kMarkerClose, this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    for (auto* tile : {load, save, ok, cancel}) {
-        tile->setMaximumHeight(100);
-        tiles->addWidget(tile);
-    }
-    Body()->addLayout(tiles);
+    AddConfirmTiles([this] { ConfirmTheme(); }, {.Leading = {load, save}, .MaximumHeight = 100});
     connect(load, &TTouchTile::clicked, this, &TfrmThemeEditor::LoadTheme);
     connect(save, &TTouchTile::clicked, this, &TfrmThemeEditor::SaveTheme);
-    connect(ok, &TTouchTile::clicked, this, &TfrmThemeEditor::ConfirmTheme);
-    connect(cancel, &TTouchTile::clicked, this, &QDialog::reject);
 
     ShowSamples(running_);
     editorColor_ = running_.BackgroundColor;

@@ -96,17 +96,7 @@ TfrmVpisVkr::TfrmVpisVkr(QWidget* owner, const TSalesBook& proposed, bool canCan
     Body()->addWidget(keypad_, 1);
     connect(keypad_, &TTouchKeypad::Tapped, this, &TfrmVpisVkr::KeypadTapped);
 
-    auto* tiles = new QHBoxLayout;
-    auto* ok = MakeTile(Tr("OK"), TThemeManager::kMarkerOk, this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    auto* cancel = MakeTile(Tr("Opusti"), TThemeManager::kMarkerClose, this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    cancel->setVisible(canCancel_);
-    tiles->addWidget(ok);
-    tiles->addWidget(cancel);
-    Body()->addLayout(tiles);
-    connect(ok, &TTouchTile::clicked, this, &QDialog::accept);
-    connect(cancel, &TTouchTile::clicked, this, &QDialog::reject);
+    AddConfirmTiles().Cancel->setVisible(canCancel_);
 
     AskNumber = [this](const QString& title, qint64 start) -> std::optional<qint64> {
         TfrmPosCalc calc(this, QString(), title, 0, QString(), static_cast<double>(start));

@@ -11,16 +11,27 @@ int TProductPanelModel::ColumnsFor(int panelWidth, int tileWidth) {
     return std::max(1, panelWidth / std::max(1, tileWidth + kColumnGap));
 }
 
+int TProductPanelModel::RowsFor(bool dockedBottom, int panelHeight, int tileHeight) {
+    if (!dockedBottom)
+        return kRows;
+    return std::clamp(panelHeight / std::max(1, tileHeight + kRowGap), 1, kRows);
+}
+
 std::vector<TPanelTile> TProductPanelModel::Build(const std::vector<TProductCategory>& categories,
                                                   const std::vector<TProductListRow>& products,
                                                   bool withBackTile, int dividerId, int columns,
-                                                  int fontSize, const TPanelColors& colors) {
+                                                  int fontSize, const TPanelColors& colors,
+                                                  int rows) {
     columns = std::max(1, columns);
+    const int cells = columns * std::max(1, rows);
     std::vector<TPanelTile> tiles;
     int cell = 0;
     const auto place = [&](TPanelTile tile) {
+        // Cells past the page would repeat the first rows and cover their tiles.
+        if (cell >= cells)
+            return;
         tile.Column = cell % columns;
-        tile.Row = (cell / columns) % kRows;
+        tile.Row = cell / columns;
         tiles.push_back(std::move(tile));
     };
     if (withBackTile) {

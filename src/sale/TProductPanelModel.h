@@ -35,13 +35,18 @@ public:
 
     /// Tiles per row for a panel `panelWidth` wide with tiles `tileWidth` wide; at least 1.
     [[nodiscard]] static int ColumnsFor(int panelWidth, int tileWidth);
+    /// Rows of tiles in a panel: ten when it is docked right (it has the screen's height);
+    /// docked at the bottom, the rows that fit in `panelHeight`, from 1 to 10.
+    [[nodiscard]] static int RowsFor(bool dockedBottom, int panelHeight, int tileHeight);
 
     /// Tiles in grid order: the back tile first when `withBackTile`, then the categories, then
-    /// the products. The divider product gets no tile but keeps its cell empty.
+    /// the products. The divider product gets no tile but keeps its cell empty. One page of
+    /// `columns` × `rows` cells is built; what does not fit gets no tile, so no tile lands
+    /// over another.
     [[nodiscard]] static std::vector<TPanelTile>
     Build(const std::vector<TProductCategory>& categories,
           const std::vector<TProductListRow>& products, bool withBackTile, int dividerId,
-          int columns, int fontSize, const TPanelColors& colors);
+          int columns, int fontSize, const TPanelColors& colors, int rows = kRows);
 
     /// Cells of a dialog page: tile n (from 0) in column n mod columns and row
     /// (n div columns) mod rows; both counts at least 1.

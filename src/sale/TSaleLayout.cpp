@@ -1,8 +1,14 @@
 #include "sale/TSaleLayout.h"
 
+#include "sale/TSettingsSwitch.h"
+
 #include <algorithm>
 
 namespace vesk {
+
+bool TSaleLayout::DockedBottom(int directSearchAlign) {
+    return directSearchAlign != kPanelAlignRight;
+}
 
 int TSaleLayout::DirectSearchSize(int panelExtent, int tileExtent, bool dockedBottom) {
     const int step = std::max(1, tileExtent) + (dockedBottom ? kRowGap : kColumnGap);

@@ -10,6 +10,9 @@ public:
     static constexpr int kColumnGap = 7;
     static constexpr int kRowGap = 6;
 
+    /// The product panel docks right for the stored "vertical" value and at the bottom for
+    /// any other, the bottom being the workstation's default.
+    [[nodiscard]] static bool DockedBottom(int directSearchAlign);
     /// Columns (docked right) or rows (docked at the bottom) of tiles that fit in a panel
     /// `panelExtent` pixels wide or high; at least 1, so a panel dragged shut comes back.
     [[nodiscard]] static int DirectSearchSize(int panelExtent, int tileExtent, bool dockedBottom);

@@ -14,25 +14,48 @@
 namespace vesk {
 
 std::unique_ptr<TStockItem> TStockDAL::LoadForSale(int itemId) {
-    auto query = Query(
-        "LoadStockItemForSale",
-        "Select p.ID, p.IS_ACTIVE, p.MANUFACTURER_ID, p.PARTNER_ID, p.PARTNER_PROD_ID, p.TYPE_ID, "
-        "p.NAME, p.EAN, p.EM, p.EM2, p.SELL_FACTOR, p.IS_SERVICE, p.BOM, p.DATE_ENTRY, "
-        "p.DESCRIPTION, p.LOCATION, p.PARAM1, p.PARAM2, p.PARAM3, p.PARAM4, p.PARAM5, p.PARAM6, "
-        "p.LOT_NUMBER, COALESCE(pr.PRICE_PURCHASE_NOTAX, 0) AS PRICE_PURCHASE_NOTAX, "
-        "COALESCE(pr.PRICE_PURCHASE, 0) AS PRICE_PURCHASE, "
-        "COALESCE(pr.PRICE_PURCHASE_ORI, 0) AS PRICE_PURCHASE_ORI, "
-        "COALESCE(pr.PRICE_RETAIL, 0) AS PRICE_RETAIL, COALESCE(pr.TAX, 0) AS TAX, "
-        "COALESCE(pr.TAX_IN, 0) AS TAX_IN, COALESCE(pr.DEFAULT_REBATE, 0) AS DEFAULT_REBATE, "
-        "COALESCE(s.STOCK, 0) AS STOCK, COALESCE(s.STOCK_MIN, 0) AS STOCK_MIN, "
-        "COALESCE(s.STOCK_OPT, 0) AS STOCK_OPT, COALESCE(s.KONSIG_FROM, 0) AS KONSIG_FROM, "
-        "COALESCE(s.KONSIG_TO, 0) AS KONSIG_TO "
-        "From products p Left Join product_prices pr On pr.PROD_ID = p.ID "
-        "Left Join product_stock s On s.PROD_ID = p.ID Where p.ID = :ID");
+    // A scan waits on this read: only what a sale line takes, read by position, and the
+    // product type's flags ("PRINT_SEC") that route the line to its order printer.
+    auto query = Query("LoadStockItemForSale",
+                       "Select p.ID, p.IS_ACTIVE, p.NAME, p.EAN, p.PARTNER_PROD_ID, p.EM, p.EM2, "
+                       "p.TYPE_ID, t.PARAMS, p.PARAM2, p.SELL_FACTOR, p.IS_SERVICE, p.BOM, "
+                       "pr.PRICE_PURCHASE_NOTAX, pr.PRICE_PURCHASE_ORI, pr.TAX_IN, "
+                       "pr.PRICE_RETAIL, pr.TAX, s.STOCK, s.KONSIG_FROM "
+                       "From products p Left Join type_product t On t.ID = p.TYPE_ID "
+                       "Left Join product_prices pr On pr.PROD_ID = p.ID "
+                       "Left Join product_stock s On s.PROD_ID = p.ID Where p.ID = :ID");
     query->SetParam("ID", itemId);
     if (!ExecQueryParam(query.get()) || query->Eof())
         return nullptr;
-    return TStockItem::FromRow(*query);
+    const TQuery& row = *query;
+    auto item = std::make_unique<TStockItem>();
+    std::size_t column = 0;
+    const auto text = [&] { return row.AsText(column++); };
+    const auto integer = [&] { return static_cast<int>(row.AsInt64(column++)); };
+    const auto number = [&] { return row.AsDouble(column++); }; // NULL (no price row) is 0
+    item->Id = integer();
+    item->Active = IsOne(text());
+    item->ItemName = text();
+    item->EAN = text();
+    item->PartnerItemId = text();
+    item->EM = text();
+    item->EM2 = text();
+    item->TypeId = integer();
+    item->TypeParams = text();
+    item->Param2 = text();
+    item->SellFactor = number();
+    item->IsService = IsOne(text());
+    item->BillOfMaterials = integer();
+    // As the full read: the input tax derives the purchase price from the one without tax,
+    // the output tax the retail price with tax from the one without.
+    item->PricePurchaseNoTax = Money::FromDouble(number());
+    item->PricePurchaseOri = Money::FromDouble(number());
+    item->SetTaxIn(number());
+    item->SetPriceRetail(number());
+    item->SetTax(number());
+    item->Stock = number();
+    item->StockKonsigFrom = number();
+    return item;
 }
 
 bool TStockDAL::ReadProductIndexRows(TDbConnection* connection,

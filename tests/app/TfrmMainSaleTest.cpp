@@ -3,6 +3,7 @@
 // payments, registered with the tax authority's stand-in, printed into the till's PDF folder
 // and its total shown on the customer display.
 
+#include "MainFormFixture.h"
 #include "app/TfrmMain.h"
 #include "config/PasswordScrambling.h"
 #include "config/TTempFolder.h"
@@ -112,59 +113,29 @@ public:
 // The till started from its INI file on a demo database of its own, with the fiscal
 // settings pointing at the stand-in, receipts printed into a PDF folder and the customer
 // display on the test broker.
-class TfrmMainSaleTest : public test::DemoDatabaseTest {
+class TfrmMainSaleTest : public test::MainFormTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pki_.Ok());
-        temp_ = std::make_unique<test::TTempFolder>("frmmain-sale");
-        const auto root = temp_->Path();
-        const auto keyFile = root / "scramble.key";
-        test::TTempFolder::WriteAll(keyFile, "TestKey1234");
-        std::filesystem::permissions(keyFile, std::filesystem::perms::owner_read
-                                                  | std::filesystem::perms::owner_write);
-        ::setenv("VESK_SCRAMBLE_KEY_FILE", keyFile.c_str(), 1);
-        std::string error;
-        const auto key = TScrambleKey::FromFile(keyFile, error);
-        ASSERT_TRUE(key) << error;
-        const auto passphrase = root / "cert-passphrase";
-        test::TTempFolder::WriteAll(passphrase, test::TFursTestPki::Passphrase);
-        std::filesystem::permissions(passphrase, std::filesystem::perms::owner_read
-                                                     | std::filesystem::perms::owner_write);
-        const auto& params = Database().Params();
-        const auto scrambled = ScramblePassword(params.Password, *key);
-        ASSERT_TRUE(scrambled);
         const auto fiscal = pki_.Settings(furs_.Url(), "https://localhost:1/none");
-        const auto& premises = fiscal.PoslovniProstor;
-        printed_ = root / "printed";
-        ini_ = root / "till.ini";
-        test::TTempFolder::WriteAll(
-            ini_, "[Server]\nAddress=" + params.Host + "\nPort=" + std::to_string(params.Port)
-                      + "\nUser=" + params.User + "\nPass=" + *scrambled + "\nDb=" + params.Database
-                      + "\n\n[Settings]\nMqttDisplayName=Display\n\n[Print]\n" + "PosPrinter=pdf:"
-                      + printed_.string() + "\n\n[TaxSettings]\nActive=1\n" + "OznakaProstora="
-                      + fiscal.OznakaProstora + "\nOznakaNaprave=" + fiscal.OznakaNaprave
-                      + "\nStKatastrskeObcine=" + premises.StKatastrskeObcine + "\nStStavbe="
-                      + premises.StStavbe + "\nStDelaStavbe=" + premises.StDelaStavbe + "\nUlica="
-                      + premises.Ulica + "\nHisnaStevilka=" + premises.HisnaStevilka + "\nNaselje="
-                      + premises.Naselje + "\nPosta=" + premises.Posta + "\nPostnaStevilka="
-                      + premises.PostnaStevilka + "\nCertSerial=" + fiscal.CertSerial
-                      + "\nUseTest=1\nTimeOut=4000\n" + "CertFolder=" + fiscal.CertFolder
-                      + "\nCertFile=" + fiscal.CertFile + "\nCaFile=" + fiscal.CaFile + "\nTestUrl="
-                      + fiscal.TestUrl + "\nCertPassphraseFile=" + passphrase.string() + "\n");
-        options_.Environment.ProgramFile = root / "bin" / "veskpos";
-        options_.Environment.ProgramBaseName = "VeskPOS";
-        options_.Environment.Home = root / "home";
-        options_.Environment.DataHome = root / "data";
-        options_.Environment.ConfigHome = root / "config";
-        options_.KeyStoreRoot = root / "registry";
-        options_.ShowPad = [this](const QString&) -> std::optional<std::string> {
-            if (pins_.empty())
-                return std::nullopt;
-            auto pin = pins_.front();
-            pins_.pop_front();
-            return pin;
-        };
-        options_.ShowMessage = [this](const QString& text, int) { messages_.push_back(text); };
+        ASSERT_NO_FATAL_FAILURE(PrepareTill("frmmain-sale", [&](const std::filesystem::path& root) {
+            const auto passphrase = root / "cert-passphrase";
+            WriteOwnerOnly(passphrase, test::TFursTestPki::Passphrase);
+            printed_ = root / "printed";
+            const auto& premises = fiscal.PoslovniProstor;
+            return "\n[Settings]\nMqttDisplayName=Display\n\n[Print]\nPosPrinter=pdf:"
+                   + printed_.string() + "\n\n[TaxSettings]\nActive=1\nOznakaProstora="
+                   + fiscal.OznakaProstora + "\nOznakaNaprave=" + fiscal.OznakaNaprave
+                   + "\nStKatastrskeObcine=" + premises.StKatastrskeObcine
+                   + "\nStStavbe=" + premises.StStavbe + "\nStDelaStavbe=" + premises.StDelaStavbe
+                   + "\nUlica=" + premises.Ulica + "\nHisnaStevilka=" + premises.HisnaStevilka
+                   + "\nNaselje=" + premises.Naselje + "\nPosta=" + premises.Posta
+                   + "\nPostnaStevilka=" + premises.PostnaStevilka
+                   + "\nCertSerial=" + fiscal.CertSerial + "\nUseTest=1\nTimeOut=4000\nCertFolder="
+                   + fiscal.CertFolder + "\nCertFile=" + fiscal.CertFile
+                   + "\nCaFile=" + fiscal.CaFile + "\nTestUrl=" + fiscal.TestUrl
+                   + "\nCertPassphraseFile=" + passphrase.string() + "\n";
+        }));
         options_.ShowReady = nullptr; // the real sale screen
         // The customer display listens on the test broker.
         ASSERT_TRUE(sql_.Exec("UPDATE vars SET `VALUE` = \"" + test::TestServer::MqttHost()
@@ -177,11 +148,6 @@ protected:
             sql_.Exec("UPDATE vars SET `VALUE` = \"till\" WHERE `VAR` = \"MQTT_USERNAME\""));
     }
     void TearDown() override { temp_.reset(); }
-
-    std::string Log() const {
-        return test::TTempFolder::ReadAll(temp_->Path() / "data" / "VeskPOS" / "Logs"
-                                          / "ErrorLog.Txt");
-    }
 
     /// Runs the start-up timer's work, which opens the sale screen, does `work` on it while
     /// `answers` answers every dialog it opens, then closes it. False when no sale screen
@@ -228,12 +194,7 @@ protected:
     const test::TFursTestPki& pki_ = test::TFursTestPki::Instance();
     test::TFakeFurs furs_{pki_};
     test::TestSql sql_{Database().Params()};
-    std::unique_ptr<test::TTempFolder> temp_;
-    std::filesystem::path ini_;
     std::filesystem::path printed_;
-    TfrmMain::TOptions options_;
-    std::deque<std::string> pins_;
-    QStringList messages_;
 };
 
 TEST_F(TfrmMainSaleTest, ScannedSalePaidByCardAndCashIsSavedRegisteredPrintedAndDisplayed) {

@@ -1,5 +1,6 @@
 #include "app/TfrmMain.h"
 
+#include "MainFormFixture.h"
 #include "app/TMainCommandTarget.h"
 #include "config/PasswordScrambling.h"
 #include "config/TTempFolder.h"
@@ -32,42 +33,10 @@ namespace {
 
 // The whole start-up against a demo database, with a data folder and INI file of the test's
 // own; the PIN pad and the messages are answered by the test.
-class TfrmMainTest : public test::DemoDatabaseTest {
+class TfrmMainTest : public test::MainFormTest {
 protected:
     void SetUp() override {
-        temp_ = std::make_unique<test::TTempFolder>("frmmain");
-        const auto root = temp_->Path();
-        const auto keyFile = root / "scramble.key";
-        test::TTempFolder::WriteAll(keyFile, "TestKey1234");
-        std::filesystem::permissions(keyFile, std::filesystem::perms::owner_read
-                                                  | std::filesystem::perms::owner_write);
-        ::setenv("VESK_SCRAMBLE_KEY_FILE", keyFile.c_str(), 1);
-        std::string error;
-        const auto key = TScrambleKey::FromFile(keyFile, error);
-        ASSERT_TRUE(key) << error;
-        const auto& params = Database().Params();
-        const auto scrambled = ScramblePassword(params.Password, *key);
-        ASSERT_TRUE(scrambled);
-        ini_ = root / "till.ini";
-        test::TTempFolder::WriteAll(ini_, "[Server]\nAddress=" + params.Host
-                                              + "\nPort=" + std::to_string(params.Port)
-                                              + "\nUser=" + params.User + "\nPass=" + *scrambled
-                                              + "\nDb=" + params.Database + "\n");
-        options_.Environment.ProgramFile = root / "bin" / "veskpos";
-        options_.Environment.ProgramBaseName = "VeskPOS";
-        options_.Environment.Home = root / "home";
-        options_.Environment.DataHome = root / "data";
-        options_.Environment.ConfigHome = root / "config";
-        options_.KeyStoreRoot = root / "registry";
-        options_.ShowPad = [this](const QString&) -> std::optional<std::string> {
-            ++padsShown_;
-            if (pins_.empty())
-                return std::nullopt;
-            auto pin = pins_.front();
-            pins_.pop_front();
-            return pin;
-        };
-        options_.ShowMessage = [this](const QString& text, int) { messages_.push_back(text); };
+        ASSERT_NO_FATAL_FAILURE(PrepareTill("frmmain"));
         options_.ShowReady = [] { return false; };
     }
     void TearDown() override {
@@ -89,18 +58,6 @@ protected:
                 kept += line + "\n";
         return kept;
     }
-
-    std::string Log() const {
-        return test::TTempFolder::ReadAll(temp_->Path() / "data" / "VeskPOS" / "Logs"
-                                          / "ErrorLog.Txt");
-    }
-
-    std::unique_ptr<test::TTempFolder> temp_;
-    std::filesystem::path ini_;
-    TfrmMain::TOptions options_;
-    std::deque<std::string> pins_;
-    int padsShown_ = 0;
-    QStringList messages_;
 };
 
 TEST_F(TfrmMainTest, StartupWritesItsStepsInOrderAndLogsIn) {

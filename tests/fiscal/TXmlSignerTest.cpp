@@ -133,6 +133,16 @@ TEST_F(TXmlSignerTest, AnswerSignatureIsCheckedAgainstTheAuthority) {
     // A signature over another element does not vouch for the one with the id.
     answer = TFursXml::Parse(signedText, error);
     EXPECT_FALSE(TXmlSigner::VerifyWithCa(answer.get(), "other", pki.CaFile(), error));
+    // The authority is loaded once and kept: a changed answer still fails after good ones, and
+    // a good one still verifies after a failure.
+    std::string changed = signedText;
+    const auto eor = changed.find(">eor<");
+    ASSERT_NE(eor, std::string::npos);
+    changed.replace(eor, 5, ">eox<");
+    answer = TFursXml::Parse(changed, error);
+    EXPECT_FALSE(TXmlSigner::VerifyWithCa(answer.get(), "data", pki.CaFile(), error));
+    answer = TFursXml::Parse(signedText, error);
+    EXPECT_TRUE(TXmlSigner::VerifyWithCa(answer.get(), "data", pki.CaFile(), error)) << error;
 }
 
 } // namespace

@@ -1,15 +1,15 @@
-// libFuzzer entry: the packet reader and the comma-text reader on arbitrary bytes.
+// The packet reader and the comma-text reader on arbitrary bytes.
 
+#include "fuzz/FuzzTarget.h"
 #include "fuzz/PacketFuzzCheck.h"
+#include "log/Log.h"
 
-#include <cstdio>
-#include <cstdlib>
+namespace vesk::fuzz {
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string problem = vesk::fuzz::CheckPacketInput(data, size);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "%s\n", problem.c_str());
-        std::abort();
-    }
-    return 0;
+std::string CheckInput(const std::uint8_t* data, std::size_t size) {
+    static const bool quiet = (StopLog(), true); // thousands of refusals; not under test
+    (void)quiet;
+    return CheckPacketInput(data, size);
 }
+
+} // namespace vesk::fuzz

@@ -175,6 +175,49 @@ TEST_F(TPosFinishTest, EmptyDayBooksNothing) {
     EXPECT_TRUE(events_.Sent().empty());
 }
 
+// A busy day is locked whole: its documents and payments are locked a few hundred per
+// statement, and none of the 1 200 is left out or counted twice. The one sale paid only in
+// half stays open; its payment is locked.
+TEST_F(TPosFinishTest, ABusyDayIsCountedAndLockedWhole) {
+    constexpr int kSales = 1200;
+    Exec("SET SESSION max_recursive_iterations = 10000");
+    const std::string sales = "WITH RECURSIVE s(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM s "
+                              "WHERE n < "
+                              + std::to_string(kSales - 1) + ") ";
+    Exec("INSERT INTO doc_headers (ID, BUSINESS_YEAR, DOC_TYPE, DOC_ID, PARTNER_ID, STATUS, "
+         "SUM_RETAILTAX, SUM_PAYED, LINK_TO_DOC, FURS_ID, DATE_ENTRY) "
+         + sales
+         + "SELECT 2000 + n, '2030', 1, 2000 + n, 1, 4, 1.00, IF(n = 7, 0.50, 1.00), '', "
+           "CONCAT('F-', 2000 + n), '2030-06-15' FROM s");
+    Exec("INSERT INTO doc_tax (HEADER_ID, RATE_LO, RATE_HI, BASE_NO, BASE_LO, BASE_HI, TAX_LO, "
+         "TAX_HI) "
+         + sales + "SELECT 2000 + n, 9.5, 22, 0, 0, 0.8197, 0, 0.1803 FROM s");
+    Exec("INSERT INTO payments (UNIQ, ID, BUSINESS_YEAR, OUTGOING, STATUS, USER_OWNER, "
+         "DATE_ENTRY, DATE_PAYMENT, PAYMENT_VALUE, PAYMENT_MODE, LINK) "
+         + sales
+         + "SELECT 3000 + n, 3000 + n, 2030, '0', 4, 'blagajna', '2030-06-15 10:00:00', "
+           "'2030-06-15 10:00:00', IF(n = 7, 0.50, 1.00), 1, 2000 + n FROM s");
+
+    auto trial = Pos().PerformFinish(kUser, {}, M("0"), M("0"), kUser.Login, true);
+    auto log = Pos().PerformFinish(kUser, {}, M("0"), M("0"), kUser.Login, false);
+    ASSERT_TRUE(log->FinishError.empty()) << log->FinishError;
+    ASSERT_GT(log->Id, 0);
+    EXPECT_EQ(log->CalcLog.size(), static_cast<std::size_t>(kSales));
+    EXPECT_EQ(log->TotalCash, M("1199.50"));
+    // 1 199 sales in full and one at half (0.40985 and 0.09015 to 0.4098 and 0.0902).
+    EXPECT_EQ(log->BaseHi, M("983.2301"));
+    EXPECT_EQ(log->TaxHi, M("216.2699"));
+    EXPECT_EQ(trial->BaseHi, log->BaseHi);
+    EXPECT_EQ(trial->TotalCash, log->TotalCash);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM doc_headers WHERE ID >= 2000 AND LOCKED = '1' AND "
+                    "STATUS = 5"),
+              kSales - 1);
+    EXPECT_EQ(Value("SELECT CONCAT(LOCKED, STATUS) FROM doc_headers WHERE ID = 2007"), "04");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM payments WHERE UNIQ >= 3000 AND STATUS = 5"), kSales);
+    Exec("DELETE FROM payments WHERE UNIQ >= 3000; DELETE FROM doc_tax WHERE HEADER_ID >= 2000; "
+         "DELETE FROM doc_headers WHERE ID >= 2000");
+}
+
 // When the journal row cannot be written, nothing is locked and nothing is announced, and
 // the caller learns why.
 TEST_F(TPosFinishTest, FailedJournalSaveLocksAndSendsNothing) {

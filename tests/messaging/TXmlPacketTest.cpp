@@ -124,7 +124,8 @@ TEST(TXmlPacket, RefusesMalformedPacketsWithAClearLogLine) {
 // Entities are never expanded and nothing is fetched: the local file and the far DTD
 // never reach a field, and the exponential entity finishes quickly as a refusal.
 TEST(TXmlPacket, LoadsNoExternalOrExpandingEntities) {
-    const auto root = std::filesystem::path(test::TestServer::SourceRoot()) / "tests/fuzz/corpus";
+    const auto root =
+        std::filesystem::path(test::TestServer::SourceRoot()) / "tests/fuzz/corpus/packet";
     for (const char* name : {"xxe_file.xml", "billion_laughs.xml", "external_dtd.xml"}) {
         const std::string xml = test::ReadFile(root / name);
         ASSERT_FALSE(xml.empty()) << name;
@@ -137,7 +138,8 @@ TEST(TXmlPacket, LoadsNoExternalOrExpandingEntities) {
 TEST(TXmlPacketRobustness, SeedCorpusAndMutationsKeepTheReadersSound) {
     StopLog(); // thousands of refusals; the log is not under test here
     std::vector<std::string> seeds;
-    const auto root = std::filesystem::path(test::TestServer::SourceRoot()) / "tests/fuzz/corpus";
+    const auto root =
+        std::filesystem::path(test::TestServer::SourceRoot()) / "tests/fuzz/corpus/packet";
     for (const auto& entry : std::filesystem::directory_iterator(root))
         seeds.push_back(test::ReadFile(entry.path()));
     ASSERT_GE(seeds.size(), 10u);

@@ -176,6 +176,18 @@ TEST_F(TIniFileTest, WindowsFileInCp1250) {
     EXPECT_EQ(Content(), "[Print]\r\nHeader=Gostilna Čuk\r\nFooter=Hvala\r\n");
 }
 
+// An editor's byte-order mark in front of Windows-1250 text: the values read are the values
+// read again after the file was written back (as UTF-8, without the mark).
+TEST_F(TIniFileTest, ByteOrderMarkBeforeCp1250Text) {
+    Write("\xEF\xBB\xBF[Print]\nHeader=Gostilna \xC8uk\n");
+    TIniFile ini(file_);
+    EXPECT_EQ(ini.ReadString("Print", "Header", ""), "Gostilna Čuk");
+    ini.WriteString("Print", "Footer", "Hvala");
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(TIniFile(file_).ReadString("Print", "Header", ""), "Gostilna Čuk");
+    EXPECT_EQ(Content(), "[Print]\nHeader=Gostilna Čuk\nFooter=Hvala\n");
+}
+
 TEST_F(TIniFileTest, SymbolicLinkStaysALink) {
     const auto target = folder_ / "real.ini";
     std::ofstream(target) << "[Server]\nUser=demo\n";

@@ -4,9 +4,7 @@
 
 #include "PosTestFiles.h"
 #include "SaleScreenFixture.h"
-#include "journal/TDocManagerPosDocuments.h"
 #include "journal/TPosManager.h"
-#include "partners/TDocManagerPaymentDocuments.h"
 #include "partners/TPartnerManager.h"
 #include "partners/TPartnerPaymentManager.h"
 #include "pos/TDocListDialogPrompts.h"
@@ -40,20 +38,17 @@ protected:
     void SetUp() override {
         test::SaleScreenTest::SetUp();
         appSettings_.Server.DefaultSourceDocTypeId = kOrderType;
-        partners_ = std::make_unique<TPartnerManager>(*connection_, *tableManager_, clock_);
-        paymentDocuments_ = std::make_unique<TDocManagerPaymentDocuments>(*documents_);
+        // The payments read the owner from the settings root when they record one.
         appSettings_.OwnerId = 2;
-        payments_ = std::make_unique<TPartnerPaymentManager>(
-            *connection_, *tableManager_, *partners_, *paymentDocuments_, appSettings_, clock_);
-        posDocuments_ = std::make_unique<TDocManagerPosDocuments>(*connection_, *documents_);
-        journal_ = std::make_unique<TPosManager>(*connection_, *tableManager_, *posDocuments_,
-                                                 nullptr, clock_);
+        partners_ = root_->Partners();
+        payments_ = root_->Payments();
+        journal_ = root_->Pos();
         TDocListServices::TParts parts;
         parts.Documents = documents_;
         parts.Tables = tableManager_;
-        parts.Partners = partners_.get();
-        parts.Payments = payments_.get();
-        parts.Journal = journal_.get();
+        parts.Partners = partners_;
+        parts.Payments = payments_;
+        parts.Journal = journal_;
         parts.Settings = &appSettings_;
         parts.Operator = [] { return std::string("admin"); };
         lists_ = std::make_unique<TDocListServices>(std::move(parts));
@@ -138,18 +133,17 @@ protected:
         TCheckoutServices::TParts parts;
         parts.Documents = documents_;
         parts.Tables = tableManager_;
-        parts.Partners = partners_.get();
-        parts.Payments = payments_.get();
+        parts.Partners = partners_;
+        parts.Payments = payments_;
         parts.Settings = &appSettings_;
         parts.Operator = [] { return std::string("admin"); };
         return parts;
     }
 
-    std::unique_ptr<TPartnerManager> partners_;
-    std::unique_ptr<TDocManagerPaymentDocuments> paymentDocuments_;
-    std::unique_ptr<TPartnerPaymentManager> payments_;
-    std::unique_ptr<TDocManagerPosDocuments> posDocuments_;
-    std::unique_ptr<TPosManager> journal_;
+    // The root's managers.
+    TPartnerManager* partners_ = nullptr;
+    TPartnerPaymentManager* payments_ = nullptr;
+    TPosManager* journal_ = nullptr;
     std::unique_ptr<TDocListServices> lists_;
     std::unique_ptr<TFloorPlanServices> plan_;
     std::unique_ptr<TDocListDialogPrompts> dialogPrompts_;
@@ -265,8 +259,8 @@ TEST_F(OrderScreensTest, SaleScreenOpensATableSavesItsOrderAndBillsIt) {
     TCheckoutServices::TParts parts;
     parts.Documents = documents_;
     parts.Tables = tableManager_;
-    parts.Partners = partners_.get();
-    parts.Payments = payments_.get();
+    parts.Partners = partners_;
+    parts.Payments = payments_;
     parts.Settings = &appSettings_;
     parts.Operator = [] { return std::string("admin"); };
     TCheckoutServices checkout(std::move(parts));

@@ -138,7 +138,8 @@ protected:
         root_ = std::make_unique<TAppRoot>(appSettings_, *connection_, clock_);
         root_->CreateUserManager(false);
         root_->UseOperator("admin");
-        ASSERT_TRUE(root_->ConnectManagers(TAppRoot::TUpTo::Stock));
+        // Up to the till journal: the order and close screens work on it too.
+        ASSERT_TRUE(root_->ConnectManagers(TAppRoot::TUpTo::Pos));
         tableManager_ = root_->Tables();
         stock_ = root_->Stock();
         environment_ = root_->DocEnvironment();

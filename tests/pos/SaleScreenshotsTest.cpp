@@ -9,6 +9,7 @@
 #include "pos/TfrmPOS.h"
 #include "pos/TfrmPosButtons.h"
 #include "pos/TfrmPosSearchProduct.h"
+#include "sale/TSettingsSwitch.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QTableWidget>
 
 #include <cstdlib>
+#include <initializer_list>
 
 namespace vesk {
 namespace {
@@ -30,6 +32,16 @@ int CountColour(const QImage& image, const QColor& color) {
     return count;
 }
 
+// The screen at the pictures' size, with the codes scanned in.
+void ShowWithScans(TfrmPOS& screen, std::initializer_list<const char*> codes) {
+    screen.resize(1280, 800);
+    screen.show();
+    for (const char* code : codes) {
+        QTest::keyClicks(screen.Input(), QString::fromLatin1(code));
+        QTest::keyClick(screen.Input(), Qt::Key_Return);
+    }
+}
+
 using SaleScreenshotsTest = test::SaleScreenTest;
 
 TEST_F(SaleScreenshotsTest, SaleScreenPanelAndSearchingList) {
@@ -37,15 +49,11 @@ TEST_F(SaleScreenshotsTest, SaleScreenPanelAndSearchingList) {
     const auto folder = test::DocsFolder(scratch);
     settings_.DirectSearch = true;
     settings_.SearchCategory = true;
+    settings_.DirectSearchAlign = kPanelAlignRight;
     settings_.DirectSearchSize = 3;
     TfrmPOS screen(nullptr, *services_, settings_, {QStringLiteral("Ana Blagajna"), false, false},
                    &prompts_);
-    screen.resize(1280, 800);
-    screen.show();
-    for (const char* code : {"3837001000015", "3837001000015", "3837001000596", "3837001000855"}) {
-        QTest::keyClicks(screen.Input(), QString::fromLatin1(code));
-        QTest::keyClick(screen.Input(), Qt::Key_Return);
-    }
+    ShowWithScans(screen, {"3837001000015", "3837001000015", "3837001000596", "3837001000855"});
     ASSERT_EQ(screen.BillList()->rowCount(), 3);
     screen.ButtonsPanel()->GetProducts(1);
     QApplication::processEvents();
@@ -61,6 +69,22 @@ TEST_F(SaleScreenshotsTest, SaleScreenPanelAndSearchingList) {
     ASSERT_TRUE(panel.save(QString::fromStdString((folder / "product-panel.png").string())));
     EXPECT_GT(CountColour(panel, TThemePainter::ToQColor(8454016)), 2000)
         << "the tea category in its own colour";
+
+    // Docked at the bottom: two rows of tiles across the screen, "Kategorije" beside them.
+    settings_.DirectSearchAlign = kPanelAlignBottom;
+    settings_.DirectSearchSize = 2;
+    TfrmPOS bottom(nullptr, *services_, settings_, {QStringLiteral("Ana Blagajna"), false, false},
+                   &prompts_);
+    ShowWithScans(bottom, {"3837001000015", "3837001000596"});
+    bottom.ButtonsPanel()->GetProducts(1);
+    QApplication::processEvents();
+    const QImage docked = bottom.grab().toImage();
+    ASSERT_TRUE(docked.save(QString::fromStdString((folder / "sale-screen-bottom.png").string())));
+    const QImage lowerPart = docked.copy(0, bottom.ButtonsPanel()->mapTo(&bottom, QPoint()).y(),
+                                         1280, bottom.ButtonsPanel()->height());
+    EXPECT_GT(CountColour(lowerPart, TThemePainter::ToQColor(8454016)), 2000)
+        << "the tea category in its own colour, in the panel at the bottom";
+    bottom.close();
 
     TfrmPosSearchProduct search(nullptr, *services_, QStringLiteral("ka"), false, true, "", false,
                                 &prompts_);

@@ -4,7 +4,6 @@
 
 #include "PosTestFiles.h"
 #include "SaleScreenFixture.h"
-#include "partners/TDocManagerPaymentDocuments.h"
 #include "partners/TPartnerManager.h"
 #include "partners/TPartnerPaymentManager.h"
 #include "pos/TfrmPOS.h"
@@ -32,19 +31,18 @@ class TfrmPOSCheckoutTest : public test::SaleScreenTest {
 protected:
     void SetUp() override {
         SaleScreenTest::SetUp();
-        partners_ = std::make_unique<TPartnerManager>(*connection_, *tableManager_, clock_);
-        partners_->SetCurrentUser("ana");
-        paymentDocuments_ = std::make_unique<TDocManagerPaymentDocuments>(*documents_);
+        // The root's partners and payments, recording "ana" as the operator.
         appSettings_.OwnerId = 2;
-        payments_ = std::make_unique<TPartnerPaymentManager>(
-            *connection_, *tableManager_, *partners_, *paymentDocuments_, appSettings_, clock_);
+        partners_ = root_->Partners();
+        partners_->SetCurrentUser("ana");
+        payments_ = root_->Payments();
         payments_->SetCurrentUser("ana");
         appSettings_.Server.SkipPayments = false;
         TCheckoutServices::TParts parts;
         parts.Documents = documents_;
         parts.Tables = tableManager_;
-        parts.Partners = partners_.get();
-        parts.Payments = payments_.get();
+        parts.Partners = partners_;
+        parts.Payments = payments_;
         parts.Settings = &appSettings_;
         parts.Operator = [] { return std::string("ana"); };
         checkout_ = std::make_unique<TCheckoutServices>(std::move(parts));
@@ -92,9 +90,8 @@ protected:
                           + std::to_string(uniq) + " ORDER BY UNIQ");
     }
 
-    std::unique_ptr<TPartnerManager> partners_;
-    std::unique_ptr<TDocManagerPaymentDocuments> paymentDocuments_;
-    std::unique_ptr<TPartnerPaymentManager> payments_;
+    TPartnerManager* partners_ = nullptr;
+    TPartnerPaymentManager* payments_ = nullptr;
     std::unique_ptr<TCheckoutServices> checkout_;
 };
 

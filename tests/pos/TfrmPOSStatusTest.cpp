@@ -189,9 +189,8 @@ TEST_F(TfrmPOSStatusTest, RemoteHelpRefusedOnMismatch) {
 // "Vpis stranke": a found partner becomes the document's and names the tile; an unknown
 // number is told.
 TEST_F(TfrmPOSStatusTest, PartnerTileSetsTheDocumentsPartner) {
-    TPartnerManager partners(*connection_, *tableManager_, clock_);
     TPartnerEntryServices::TParts parts;
-    parts.Partners = &partners;
+    parts.Partners = root_->Partners();
     parts.Tables = tableManager_;
     parts.Documents = documents_;
     TPartnerEntryServices entry(std::move(parts));

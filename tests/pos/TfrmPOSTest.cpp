@@ -13,6 +13,7 @@
 #include "pos/TfrmPosSearchProduct.h"
 #include "pos/TfrmPosSelectProduct.h"
 #include "pos/TfrmPosSelectProductCat.h"
+#include "sale/TSettingsSwitch.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -329,28 +330,107 @@ TEST_F(TfrmPOSScreenTest, ProductPanelBrowsesAndRingsUp) {
     EXPECT_EQ(panel->LastCategoryId(), 0) << "back from a top category to the top level";
 }
 
-// The product panel opens with the columns stored for the workstation, and a splitter dragged
-// by the operator stores the columns that fit now.
-TEST_F(TfrmPOSScreenTest, ProductPanelKeepsItsWidthInColumns) {
-    settings_.DirectSearch = true;
-    settings_.DirectSearchSize = 3;
-    settings_.CustomButtonWidth = 100;
+// The product panel docks right (whole columns of tiles) or at the bottom (whole rows): it
+// opens with the size stored for the workstation, its tiles stay inside it, and a splitter
+// dragged by the operator stores the columns or rows that fit now.
+TEST_F(TfrmPOSScreenTest, ProductPanelKeepsItsSizeInTilesDockedEitherWay) {
+    struct TCase {
+        const char* Name;
+        int Align;
+        int Stored;
+        int Dragged; ///< the panel's width or height after the drag, in pixels
+        int Expected;
+    };
+    const TCase cases[] = {
+        {"docked right, columns", kPanelAlignRight, 3, 550, 5},
+        {"docked at the bottom, rows", kPanelAlignBottom, 2, 300, 4},
+        {"any other number docks at the bottom", 0, 1, 170, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const bool bottom = c.Align != kPanelAlignRight;
+        settings_.DirectSearch = true;
+        settings_.SearchCategory = true;
+        settings_.DirectSearchAlign = c.Align;
+        settings_.DirectSearchSize = c.Stored;
+        settings_.CustomButtonWidth = 100;
+        settings_.CustomButtonHeight = 60;
+        TfrmPOS screen(nullptr, *services_, settings_, {QStringLiteral("Ana"), false, false},
+                       &prompts_);
+        screen.resize(1280, 800);
+        screen.show();
+        QApplication::processEvents();
+        auto* splitter = screen.findChild<QSplitter*>();
+        ASSERT_NE(splitter, nullptr);
+        TfrmPosButtons* panel = screen.ButtonsPanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->DockedBottom(), bottom);
+        const QRect bill(screen.BillList()->mapTo(&screen, QPoint(0, 0)),
+                         screen.BillList()->size());
+        const QRect dock(panel->mapTo(&screen, QPoint(0, 0)), panel->size());
+        if (bottom) {
+            EXPECT_EQ(panel->height() / (60 + 6), c.Stored) << panel->height();
+            EXPECT_GE(dock.top(), bill.bottom()) << "under the bill list";
+            EXPECT_TRUE(dock.left() <= bill.left() && dock.right() >= bill.right())
+                << "across the screen, under the whole bill list";
+            EXPECT_EQ(panel->ButtonsY(), c.Stored) << "as many rows as the panel holds";
+        } else {
+            EXPECT_EQ(panel->width() / (100 + 7), c.Stored) << panel->width();
+            EXPECT_GE(dock.left(), bill.right()) << "beside the bill list";
+            EXPECT_EQ(panel->ButtonsY(), 10);
+        }
+
+        // Category mode shows the top categories first; every tile lies inside the panel
+        // and clear of "Kategorije".
+        panel->GetProducts(1);
+        ASSERT_FALSE(panel->Tiles().empty());
+        const auto* categories = panel->findChild<TTouchTile*>(QStringLiteral("btnCategories"));
+        ASSERT_NE(categories, nullptr);
+        ASSERT_TRUE(categories->isVisible());
+        const QRect kategorije(categories->mapTo(panel, QPoint(0, 0)), categories->size());
+        for (const TTouchTile* tile : panel->Tiles()) {
+            const QRect at(tile->mapTo(panel, QPoint(0, 0)), tile->size());
+            EXPECT_TRUE(panel->rect().contains(at)) << at.x() << "," << at.y();
+            EXPECT_FALSE(at.intersects(kategorije)) << at.x() << "," << at.y();
+        }
+
+        if (bottom) {
+            splitter->setSizes({800 - c.Dragged, c.Dragged});
+        } else {
+            splitter->setSizes({1280 - c.Dragged, c.Dragged});
+        }
+        QApplication::processEvents();
+        emit splitter->splitterMoved(splitter->handle(1)->pos().x(), 1);
+        EXPECT_EQ(appSettings_.Session.DirectSearchSize, c.Expected);
+        EXPECT_EQ(bottom ? panel->ButtonsY() : panel->ButtonsX(), c.Expected)
+            << "the grid follows the drag";
+    }
+}
+
+// The settings screen turns the panel on, off or to the other edge while the sale screen
+// stays open.
+TEST_F(TfrmPOSScreenTest, SettingsDockThePanelAgain) {
+    settings_.DirectSearch = false;
     TfrmPOS screen(nullptr, *services_, settings_, {QStringLiteral("Ana"), false, false},
                    &prompts_);
     screen.resize(1280, 800);
     screen.show();
+    EXPECT_EQ(screen.ButtonsPanel(), nullptr);
+    screen.SetButtonsPanel(true, kPanelAlignBottom, 2, true);
     QApplication::processEvents();
-    auto* splitter = screen.findChild<QSplitter*>();
-    ASSERT_NE(splitter, nullptr);
-    TfrmPosButtons* panel = screen.ButtonsPanel();
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->width() / (100 + 7), 3) << panel->width();
-
-    splitter->setSizes({1280 - 550, 550});
+    ASSERT_NE(screen.ButtonsPanel(), nullptr);
+    EXPECT_TRUE(screen.ButtonsPanel()->DockedBottom());
+    EXPECT_EQ(screen.ButtonsPanel()->height() / (72 + 6), 2);
+    EXPECT_EQ(screen.findChild<QSplitter*>()->orientation(), Qt::Vertical);
+    screen.SetButtonsPanel(true, kPanelAlignRight, 3, true);
     QApplication::processEvents();
-    emit splitter->splitterMoved(splitter->handle(1)->x(), 1);
-    EXPECT_EQ(appSettings_.Session.DirectSearchSize, panel->width() / (100 + 7));
-    EXPECT_EQ(appSettings_.Session.DirectSearchSize, 5);
+    ASSERT_NE(screen.ButtonsPanel(), nullptr);
+    EXPECT_FALSE(screen.ButtonsPanel()->DockedBottom());
+    EXPECT_EQ(screen.ButtonsPanel()->width() / (112 + 7), 3);
+    EXPECT_EQ(screen.findChildren<TfrmPosButtons*>().size(), 1) << "the old panel is gone";
+    screen.SetButtonsPanel(false, kPanelAlignRight, 3, true);
+    EXPECT_EQ(screen.ButtonsPanel(), nullptr);
+    EXPECT_TRUE(screen.findChildren<TfrmPosButtons*>().isEmpty());
 }
 
 // The two tile selectors: a filter with one page of tiles, and categories then products.

@@ -112,10 +112,9 @@ protected:
     void SetUp() override {
         SaleScreenTest::SetUp();
         ini_ = scratch_.Path() / "VeskPOS.ini";
-        print_ = std::make_unique<TPrintManager>(connection_.get(), tableManager_);
         TSettingsServices::TParts parts;
         parts.Tables = tableManager_;
-        parts.Print = print_.get();
+        parts.Print = root_->Printing();
         parts.Printers = [] { return std::vector<std::string>{"Kuhinja", "Sank"}; };
         parts.SaveSettings = [this] {
             ++saves_;
@@ -136,8 +135,10 @@ protected:
         settings->Load(ini_, paths, nullptr);
         TDbConnection connection(database_->Params());
         EXPECT_TRUE(connection.Connect());
-        TTableManager tables(connection, clock_);
-        settings->LoadDb(tables, 22, {});
+        // A till of its own, made as the start-up makes it.
+        TAppRoot root(*settings, connection, clock_);
+        EXPECT_TRUE(root.ConnectManagers(TAppRoot::TUpTo::Tables));
+        settings->LoadDb(*root.Tables(), 22, {});
         return settings;
     }
 
@@ -172,7 +173,6 @@ protected:
 
     test::TScratchFolder scratch_;
     std::filesystem::path ini_;
-    std::unique_ptr<TPrintManager> print_;
     TQtLoopDispatcher dispatcher_;
     std::unique_ptr<TMqttManager> till_;
     TSettingsServices::TPacketListener displayListener_;

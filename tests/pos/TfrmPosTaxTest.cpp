@@ -21,15 +21,13 @@ class TfrmPosTaxTest : public test::SaleScreenTest {
 protected:
     void SetUp() override {
         SaleScreenTest::SetUp();
-        partners_ = std::make_unique<TPartnerManager>(*connection_, *tableManager_, clock_);
         TPartnerEntryServices::TParts parts;
-        parts.Partners = partners_.get();
+        parts.Partners = root_->Partners();
         parts.Tables = tableManager_;
         parts.Documents = documents_;
         parts.Operator = [] { return std::string("blagajna"); };
         entry_ = std::make_unique<TPartnerEntryServices>(std::move(parts));
     }
-    std::unique_ptr<TPartnerManager> partners_;
     std::unique_ptr<TPartnerEntryServices> entry_;
 };
 

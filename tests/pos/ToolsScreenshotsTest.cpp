@@ -33,9 +33,8 @@ TEST_F(ToolsScreenshotsTest, ToolsPopupAndTaxPad) {
     ASSERT_TRUE(popup.save(QString::fromStdString((folder / "tools-popup.png").string())));
     EXPECT_EQ(popup.size(), QSize(560, 340));
 
-    TPartnerManager partners(*connection_, *tableManager_, clock_);
     TPartnerEntryServices::TParts parts;
-    parts.Partners = &partners;
+    parts.Partners = root_->Partners();
     parts.Tables = tableManager_;
     parts.Documents = documents_;
     TPartnerEntryServices entry(std::move(parts));

@@ -97,15 +97,33 @@ TEST(ProductPanel, GridBackTileCategoriesProductsAndTheDividerGap) {
     EXPECT_EQ(tiles[4].Lines, (std::vector<std::string>{"Kava z mlekom"}));
 }
 
-TEST(ProductPanel, RowsRepeatAfterTenAndCountsAreAtLeastOne) {
+// A page holds columns × rows cells: ten rows docked right, the rows that fit docked at the
+// bottom. What does not fit gets no tile rather than one over the first rows.
+TEST(ProductPanel, OnePageOfCellsAndCountsAreAtLeastOne) {
     std::vector<TProductListRow> products;
     for (int id = 1; id <= 21; ++id) {
         products.push_back({id, "P", "", "", 0, Money()});
     }
     const auto tiles = TProductPanelModel::Build({}, products, false, 0, 0, 12, {});
-    ASSERT_EQ(tiles.size(), 21U);
-    EXPECT_EQ(tiles[10].Row, 0) << "the eleventh tile lands on the first row again";
-    EXPECT_EQ(tiles[10].Column, 0);
+    ASSERT_EQ(tiles.size(), 10U) << "one column of ten rows";
+    EXPECT_EQ(std::pair(tiles[9].Column, tiles[9].Row), std::pair(0, 9));
+    const std::vector<TProductCategory> categories = {{11, "Čaji", 1, std::nullopt}};
+    const auto twoRows = TProductPanelModel::Build(categories, products, true, 0, 4, 12, {}, 2);
+    ASSERT_EQ(twoRows.size(), 8U) << "back tile, category and six products";
+    EXPECT_EQ(twoRows[7].Id, 6);
+    EXPECT_EQ(std::pair(twoRows[7].Column, twoRows[7].Row), std::pair(3, 1));
+    struct TRows {
+        bool Bottom;
+        int Height;
+        int Tile;
+        int Rows;
+    };
+    for (const TRows& r :
+         {TRows{false, 300, 72, 10}, TRows{true, 2 * 78, 72, 2}, TRows{true, 2 * 78 - 1, 72, 1},
+          TRows{true, 0, 72, 1}, TRows{true, 5000, 72, 10}, TRows{true, 100, -6, 10}}) {
+        EXPECT_EQ(TProductPanelModel::RowsFor(r.Bottom, r.Height, r.Tile), r.Rows)
+            << r.Bottom << " " << r.Height << " " << r.Tile;
+    }
     EXPECT_EQ(TProductPanelModel::ColumnsFor(50, 112), 1);
     EXPECT_EQ(TProductPanelModel::ColumnsFor(600, -7), 600);
     EXPECT_EQ(TProductPanelModel::ColumnsFor(600, 112), 5);

@@ -281,7 +281,9 @@ TEST_F(TDocProcessingTest, UsedSourceIsLocked) {
     ASSERT_GT(orderId, 0);
     auto bill = till->NewDocument(1, 1, {{1, 1}});
     bill->Link = order->DocUniqId();
-    ASSERT_GT(till->Documents->Save(bill.get(), false, false), 0);
+    // It failed now and then with -1 (a rule refused the bill); the rule is named if it does.
+    ASSERT_GT(till->Documents->Save(bill.get(), false, false), 0)
+        << ::testing::PrintToString(bill->Errors);
     EXPECT_EQ(Text("SELECT STATUS FROM doc_headers WHERE ID = " + std::to_string(orderId)), "5");
     EXPECT_EQ(Text("SELECT LOCKED FROM doc_headers WHERE ID = " + std::to_string(orderId)), "1");
 }

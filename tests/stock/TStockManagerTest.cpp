@@ -151,6 +151,77 @@ TEST_F(TStockManagerTest, LoadsSeveralProductsInTheOrderAsked) {
     EXPECT_TRUE(none->empty());
 }
 
+// The sale's narrow read gives every product what the full read gives for a sale line, the
+// product type's flags included; a product without price or stock rows reads as zeros.
+TEST_F(TStockManagerTest, TheSaleReadAgreesWithTheFullRead) {
+    const auto typeId = Sql().Value("SELECT TYPE_ID FROM products WHERE ID = 3").value_or("0");
+    const auto typeParams =
+        Sql().Value("SELECT COALESCE(PARAMS, '') FROM type_product WHERE ID = " + typeId);
+    ASSERT_TRUE(typeParams) << "product 3 has a type";
+    ASSERT_TRUE(Sql().Exec("CREATE TEMPORARY TABLE saved_prices AS SELECT * FROM product_prices "
+                           "WHERE PROD_ID = 2"));
+    ASSERT_TRUE(Sql().Exec("UPDATE type_product SET PARAMS = 'PRINT_SEC' WHERE ID = (SELECT "
+                           "TYPE_ID FROM products WHERE ID = 3)"));
+    ASSERT_TRUE(Sql().Exec("UPDATE product_prices SET TAX = 9.5, TAX_IN = 9.5, "
+                           "PRICE_PURCHASE_NOTAX = 0.4321, PRICE_PURCHASE_ORI = 0.41 WHERE "
+                           "PROD_ID = 2"));
+    int compared = 0;
+    for (const auto& row : Sql().Rows("SELECT ID FROM products ORDER BY ID")) {
+        const int id = std::stoi(row.at(0).value_or("0"));
+        const auto full = Manager().Load(id);
+        const auto sale = Manager().LoadForSale(id);
+        ASSERT_TRUE(full && sale) << id;
+        SCOPED_TRACE("product " + std::to_string(id));
+        EXPECT_EQ(sale->Id, id);
+        EXPECT_EQ(sale->Active, full->Active);
+        EXPECT_EQ(sale->ItemName, full->ItemName);
+        EXPECT_EQ(sale->EAN, full->EAN);
+        EXPECT_EQ(sale->PartnerItemId, full->PartnerItemId);
+        EXPECT_EQ(sale->EM, full->EM);
+        EXPECT_EQ(sale->EM2, full->EM2);
+        EXPECT_EQ(sale->TypeId, full->TypeId);
+        EXPECT_EQ(sale->TypeParams, full->TypeParams);
+        EXPECT_EQ(sale->Param2, full->Param2);
+        EXPECT_EQ(sale->SellFactor, full->SellFactor);
+        EXPECT_EQ(sale->IsService, full->IsService);
+        EXPECT_EQ(sale->BillOfMaterials, full->BillOfMaterials);
+        EXPECT_EQ(sale->PricePurchaseNoTax, full->PricePurchaseNoTax);
+        EXPECT_EQ(sale->PricePurchase(), full->PricePurchase());
+        EXPECT_EQ(sale->PricePurchaseOri, full->PricePurchaseOri);
+        EXPECT_EQ(sale->PriceRetail(), full->PriceRetail());
+        EXPECT_EQ(sale->PriceRetailWithTax(), full->PriceRetailWithTax());
+        EXPECT_EQ(sale->Tax(), full->Tax());
+        EXPECT_EQ(sale->TaxIn(), full->TaxIn());
+        EXPECT_EQ(sale->Stock, full->Stock);
+        EXPECT_EQ(sale->StockKonsigFrom, full->StockKonsigFrom);
+        ++compared;
+    }
+    EXPECT_GT(compared, 5);
+    const auto flagged = Manager().LoadForSale(3);
+    ASSERT_NE(flagged, nullptr);
+    EXPECT_EQ(flagged->TypeParams, "PRINT_SEC");
+    const auto priced = Manager().LoadForSale(2);
+    ASSERT_NE(priced, nullptr);
+    EXPECT_EQ(priced->PricePurchaseNoTax, Money(0, 4321));
+    EXPECT_EQ(priced->Tax(), 9.5);
+
+    ASSERT_TRUE(Sql().Exec("INSERT INTO products (ID, NAME, TYPE_ID) VALUES (990001, 'Brez "
+                           "cene', 0)"));
+    const auto bare = Manager().LoadForSale(990001);
+    EXPECT_TRUE(Sql().Exec("DELETE FROM products WHERE ID = 990001"));
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->ItemName, "Brez cene");
+    EXPECT_TRUE(bare->PriceRetailWithTax().IsZero());
+    EXPECT_TRUE(bare->PricePurchase().IsZero());
+    EXPECT_EQ(bare->Stock, 0.0);
+    EXPECT_EQ(Manager().LoadForSale(999999), nullptr);
+
+    // The other tests see the demo rows again.
+    EXPECT_TRUE(
+        Sql().Exec("UPDATE type_product SET PARAMS = '" + *typeParams + "' WHERE ID = " + typeId));
+    EXPECT_TRUE(Sql().Exec("REPLACE INTO product_prices SELECT * FROM saved_prices"));
+}
+
 TEST_F(TStockManagerTest, TheEmptyBarCodeRunsNoQuery) {
     // Calibrate: a real look-up is one statement between the two counts.
     long before = Questions();

@@ -40,11 +40,17 @@ TBentralManager::GetReservations(const THostelResource& resource, TDateTime date
         {"from: " + TJsonValues::DateText(dateFrom), "to: " + TJsonValues::DateText(dateTo),
          "status: confirmed",
          "fields: id,source,property,status,arrival,departure,guest,units,created,updated"});
-    const json answer = result.Code == 200 ? json::parse(result.Body, nullptr, false) : json();
-    if (result.Code != 200 || !answer.is_object()) {
+    auto bookings = result.Code == 200 ? ReadReservations(result.Body, resource) : std::nullopt;
+    if (!bookings)
         ShowOperator(ReadError());
+    return bookings;
+}
+
+std::optional<std::vector<THostelItem>>
+TBentralManager::ReadReservations(const std::string& body, const THostelResource& resource) const {
+    const json answer = json::parse(body, nullptr, false);
+    if (!answer.is_object())
         return std::nullopt;
-    }
     std::vector<THostelItem> bookings;
     const json& data = Member(answer, "data");
     if (!data.is_array())

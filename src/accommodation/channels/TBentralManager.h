@@ -18,6 +18,11 @@ public:
                     bool includeCancelled) override;
     [[nodiscard]] bool BookingCancel(const THostelItem& booking) override;
 
+    /// The service's answer to the reservation request: the bookings of `resource`'s unit
+    /// (of every unit when the room has no channel id); none when the text is no JSON object.
+    [[nodiscard]] std::optional<std::vector<THostelItem>>
+    ReadReservations(const std::string& body, const THostelResource& resource) const;
+
 protected:
     [[nodiscard]] std::string ServiceName() const override { return "Bentral"; }
     [[nodiscard]] THostelItem Map(const nlohmann::json& booking,

@@ -72,21 +72,14 @@ TSmoobuManager::GetReservations(const THostelResource& resource, TDateTime dateF
              "page: " + std::to_string(page), "pageSize: 100", "excludeBlocked: false",
              std::string("showCancellation: ") + (includeCancelled ? "true" : "false"),
              "apartmentId: " + resource.ExternalId});
-        const json answer = result.Code == 200 ? Parse(result.Body) : json();
-        if (result.Code != 200 || !answer.is_object()) {
+        const auto pages = result.Code == 200 ? ReadReservationPage(result.Body, resource, bookings)
+                                              : std::nullopt;
+        if (!pages) {
             ShowOperator(ReadError());
             failed = true;
             break;
         }
-        pageCount = std::clamp(
-            answer.contains("page_count") ? TJsonValues::Integer(answer, "page_count") : 1, 1,
-            kMaxPages);
-        if (const auto found = answer.find("bookings");
-            found != answer.end() && found->is_array()) {
-            for (const auto& booking : *found)
-                if (booking.is_object())
-                    bookings.push_back(Map(booking, resource));
-        }
+        pageCount = *pages;
     }
     LogMessage(1, "Benchmark: (GetReservations) "
                       + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -96,6 +89,22 @@ TSmoobuManager::GetReservations(const THostelResource& resource, TDateTime dateF
     if (failed)
         return std::nullopt;
     return bookings;
+}
+
+std::optional<int> TSmoobuManager::ReadReservationPage(const std::string& body,
+                                                       const THostelResource& resource,
+                                                       std::vector<THostelItem>& bookings) const {
+    const json answer = Parse(body);
+    if (!answer.is_object())
+        return std::nullopt;
+    if (const auto found = answer.find("bookings"); found != answer.end() && found->is_array()) {
+        for (const auto& booking : *found)
+            if (booking.is_object())
+                bookings.push_back(Map(booking, resource));
+    }
+    return std::clamp(answer.contains("page_count") ? TJsonValues::Integer(answer, "page_count")
+                                                    : 1,
+                      1, kMaxPages);
 }
 
 THostelItem TSmoobuManager::Map(const json& booking, const THostelResource& resource) const {

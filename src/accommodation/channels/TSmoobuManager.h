@@ -35,6 +35,13 @@ public:
     [[nodiscard]] double GetPrice(const std::string& bookingExternalId,
                                   const std::string& elementType) override;
 
+    /// One page of the service's reservation list: its bookings as bookings of `resource`
+    /// are added to `bookings`; gives the number of pages the service claims (1 to
+    /// kMaxPages), or none when the text is no JSON object.
+    [[nodiscard]] std::optional<int> ReadReservationPage(const std::string& body,
+                                                         const THostelResource& resource,
+                                                         std::vector<THostelItem>& bookings) const;
+
     [[nodiscard]] bool BookingUpdateNotes(const THostelItem& booking);
     /// The price elements of a booking; none when they could not be read.
     [[nodiscard]] std::optional<std::vector<TPriceElement>>

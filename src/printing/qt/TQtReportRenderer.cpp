@@ -136,6 +136,16 @@ bool TQtReportRenderer::WritePdf(const TReportLayout& layout, const QString& fil
     return true;
 }
 
+double TQtReportRenderer::TextWidth(const TLayoutBox& box) {
+    QImage device(1, 1, QImage::Format_RGB32);
+    const int dotsPerMetre = qRound(kPdfResolution / kMmPerInch * 1000.0);
+    device.setDotsPerMeterX(dotsPerMetre);
+    device.setDotsPerMeterY(dotsPerMetre);
+    const QFontMetricsF metrics(BoxFont(box, &device), &device);
+    return metrics.horizontalAdvance(QString::fromStdString(box.Text)) / device.logicalDpiX()
+           * kMmPerInch;
+}
+
 QImage TQtReportRenderer::RenderPage(const TReportLayout& layout, std::size_t page,
                                      int dotsPerInch) {
     const double pixelsPerMm = dotsPerInch / kMmPerInch;

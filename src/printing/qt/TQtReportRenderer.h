@@ -24,6 +24,10 @@ public:
     [[nodiscard]] static bool WritePdf(const TReportLayout& layout, const QString& fileName,
                                        QString& error);
 
+    /// The width in millimetres that a text box's text takes on paper in its font, so a
+    /// template's fixed captions can be checked against their boxes.
+    [[nodiscard]] static double TextWidth(const TLayoutBox& box);
+
     /// One page as a picture with white paper at `dotsPerInch`.
     [[nodiscard]] static QImage RenderPage(const TReportLayout& layout, std::size_t page,
                                            int dotsPerInch);
