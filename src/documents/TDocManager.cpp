@@ -279,9 +279,19 @@ int TDocManager::Save(TDocument* document, bool rewrite, bool checkStock) {
     return Save(document, rewrite, checkStock, {}, 0);
 }
 
+bool TDocManager::IsRegisteredInvoice(const TDocument& document) {
+    return document.Has(TDocumentProperty::dpTaxReport) && !document.EOR.empty();
+}
+
 int TDocManager::Save(TDocument* document, bool rewrite, bool checkStock,
                       const TSaveAlongside& alongside, int attempts) {
     if (!document) {
+        return -1;
+    }
+    if (document->Uniq > 0 && IsRegisteredInvoice(*document)) {
+        LogMessage(4, "Doc " + document->DocUniqId() + " not saved: registered with EOR "
+                          + document->EOR);
+        document->Errors.push_back(kRegisteredInvoiceText);
         return -1;
     }
     ApplyPricesToDoc(*document);
@@ -357,6 +367,18 @@ int TDocManager::SaveOnce(TDocument& document, bool rewrite, bool& retry,
     };
     if (!transaction.Active()) {
         return fail("Start Transaction failed");
+    }
+    // The stored header decides, locked until the commit: the resender may have registered
+    // the invoice since it was loaded, and a rewrite would drop its EOR.
+    if (savedUniq > 0 && document.Has(TDocumentProperty::dpTaxReport)) {
+        const auto storedEor = documentDal_->LockStoredEor(savedUniq);
+        if (!storedEor) {
+            return fail("Stored header not read");
+        }
+        if (!storedEor->empty()) {
+            document.Errors.push_back(kRegisteredInvoiceText);
+            return fail("Doc " + document.DocUniqId() + " is registered with EOR " + *storedEor);
+        }
     }
     std::string stageError;
     // What a stored header looked like before, so a lost commit of a rewrite is not mistaken

@@ -75,8 +75,16 @@ public:
     void AddObjectsToDoc(TDocument& document);
 
     // --- saving and changing ---------------------------------------------------------------
+    /// Told to the operator when a registered invoice would change.
+    static constexpr const char* kRegisteredInvoiceText =
+        "Račun je že potrjen na FURS. Za popravek uporabi storno.";
+    /// A fiscal invoice the tax authority has confirmed (it holds its EOR): it never changes
+    /// again; a correction is a cancellation and a new invoice.
+    [[nodiscard]] static bool IsRegisteredInvoice(const TDocument& document);
     /// The header id on success, 0 when the save failed after the checks (nothing stored),
-    /// -1 when the checks failed or there is no document.
+    /// -1 when the checks failed or there is no document. A stored fiscal invoice that holds
+    /// its EOR (in the document or in the database) is refused with
+    /// `kRegisteredInvoiceText` in its errors.
     [[nodiscard]] int Save(TDocument* document, bool rewrite, bool checkStock);
     /// Rows that belong to the document (a sale's payments), written by the caller once the
     /// document has its id; false when they could not be written.

@@ -621,6 +621,16 @@ void TDocumentDAL::ReleaseOrder(int headerId) {
         LogMessage(3, "The claim on order ID=" + std::to_string(headerId) + " was not released");
 }
 
+std::optional<std::string> TDocumentDAL::LockStoredEor(int headerId) {
+    auto query = NewQuery("LockStoredEor", connection_,
+                          "SELECT IFNULL(EOR, \"\") AS EOR FROM doc_headers WHERE ID = :ID "
+                          "FOR UPDATE");
+    query->SetParam("ID", headerId);
+    if (!ExecQueryParam(query.get()))
+        return std::nullopt;
+    return query->Eof() ? std::string() : query->AsText("EOR");
+}
+
 bool TDocumentDAL::SetStatus(int headerId, int status) {
     auto query = NewQuery("SetStatus", connection_,
                           "UPDATE doc_headers SET STATUS = :S, LOCKED = :L WHERE ID = :ID");

@@ -602,9 +602,12 @@ TFursReserveResult TDavBlag::ReserveNumber(TDocument& document, const TFursParti
                           + " has no committed fiscal number, not sent");
         return TFursReserveResult::Failed;
     }
-    const auto draw = [this, &invoice](const std::string& stored) -> std::optional<std::string> {
+    // A header without a number is numbered for the device that issued it.
+    const std::string issuedBy = document.GetParam(kDeviceParam);
+    const auto draw = [this, &invoice,
+                       &issuedBy](const std::string& stored) -> std::optional<std::string> {
         TFursInvoice numbered = invoice;
-        numbered.FursId = stored;
+        numbered.FursId = stored.empty() ? issuedBy : stored;
         if (!AssignNumber(numbered))
             return std::nullopt;
         return numbered.FursId;

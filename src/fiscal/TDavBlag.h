@@ -83,6 +83,9 @@ public:
 
     /// Parameter holding the EOR of an answer whose signature did not verify.
     static constexpr const char* kUnverifiedEorParam = "FURS_EOR_UNVERIFIED";
+    /// Parameter naming the premises and device ("PP1-BL1") that issued a fiscal invoice
+    /// before it had its number; its number is drawn for that device, whoever sends it.
+    static constexpr const char* kDeviceParam = "FURS_DEVICE";
 
     /// A new GUID as 8-4-4-4-12 upper-case hexadecimal digits without braces.
     [[nodiscard]] static std::string CreateMsgId();

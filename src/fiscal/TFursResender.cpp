@@ -33,6 +33,13 @@ std::string PrefixPattern(const std::string& text) {
     return pattern + "%";
 }
 
+/// The headers of this device without an EOR: numbered by it, or issued by it and never
+/// numbered (no mark at all, only the device's stamp).
+constexpr const char* kThisDevice =
+    " AND (FURS_ID LIKE :PREFIX OR (IFNULL(FURS_ID, \"\") = \"\" AND IFNULL(ZOI, \"\") = \"\" "
+    "AND EXISTS (SELECT 1 FROM doc_params p WHERE p.HEADER_ID = ID AND p.PARAM = :DEVICE_PARAM "
+    "AND p.`VALUE` = :DEVICE)))";
+
 } // namespace
 
 int TFursResendReport::RegisteredCount() const {
@@ -68,9 +75,22 @@ bool TFursResender::Active() const {
     return davBlag_.Settings().Active;
 }
 
-std::string TFursResender::DevicePrefix() const {
+std::string TFursResender::Device() const {
     const auto& settings = davBlag_.Settings();
-    return settings.OznakaProstora + "-" + settings.OznakaNaprave + "-";
+    return settings.OznakaProstora + "-" + settings.OznakaNaprave;
+}
+
+std::string TFursResender::DevicePrefix() const {
+    return Device() + "-";
+}
+
+void TFursResender::StampDevice(TDocument& document) const {
+    if (!Active() || document.SkipFurs || !document.Has(TDocumentProperty::dpTaxReport)
+        || !document.EOR.empty() || !document.FursId.empty()) {
+        return;
+    }
+    // Not shown on the document: it only tells the resenders whose invoice it is.
+    document.AddParam(TDavBlag::kDeviceParam, Device(), {}, 0, false);
 }
 
 bool TFursResender::ClaimAndRegister(int headerId, TDocument* saved, bool subsequentSubmit,
@@ -96,7 +116,11 @@ bool TFursResender::ClaimAndRegister(int headerId, TDocument* saved, bool subseq
         skipped = true;
         return false;
     case TFursReserveResult::Missing:
+        return false;
     case TFursReserveResult::Failed:
+        // The invoice carries this device's stamp; the resender numbers it later.
+        document->Warnings.push_back("Davčna številka računa " + document->DocUniqId()
+                                     + " ni shranjena; račun bo poslan na FURS kasneje.");
         return false;
     }
     TTransaction transaction(connection_);
@@ -175,14 +199,17 @@ std::vector<TFursResendLine> TFursResender::Unsent(bool all) {
     std::string sql = "SELECT ID, DOC_UNIQ, DATE_ENTRY FROM view_headers WHERE IFNULL(EOR, \"\") "
                       "= \"\" AND PROPERTIES LIKE \"%TAX_REPORT%\" AND DOC_DATE_ENTRY > "
                       "\"2016-01-01\"";
-    // An invoice holds the number of its device from before its first request was signed.
+    // An invoice holds the number of its device from before its first request was signed,
+    // or, when no number could be reserved, the stamp of the device that issued it.
     if (!all) {
-        sql += " AND FURS_ID LIKE :PREFIX";
+        sql += kThisDevice;
     }
     sql += " ORDER BY DATE_ENTRY, ID";
     auto candidates = NewQuery("ResendFurs", &connection_, sql);
     if (!all) {
         candidates->SetParam("PREFIX", PrefixPattern(DevicePrefix()));
+        candidates->SetParam("DEVICE_PARAM", std::string(TDavBlag::kDeviceParam));
+        candidates->SetParam("DEVICE", Device());
     }
     if (!ExecQueryParam(candidates.get())) {
         LogMessage(4, "(ResendFurs) unsent invoices not read: " + candidates->LastError());
@@ -229,9 +256,12 @@ TFursResendReport TFursResender::Resend(bool all, const TProgress& progress) {
 
 std::int64_t TFursResender::CountUnsent() {
     auto query = NewQuery("ResendFurs", &connection_,
-                          "SELECT COUNT(*) FROM doc_headers WHERE IFNULL(EOR, \"\") = \"\" AND "
-                          "FURS_ID LIKE :PREFIX");
+                          std::string("SELECT COUNT(*) FROM doc_headers WHERE IFNULL(EOR, \"\") "
+                                      "= \"\"")
+                              + kThisDevice);
     query->SetParam("PREFIX", PrefixPattern(DevicePrefix()));
+    query->SetParam("DEVICE_PARAM", std::string(TDavBlag::kDeviceParam));
+    query->SetParam("DEVICE", Device());
     if (!ExecQueryParam(query.get())) {
         return -1;
     }

@@ -54,6 +54,11 @@ public:
     /// Whether fiscal verification is switched on in the settings.
     [[nodiscard]] bool Active() const;
 
+    /// Marks a fiscal invoice that has no number yet with this premises and device, before
+    /// its save writes it: when its number cannot be reserved after the commit (the database
+    /// is away at that moment), this till's resender still knows the invoice is its own.
+    void StampDevice(TDocument& document) const;
+
     /// Registers a document the save has just committed, holding its row while the service
     /// is asked. False when it was not sent (another till is registering it, it is already
     /// registered, or the row could not be claimed); the outcome is on the document.
@@ -63,8 +68,9 @@ public:
     using TProgress = std::function<void(int current, int total)>;
 
     /// Registers, oldest first and as subsequent submissions, the invoices of this premises
-    /// and device that carry their fiscal number but no EOR; with `all` also those that never
-    /// got a mark (of any device). Logs what it did.
+    /// and device that have no EOR: those carrying its fiscal number and those it issued
+    /// whose number was never reserved (they get one now); with `all` those of every device.
+    /// Logs what it did.
     [[nodiscard]] TFursResendReport Resend(bool all, const TProgress& progress = {});
     /// The invoices Resend would send, oldest first; empty when none or on a failed read
     /// (logged).
@@ -84,6 +90,7 @@ private:
     /// Writes the answer held by `document` again after its commit was lost; true when the
     /// header has its EOR now.
     [[nodiscard]] bool StoreAnswerAgain(TDocument& document);
+    [[nodiscard]] std::string Device() const;
     [[nodiscard]] std::string DevicePrefix() const;
     [[nodiscard]] TDateTime Now() const { return clock_ ? clock_() : TDateTime::Now(); }
 

@@ -137,6 +137,7 @@ bool TMqttManager::Start() {
     }
     mosquitto_connect_callback_set(client_, &TMqttManager::OnConnect);
     mosquitto_disconnect_callback_set(client_, &TMqttManager::OnDisconnect);
+    mosquitto_publish_callback_set(client_, &TMqttManager::OnPublish);
     mosquitto_subscribe_callback_set(client_, &TMqttManager::OnSubscribe);
     mosquitto_message_callback_set(client_, &TMqttManager::OnMessage);
 
@@ -163,8 +164,7 @@ void TMqttManager::Stop() {
         return;
     // What was published just before (a key withdrawn from the doors) leaves before the
     // connection ends: the network loop writes it while we wait, for at most two seconds.
-    for (int waited = 0; waited < 200 && connected_ && mosquitto_want_write(client_); ++waited)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    (void)Flush(std::chrono::seconds(2));
     {
         std::lock_guard lock(stopMutex_);
         stopping_ = true;
@@ -178,8 +178,29 @@ void TMqttManager::Stop() {
     client_ = nullptr;
     connected_ = false;
     subscribed_.clear();
+    {
+        std::lock_guard lock(publishMutex_);
+        unconfirmed_.clear();
+    }
     std::lock_guard lock(pendingMutex_);
     pendingSubscriptions_.clear();
+}
+
+bool TMqttManager::Flush(std::chrono::milliseconds limit) {
+    if (!client_)
+        return true;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::unique_lock lock(publishMutex_);
+    while (!unconfirmed_.empty() || mosquitto_want_write(client_)) {
+        if (!connected_ || std::chrono::steady_clock::now() >= deadline) {
+            LogMessage(3, "MQTT: " + std::to_string(unconfirmed_.size())
+                              + " packets not confirmed by the broker");
+            return false;
+        }
+        // Woken by a confirmation; a written QoS 0 packet has none, so look again soon.
+        confirmed_.wait_for(lock, std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 void TMqttManager::SetPacketHandler(TPacketHandler handler) {
@@ -236,9 +257,20 @@ bool TMqttManager::Send(TXmlPacket packet) {
                       + std::string(CommandName(packet.Command)) + " to "
                       + (IsEveryone(packet.Target) ? std::string("everyone") : packet.Target) + " ("
                       + std::to_string(xml.size()) + " bytes)");
-    const int rc =
-        mosquitto_publish(client_, nullptr, packet.Topic.c_str(), static_cast<int>(xml.size()),
-                          xml.data(), std::clamp(packet.Qos, 0, 2), packet.Retain);
+    const int qos = std::clamp(packet.Qos, 0, 2);
+    int messageId = 0;
+    int rc = MOSQ_ERR_SUCCESS;
+    {
+        // Held until the id is noted, so its confirmation (on the network thread) cannot
+        // come first.
+        std::unique_lock lock(publishMutex_, std::defer_lock);
+        if (qos > 0)
+            lock.lock();
+        rc = mosquitto_publish(client_, &messageId, packet.Topic.c_str(),
+                               static_cast<int>(xml.size()), xml.data(), qos, packet.Retain);
+        if (rc == MOSQ_ERR_SUCCESS && qos > 0)
+            unconfirmed_.insert(messageId);
+    }
     if (rc == MOSQ_ERR_NO_CONN) {
         // The connection dropped since the check above; the network loop is already
         // reconnecting, and the packet is not kept for later.
@@ -340,13 +372,14 @@ bool TMqttManager::SendRfidAddKey(const std::string& key,
     if (!hostelId || readerIds.empty() || readerIds == "0")
         return false;
     return Send(Make("", "", TCommand::RFID_ADDKEY,
-                     {{"Key", key}, {"HostelId", *hostelId}, {"ReaderId", readerIds}}));
+                     {{"Key", key}, {"HostelId", *hostelId}, {"ReaderId", readerIds}},
+                     KeyChangeQos));
 }
 
 bool TMqttManager::SendRfidDeleteKey(const std::string& key, const std::string& readerId,
                                      const std::string& hostelId) {
     return Send(Make("", "", TCommand::RFID_DELETEKEY,
-                     {{"Key", key}, {"ReaderId", readerId}, {"HostelId", hostelId}}));
+                     {{"Key", key}, {"ReaderId", readerId}, {"HostelId", hostelId}}, KeyChangeQos));
 }
 
 bool TMqttManager::SendRfidDeleteKey(const std::string& key, const std::string& hostelId,
@@ -355,7 +388,7 @@ bool TMqttManager::SendRfidDeleteKey(const std::string& key, const std::string& 
     for (const std::string& id : readerIds)
         joined += (joined.empty() ? "" : "/") + id;
     return Send(Make("", "", TCommand::RFID_DELETEKEY,
-                     {{"Key", key}, {"HostelId", hostelId}, {"ReaderId", joined}}));
+                     {{"Key", key}, {"HostelId", hostelId}, {"ReaderId", joined}}, KeyChangeQos));
 }
 
 bool TMqttManager::SendRfidBeep(const std::string& readerId, const std::string& hostelId) {
@@ -370,9 +403,10 @@ bool TMqttManager::SendRfidOpenDoor(const std::string& readerId, const std::stri
 
 bool TMqttManager::SendRfidResetReader(const std::vector<std::string>& keys,
                                        const std::string& readerId, const std::string& hostelId) {
-    return Send(Make(
-        "", "", TCommand::RFID_RESETREADER,
-        {{"KeyList", TCommaText::Join(keys)}, {"ReaderId", readerId}, {"HostelId", hostelId}}));
+    return Send(
+        Make("", "", TCommand::RFID_RESETREADER,
+             {{"KeyList", TCommaText::Join(keys)}, {"ReaderId", readerId}, {"HostelId", hostelId}},
+             KeyChangeQos));
 }
 
 bool TMqttManager::SendRfidHelloAns(const std::string& readerClientId, const std::string& hostelId,
@@ -479,6 +513,16 @@ void TMqttManager::OnDisconnect(mosquitto*, void* self, int result) {
     auto* manager = static_cast<TMqttManager*>(self);
     manager->connected_ = false;
     manager->PostToUi([manager, result] { manager->Disconnected(result); });
+}
+
+void TMqttManager::OnPublish(mosquitto*, void* self, int messageId) {
+    // Called for every packet written; for QoS 1 and 2 only once the broker confirmed it.
+    auto* manager = static_cast<TMqttManager*>(self);
+    {
+        std::lock_guard lock(manager->publishMutex_);
+        manager->unconfirmed_.erase(messageId);
+    }
+    manager->confirmed_.notify_all();
 }
 
 void TMqttManager::OnSubscribe(mosquitto*, void* self, int messageId, int qosCount,

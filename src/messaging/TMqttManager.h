@@ -8,6 +8,7 @@
 #include "messaging/TXmlPacket.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -57,8 +58,13 @@ public:
     /// Registers the last will and starts connecting; the client reconnects by itself from
     /// then on. False (logged) when the client could not be set up.
     [[nodiscard]] bool Start();
-    /// Disconnects cleanly (the broker does not publish the will) and stops the client.
+    /// Disconnects cleanly (the broker does not publish the will) and stops the client,
+    /// after waiting a little for what is still being sent (see Flush).
     void Stop();
+    /// Waits, at most `limit`, until everything published is written and the broker has
+    /// confirmed every packet sent with QoS 1 or 2. True when nothing is left; false (logged)
+    /// when something is unconfirmed at the limit or the connection is gone.
+    [[nodiscard]] bool Flush(std::chrono::milliseconds limit);
 
     void SetPacketHandler(TPacketHandler handler);
 
@@ -135,6 +141,9 @@ public:
 
 private:
     using TPairs = std::vector<std::pair<std::string, std::string>>;
+    /// What a door reader accepts changes only with the broker's confirmation (Flush waits
+    /// for it): a withdrawn key that never arrived would still open the door.
+    static constexpr int KeyChangeQos = 1;
 
     [[nodiscard]] bool Send(TXmlPacket packet);
     [[nodiscard]] TXmlPacket Make(std::string topic, std::string target, TCommand command,
@@ -148,6 +157,7 @@ private:
     bool WaitOrStop(int seconds);
     static void OnConnect(mosquitto* client, void* self, int result);
     static void OnDisconnect(mosquitto* client, void* self, int result);
+    static void OnPublish(mosquitto* client, void* self, int messageId);
     static void OnSubscribe(mosquitto* client, void* self, int messageId, int qosCount,
                             const int* grantedQos);
     static void OnMessage(mosquitto* client, void* self, const mosquitto_message* message);
@@ -178,6 +188,11 @@ private:
 
     std::mutex pendingMutex_;
     std::map<int, std::string> pendingSubscriptions_; ///< message id -> topic
+
+    /// Message ids of packets sent with QoS 1 or 2 that the broker has not confirmed yet.
+    std::mutex publishMutex_;
+    std::condition_variable confirmed_;
+    std::set<int> unconfirmed_;
 
     /// Posted jobs hold a weak reference; a job that runs after the manager died does nothing.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -1,5 +1,6 @@
 #include "sale/TReceiptByNumber.h"
 
+#include "documents/TDocManager.h"
 #include "documents/TDocument.h"
 #include "log/Log.h"
 #include "sale/IDocListPrompts.h"
@@ -68,7 +69,18 @@ std::unique_ptr<TDocument> TReceiptByNumber::OpenForEditing(int number) {
         prompts_.Message("Dokument je zaklenjen");
         return nullptr;
     }
+    if (RefuseRegistered(*document))
+        return nullptr;
     return document;
+}
+
+bool TReceiptByNumber::RefuseRegistered(const TDocument& document) {
+    if (!TDocManager::IsRegisteredInvoice(document))
+        return false;
+    LogMessage(TLogLevel::Warning, "(EditReceipt) Document " + document.DocUniqId()
+                                       + " has its EOR and may not be edited");
+    prompts_.Message(TDocManager::kRegisteredInvoiceText);
+    return true;
 }
 
 std::unique_ptr<TDocument> TReceiptByNumber::OpenLastForEditing(int headerId) {
@@ -83,6 +95,8 @@ std::unique_ptr<TDocument> TReceiptByNumber::OpenLastForEditing(int headerId) {
         prompts_.Message("Dokument je zaklenjen");
         return nullptr;
     }
+    if (RefuseRegistered(*document))
+        return nullptr;
     // The type may have been closed for editing since the receipt was issued.
     if (const TDocType* type = document->DocType();
         type && type->PropertyText().find("NO_EDIT") != std::string::npos) {

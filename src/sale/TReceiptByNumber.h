@@ -28,16 +28,20 @@ public:
     /// Prints the receipt again (or edits its template); a number that matches none does
     /// nothing. True when printed.
     bool Reprint(int number, bool design);
-    /// The receipt to correct on the sale screen; none when there is none or it is locked
-    /// ("Dokument je zaklenjen").
+    /// The receipt to correct on the sale screen; none when there is none, it is locked
+    /// ("Dokument je zaklenjen") or registered with the tax authority (the operator is told
+    /// to cancel it instead).
     [[nodiscard]] std::unique_ptr<TDocument> OpenForEditing(int number);
     /// "Popravi zadnji račun": the last receipt issued on this till (`headerId`) to correct,
     /// after the operator confirmed; none when declined, gone ("Dokument ne obstaja"),
-    /// locked ("Dokument je zaklenjen") or of a type that may not be edited.
+    /// locked ("Dokument je zaklenjen"), registered with the tax authority or of a type that
+    /// may not be edited.
     [[nodiscard]] std::unique_ptr<TDocument> OpenLastForEditing(int headerId);
 
 private:
     [[nodiscard]] int Year();
+    /// True (and the operator told so) when `document` holds its EOR.
+    [[nodiscard]] bool RefuseRegistered(const TDocument& document);
 
     IDocListServices& services_;
     IDocListPrompts& prompts_;

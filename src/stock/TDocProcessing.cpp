@@ -121,6 +121,9 @@ bool TDocProcessing::MovesStock(const TDocument& document) const {
 // --- before the core write -----------------------------------------------------------------
 
 bool TDocProcessing::PreProcessing(TDocument& document) {
+    if (fiscal_) {
+        fiscal_->StampDevice(document);
+    }
     const bool retail = document.Has(P::dpRecalcRetailPrices);
     const bool purchase = document.Has(P::dpRecalcPurchasePrices);
     if (!retail && !purchase) {

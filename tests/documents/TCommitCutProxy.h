@@ -59,6 +59,8 @@ public:
         cut_ = cut;
     }
     [[nodiscard]] bool Fired() const { return fired_; }
+    /// From the cut on, every connection is refused: the server looks away for good.
+    void StayDownAfterCut(bool down) { stayDown_ = down; }
 
 private:
     struct TPair {
@@ -113,6 +115,7 @@ private:
             if (commit && cut_ != TCut::None) {
                 const auto cut = cut_.exchange(TCut::None);
                 fired_ = true;
+                down_ = stayDown_.load();
                 if (cut == TCut::BeforeCommit)
                     return false;
                 pair.CutOnAnswer = true;
@@ -136,7 +139,7 @@ private:
                 continue;
             if (fds[0].revents & POLLIN) {
                 const int client = ::accept(listen_, nullptr, nullptr);
-                const int server = client >= 0 ? ConnectServer() : -1;
+                const int server = client >= 0 && !down_ ? ConnectServer() : -1;
                 if (server >= 0) {
                     pairs_.push_back({client, server, {}, false});
                 } else if (client >= 0) {
@@ -179,6 +182,8 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<TCut> cut_{TCut::None};
     std::atomic<bool> fired_{false};
+    std::atomic<bool> stayDown_{false};
+    std::atomic<bool> down_{false};
     std::vector<TPair> pairs_;
 };
 

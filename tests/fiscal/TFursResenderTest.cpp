@@ -3,6 +3,7 @@
 #include "config/TAppSettings.h"
 #include "core/TAppRoot.h"
 #include "data/TDbConnection.h"
+#include "data/TTableManager.h"
 #include "documents/IDocEnvironment.h"
 #include "documents/TDocManager.h"
 #include "fiscal/TDavBlag.h"
@@ -18,7 +19,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <thread>
@@ -335,6 +338,131 @@ TEST_F(TFursResenderTest, AnUnverifiedAnswerIsKeptApartAndNotResent) {
     EXPECT_EQ(report.RegisteredCount(), 0);
     EXPECT_EQ(fake.Requests().size(), 1u) << "not registered a second time";
     EXPECT_EQ(Eor(till.SaveResult), "");
+}
+
+// The database was away when the number of a stored sale was to be reserved: the sale has
+// no number, no mark and no EOR. The resender of the device that issued it finds it (and
+// counts and flags it), another device's does not; once the database answers again one pass
+// registers it once, under a fresh number of the issuing device, as a subsequent submission
+// (also when another device sends every unsent invoice).
+TEST_F(TFursResenderTest, ASaleWithoutAReservedNumberIsFoundAndRegisteredOnce) {
+    using TFault = std::function<void(TFiscalTill&, test::TestSql&)>;
+    struct TCase {
+        const char* Name;
+        TFault Break;
+        TFault Mend;
+        bool SentByAnotherWithAll;
+    };
+    const TFault realCounter = [](TFiscalTill& till, test::TestSql&) {
+        TTableManager* tables = till.Root.Tables();
+        till.Root.DavBlag()->SetTaxCounter(
+            [tables](const std::string& premises, const std::string& device) {
+                return tables->GetNextTaxCounter(premises, device);
+            });
+    };
+    const std::vector<TCase> cases{
+        {"the counter table is away",
+         [](TFiscalTill&, test::TestSql& admin) {
+             ASSERT_TRUE(admin.Exec("RENAME TABLE tax_counters TO tax_counters_away"));
+         },
+         [](TFiscalTill&, test::TestSql& admin) {
+             ASSERT_TRUE(admin.Exec("RENAME TABLE tax_counters_away TO tax_counters"));
+         },
+         false},
+        {"the session is killed while the number is drawn",
+         [](TFiscalTill& till, test::TestSql& admin) {
+             TTableManager* tables = till.Root.Tables();
+             TDbConnection* connection = &till.Connection;
+             till.Root.DavBlag()->SetTaxCounter([tables, connection,
+                                                 &admin](const std::string& premises,
+                                                         const std::string& device) {
+                 (void)admin.Exec("KILL CONNECTION " + std::to_string(connection->ConnectionId()));
+                 return tables->GetNextTaxCounter(premises, device);
+             });
+         },
+         realCounter, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFakeFurs fake(pki);
+        TFiscalTill till(Database().Params(), fake.Url());
+        ASSERT_TRUE(till.Connected);
+        // A device of its own: what other tests left unsent is not this test's business.
+        auto settings = TFiscalTill::Fiscal(fake.Url());
+        settings.OznakaNaprave = "BL7";
+        till.Root.DavBlag()->SetSettings(settings);
+        TFiscalTill other(Database().Params(), fake.Url());
+        ASSERT_TRUE(other.Connected);
+        settings.OznakaNaprave = "BL8";
+        other.Root.DavBlag()->SetSettings(settings);
+        test::TestSql admin(Database().Params());
+        const auto lineOf = [](const TFursResendReport& report, int id) {
+            const auto line = std::find_if(
+                report.Lines.begin(), report.Lines.end(),
+                [id](const TFursResendLine& candidate) { return candidate.HeaderId == id; });
+            return line == report.Lines.end() ? std::optional<TFursResendLine>() : *line;
+        };
+        const auto lists = [](const std::vector<TFursResendLine>& lines, int id) {
+            return std::count_if(lines.begin(), lines.end(),
+                                 [id](const TFursResendLine& line) { return line.HeaderId == id; });
+        };
+
+        c.Break(till, admin);
+        auto sale = till.Sale();
+        ASSERT_GT(till.SaveResult, 0) << "the sale is stored without its number";
+        const int id = till.SaveResult;
+        EXPECT_EQ(FursId(id), "");
+        EXPECT_EQ(Zoi(id), "");
+        EXPECT_EQ(Eor(id), "");
+        EXPECT_TRUE(fake.Requests().empty()) << "nothing is signed without a number";
+        EXPECT_THAT(::testing::PrintToString(sale->Warnings), HasSubstr("ni shranjena"))
+            << "the operator hears it is not confirmed";
+
+        EXPECT_EQ(lists(till.Resender->Unsent(false), id), 1);
+        EXPECT_EQ(till.Resender->CountUnsent(), 1);
+        EXPECT_EQ(lists(other.Resender->Unsent(false), id), 0) << "another device's invoice";
+        EXPECT_EQ(other.Resender->CountUnsent(), 0);
+
+        // Still away five days later (a working day has passed whatever today is): not
+        // registered, and flagged as late.
+        till.Resender->SetClock([] { return TDateTime(TDateTime::Now().Days() + 5); });
+        const auto late = till.Resender->Resend(false);
+        ASSERT_TRUE(lineOf(late, id));
+        EXPECT_FALSE(lineOf(late, id)->Registered);
+        EXPECT_THAT(::testing::PrintToString(late.Overdue), HasSubstr(sale->DocUniqId()));
+        EXPECT_TRUE(fake.Requests().empty());
+        EXPECT_EQ(FursId(id), "");
+
+        c.Mend(till, admin);
+        till.Resender->SetClock({});
+        TFursResender& resender = c.SentByAnotherWithAll ? *other.Resender : *till.Resender;
+        const auto report = resender.Resend(c.SentByAnotherWithAll);
+        ASSERT_TRUE(lineOf(report, id));
+        EXPECT_TRUE(lineOf(report, id)->Registered);
+        EXPECT_TRUE(report.Overdue.empty());
+        const std::string number = FursId(id);
+        EXPECT_THAT(number, ::testing::StartsWith("PP1-BL7-")) << "the issuing device's number";
+        EXPECT_EQ(sql.Value("SELECT COUNT(*) FROM doc_headers WHERE FURS_ID = '" + number + "'"),
+                  "1")
+            << "a number of its own";
+        const auto requests = fake.Requests();
+        const auto sent = std::find_if(requests.begin(), requests.end(),
+                                       [&](const auto& r) { return NumberOf(r) == number; });
+        ASSERT_NE(sent, requests.end());
+        EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                                [&](const auto& r) { return r.ProtectedId == Zoi(id); }),
+                  1)
+            << "registered once";
+        EXPECT_TRUE(sent->Problems.empty()) << ::testing::PrintToString(sent->Problems);
+        EXPECT_THAT(sent->Body, HasSubstr("<fu:SubsequentSubmit>1</fu:SubsequentSubmit>"));
+        EXPECT_EQ(Eor(id), sent->Eor);
+        EXPECT_EQ(Zoi(id), sent->ProtectedId);
+
+        const auto sentBefore = fake.Requests().size();
+        EXPECT_FALSE(lineOf(till.Resender->Resend(false), id));
+        EXPECT_EQ(fake.Requests().size(), sentBefore) << "nothing more is sent";
+        EXPECT_EQ(till.Resender->CountUnsent(), 0);
+    }
 }
 
 // Late means: the first working day after the day of issue is over.

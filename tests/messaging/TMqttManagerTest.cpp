@@ -314,13 +314,13 @@ TEST_F(TMqttManagerTest, SendersWriteTheirPackets) {
          TCommand::RFID_ADDKEY,
          "",
          {"Key=0A1B", "HostelId=3", "ReaderId=1,2"},
-         0},
+         1}, // key changes wait for the broker's confirmation
         {[&] { return manager_.SendRfidDeleteKey("0A1B", "5", "3"); },
          topic_,
          TCommand::RFID_DELETEKEY,
          "",
          {"Key=0A1B", "ReaderId=5", "HostelId=3"},
-         0},
+         1}, // key changes wait for the broker's confirmation
         {[&] {
              return manager_.SendRfidDeleteKey("0A1B", "3", Params{"1", "2", "7"});
          },
@@ -328,7 +328,7 @@ TEST_F(TMqttManagerTest, SendersWriteTheirPackets) {
          TCommand::RFID_DELETEKEY,
          "",
          {"Key=0A1B", "HostelId=3", "ReaderId=1/2/7"},
-         0},
+         1}, // key changes wait for the broker's confirmation
         {[&] { return manager_.SendRfidBeep("5", "3"); },
          topic_,
          TCommand::RFID_BEEP,
@@ -348,7 +348,7 @@ TEST_F(TMqttManagerTest, SendersWriteTheirPackets) {
          TCommand::RFID_RESETREADER,
          "",
          {"KeyList=K1,K2", "ReaderId=5", "HostelId=3"},
-         0},
+         1}, // key changes wait for the broker's confirmation
         {[&] { return manager_.SendRfidHelloAns("READER-5", "3", "5", "Vhod", "door", "Glavni"); },
          topic_,
          TCommand::RFID_HELLO_ANS,

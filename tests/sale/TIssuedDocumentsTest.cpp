@@ -7,6 +7,7 @@
 #include "CheckoutPromptsScript.h"
 #include "DocListPromptsScript.h"
 #include "SaleTill.h"
+#include "documents/TDocManager.h"
 #include "sale/TReceiptByNumber.h"
 #include "sale/TSaleCheckout.h"
 #include "support/TestDatabase.h"
@@ -260,6 +261,47 @@ TEST_F(TIssuedDocumentsTest, ReceiptsTypedByNumber) {
     EXPECT_FALSE(receipts.OpenForEditing(number));
     ASSERT_EQ(prompts_.Asked.size(), 1u);
     EXPECT_EQ(prompts_.Asked[0], "Dokument je zaklenjen");
+}
+
+// A receipt the tax authority confirmed cannot change: neither "Popravi račun" (by number)
+// nor "Popravi zadnji račun" opens it, and the operator is told to cancel it instead. One
+// still waiting for its EOR opens on both.
+TEST_F(TIssuedDocumentsTest, ARegisteredReceiptIsNotOpenedForEditing) {
+    struct TCase {
+        const char* Name;
+        const char* Eor;
+        bool Opens;
+    };
+    const std::vector<TCase> cases{
+        {"waiting for its EOR", "", true},
+        {"registered", "7d1e9a4c-0b3f-4e55-9a61-2f0c8b7e4d21", false},
+    };
+    TReceiptByNumber receipts(*ana_->lists, prompts_, everything_, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int id = Receipt(*ana_, {kCash});
+        ASSERT_GT(id, 0);
+        ASSERT_TRUE(sql_->Exec("UPDATE doc_headers SET EOR = '" + std::string(c.Eor)
+                               + "' WHERE ID = " + std::to_string(id)));
+        const int number =
+            std::stoi(Value("SELECT DOC_ID FROM doc_headers WHERE ID = " + std::to_string(id)));
+        const std::vector<std::string> told =
+            c.Opens ? std::vector<std::string>{}
+                    : std::vector<std::string>{TDocManager::kRegisteredInvoiceText};
+
+        prompts_ = {};
+        auto byNumber = receipts.OpenForEditing(number);
+        EXPECT_EQ(byNumber != nullptr, c.Opens);
+        EXPECT_EQ(prompts_.Asked, told);
+
+        prompts_ = {};
+        prompts_.Confirms = {true};
+        auto last = receipts.OpenLastForEditing(id);
+        EXPECT_EQ(last != nullptr, c.Opens);
+        std::vector<std::string> asked{"Želiš popraviti zadnji izdani račun?"};
+        asked.insert(asked.end(), told.begin(), told.end());
+        EXPECT_EQ(prompts_.Asked, asked);
+    }
 }
 
 } // namespace

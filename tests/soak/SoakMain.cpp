@@ -270,6 +270,8 @@ std::vector<TSoakAttempt> TSoakRun::Attempts(const std::string& prefix) const {
                 said[line.substr(6)] = {line.substr(6), TSoakAttempt::TSaid::Saved, lastId};
             else if (line.rfind("not saved: ", 0) == 0)
                 said[line.substr(11)] = {line.substr(11), TSoakAttempt::TSaid::NotSaved, 0};
+            else if (line.rfind("unknown: ", 0) == 0)
+                said[line.substr(9)] = {line.substr(9), TSoakAttempt::TSaid::Unknown, lastId};
         }
         for (int sale = 1; sale <= options_.Sales; ++sale) {
             const std::string note =
@@ -427,7 +429,8 @@ int TSoakRun::Run() {
     for (const auto& problem : clusterProblems)
         figures.Problems.push_back(problem);
     for (std::size_t i = 0; i < exits.size(); ++i)
-        if (exits[i] != 0 && exits[i] != 1)
+        // 1: some sale failed (and said so); 3: some sale's outcome is unknown (said so).
+        if (exits[i] != 0 && exits[i] != 1 && exits[i] != 3)
             figures.Problems.push_back("till " + std::to_string(i + 1) + " ended with "
                                        + std::to_string(exits[i]));
     std::cout << "\nfaults:";

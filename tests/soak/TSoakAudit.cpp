@@ -27,6 +27,7 @@ void TSoakFigures::Print(std::ostream& out) const {
         {"sales tried", Tried},
         {"stored", Stored},
         {"failed and reported", FailedAndReported},
+        {"outcome unknown (reported)", Unknown},
         {"lost", Lost},
         {"duplicated", Duplicated},
         {"half-written", HalfWritten},
@@ -97,6 +98,26 @@ TSoakFigures TSoakAudit::Run(TSoakSql& sql, const std::vector<TSoakAttempt>& att
             ++figures.Duplicated;
             figures.Problems.push_back(attempt.Note + " stored " + std::to_string(headers.size())
                                        + " times");
+            continue;
+        }
+        // A sale said to be of unknown outcome may be stored once, and then whole, under
+        // the id the till named, or not at all; more than once was counted above.
+        if (attempt.Said == TSoakAttempt::TSaid::Unknown) {
+            ++figures.Unknown;
+            if (headers.empty())
+                continue;
+            const auto& header = headers.front();
+            if (header.Id != attempt.Id) {
+                ++figures.Misreported;
+                figures.Problems.push_back(attempt.Note + " of unknown outcome (id "
+                                           + std::to_string(attempt.Id) + ") is stored as id "
+                                           + std::to_string(header.Id));
+            } else if (header.Items != lines || header.Taxes != 1
+                       || header.Payments != sale.Payments || !header.PaidInFull) {
+                ++figures.HalfWritten;
+                figures.Problems.push_back(attempt.Note + " (" + header.Number
+                                           + ", outcome unknown) is stored half-written");
+            }
             continue;
         }
         if (attempt.Said != TSoakAttempt::TSaid::Saved) {

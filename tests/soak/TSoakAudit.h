@@ -16,8 +16,10 @@ namespace vesk::soak {
 /// What a till printed for one sale, found by the sale's note.
 struct TSoakAttempt {
     std::string Note;
-    enum class TSaid { Saved, NotSaved, Nothing } Said = TSaid::Nothing;
-    int Id = 0; ///< the header id the till printed for a saved sale
+    /// Unknown: the answer to its commit was lost and the database stayed away; the till
+    /// said it may be stored.
+    enum class TSaid { Saved, NotSaved, Unknown, Nothing } Said = TSaid::Nothing;
+    int Id = 0; ///< the header id the till printed for a saved sale (or an unknown one)
 };
 
 /// What every sale was made of, so a stored one can be checked to be whole.
@@ -30,6 +32,7 @@ struct TSoakFigures {
     int Tried = 0;
     int Stored = 0;            ///< said saved, stored once and whole
     int FailedAndReported = 0; ///< said not saved, and nothing stored
+    int Unknown = 0;           ///< said it may be stored: stored once (whole) or not at all
     int Lost = 0;              ///< said saved, but not stored
     int Duplicated = 0;        ///< stored more than once, or a number given twice
     int HalfWritten = 0;       ///< stored without its items, taxes, payments or stock moves

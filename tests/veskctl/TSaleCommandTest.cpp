@@ -2,6 +2,7 @@
 // registered with the stand-in of the tax authority; wrong input; payments that do not cover
 // the total; and several processes selling at once.
 
+#include "documents/TCommitCutProxy.h"
 #include "fiscal/fakes/TFakeFurs.h"
 #include "fiscal/fakes/TFursTestPki.h"
 #include "support/TestDatabase.h"
@@ -17,6 +18,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 extern char** environ;
@@ -70,9 +72,11 @@ protected:
                 "--timeout",
                 "3000"};
     }
-    TRun Sale(std::vector<std::string> words) {
+    TRun Sale(std::vector<std::string> words, std::optional<unsigned> port = std::nullopt) {
         words.insert(words.begin(), "sale");
-        const auto database = DatabaseWords();
+        auto database = DatabaseWords();
+        if (port)
+            database[5] = std::to_string(*port);
         words.insert(words.end(), database.begin(), database.end());
         std::istringstream in;
         std::ostringstream out, err;
@@ -135,6 +139,39 @@ TEST_F(TSaleCommandTest, RefusesWrongInputAndPaymentsThatDoNotCoverTheTotal) {
     EXPECT_EQ(short_.Code, 1);
     EXPECT_THAT(short_.Err, HasSubstr("do not cover the total"));
     EXPECT_EQ(Value("SELECT COUNT(*) FROM doc_headers"), headers);
+}
+
+// The answer to the sale's COMMIT is lost and the database stays away: nobody can tell
+// whether the sale is stored, so the command says exactly that (and exits 3) instead of "not
+// saved", which would have the sale sold a second time. It is stored once or not at all.
+TEST_F(TSaleCommandTest, ASaleWhoseCommitAnswerIsLostIsReportedAsUnknown) {
+    struct TCase {
+        const char* Name;
+        test::TCommitCutProxy::TCut Cut;
+        const char* Stored;
+    };
+    const std::vector<TCase> cases{
+        {"committed, answer lost", test::TCommitCutProxy::TCut::AfterCommit, "1"},
+        {"never committed", test::TCommitCutProxy::TCut::BeforeCommit, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TCommitCutProxy proxy(Database().Params().Host, Database().Params().Port);
+        ASSERT_GT(proxy.Port(), 0u);
+        proxy.StayDownAfterCut(true);
+        proxy.Arm(c.Cut);
+        const std::string note = std::string("lost answer, ") + c.Name;
+
+        const auto run = Sale({"--note", note, "--pay", "1", "3:1"}, proxy.Port());
+
+        EXPECT_TRUE(proxy.Fired());
+        EXPECT_EQ(run.Code, 3) << run.Out << run.Err;
+        EXPECT_THAT(run.Out, HasSubstr("unknown: " + note + "\n"));
+        EXPECT_THAT(run.Out, ::testing::Not(HasSubstr("not saved")));
+        EXPECT_THAT(run.Err, HasSubstr("may be stored"));
+        EXPECT_THAT(run.Err, HasSubstr("veskctl doc show "));
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM doc_headers WHERE NOTES = '" + note + "'"), c.Stored);
+    }
 }
 
 #ifdef VESKCTL_BINARY

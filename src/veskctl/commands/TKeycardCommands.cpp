@@ -164,12 +164,17 @@ int TKeycardRevokeCommand::Run(const TAdminArgs& args, const TAdminContext& cont
             *context.Out << TKeyCard::Masked(code) << " withdrawn from property " << id << "\n";
         }
     }
-    // The packets leave with the connection's orderly end.
+    // Done only once the broker has the withdrawals: a reader never told still opens.
+    const bool told = broker.Flush(std::chrono::seconds(10));
     broker.Stop();
     command.Root().SetMqttManager(nullptr);
+    if (!told)
+        *context.Err << Prefix
+                     << "the broker did not confirm the withdrawal: the door readers may still "
+                        "accept the card; reset the readers\n";
     if (!ok)
         *context.Err << Prefix << "a permission row could not be deleted\n";
-    return ok ? 0 : 1;
+    return ok && told ? 0 : 1;
 }
 
 } // namespace vesk::admin

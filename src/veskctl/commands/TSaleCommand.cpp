@@ -5,6 +5,7 @@
 #include "data/TDbConnection.h"
 #include "data/TMoneyFormatter.h"
 #include "documents/IDocEnvironment.h"
+#include "documents/TCommitRecovery.h"
 #include "documents/TDocManager.h"
 #include "fiscal/TDavBlag.h"
 #include "sale/TCheckoutServices.h"
@@ -41,19 +42,37 @@ std::string Cents(Money amount) {
     return TMoneyFormatter::ToSql(amount, 2);
 }
 
-/// One sale of the items paid by the plan; false (told on Err) when it was not saved or
-/// something after the save failed.
-bool SellOnce(const std::vector<TItemArg>& items, const std::vector<TPlannedPayment>& plan,
-              int type, int partner, const std::string& note, TAppRoot& root,
-              TCheckoutServices& services, const TCheckoutSettings& settings,
-              const TAdminContext& context) {
+/// What became of one sale.
+enum class TSaleOutcome {
+    Saved,
+    SavedWithWarnings, ///< stored; something after the save failed (told on Err)
+    NotSaved,
+    Unknown, ///< the commit's answer was lost and nothing settled whether it is stored
+};
+
+/// Whether header `headerId` is stored, asked a few times while the database is away; none
+/// when it never answered.
+std::optional<bool> IsStored(TDbConnection& connection, int headerId) {
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        if (const auto fingerprint = TCommitRecovery::Fingerprint(connection, headerId))
+            return !fingerprint->empty();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500 * attempt));
+    }
+    return std::nullopt;
+}
+
+/// One sale of the items paid by the plan; what became of it is told on Out and Err.
+TSaleOutcome SellOnce(const std::vector<TItemArg>& items, const std::vector<TPlannedPayment>& plan,
+                      int type, int partner, const std::string& note, TAppRoot& root,
+                      TDbConnection& connection, TCheckoutServices& services,
+                      const TCheckoutSettings& settings, const TAdminContext& context) {
     auto document = root.Documents()->New(type, partner);
     document->Notes = note;
     for (const auto& arg : items) {
         auto product = root.DocEnvironment()->LoadProduct(arg.ProductId);
         if (!product) {
             *context.Err << kPrefix << "there is no product " << arg.ProductId << "\n";
-            return false;
+            return TSaleOutcome::NotSaved;
         }
         if (arg.Price) {
             product->PriceRetailWithTax = *arg.Price;
@@ -82,7 +101,34 @@ bool SellOnce(const std::vector<TItemArg>& items, const std::vector<TPlannedPaym
     if (prompts->RanOut()) {
         *context.Err << kPrefix << "the payments given do not cover the total "
                      << Cents(document->ValueRetailWithTax) << "; nothing was saved\n";
-        return false;
+        return TSaleOutcome::NotSaved;
+    }
+    bool foundStored = false;
+    if (!result.Saved() && document->Uniq > 0) {
+        // Still unsettled: "not saved" could be a lie, the till would sell it again.
+        const auto stored = IsStored(connection, document->Uniq);
+        if (!stored) {
+            const std::string number = document->DocUniqId();
+            *context.Out << "document: " << number << "\n"
+                         << "id: " << document->Uniq << "\n";
+            if (!note.empty())
+                *context.Out << "unknown: " << note << "\n";
+            *context.Err << kPrefix << "the sale " << number
+                         << " may be stored: the database's answer to its commit was lost. "
+                            "Check it with `veskctl doc show "
+                         << number << "` before selling it again\n";
+            return TSaleOutcome::Unknown;
+        }
+        foundStored = *stored;
+        if (foundStored) {
+            // The commit went through; what runs after it (the registration) did not.
+            *context.Err << kPrefix << "the sale " << document->DocUniqId()
+                         << " is stored after all; the answer to its commit was lost\n";
+            result.Uniq = document->Uniq;
+            result.Errors.clear();
+            result.Warnings.push_back("the processing after the save (the registration with the "
+                                      "tax authority) did not run; the resender does it");
+        }
     }
     if (!result.Saved()) {
         if (!note.empty())
@@ -90,7 +136,7 @@ bool SellOnce(const std::vector<TItemArg>& items, const std::vector<TPlannedPaym
         *context.Err << kPrefix << "the sale was not saved\n";
         for (const auto& error : result.Errors)
             *context.Err << "  " << error << "\n";
-        return false;
+        return TSaleOutcome::NotSaved;
     }
     *context.Out << "document: " << document->DocUniqId() << "\n"
                  << "id: " << result.Uniq << "\n"
@@ -103,7 +149,7 @@ bool SellOnce(const std::vector<TItemArg>& items, const std::vector<TPlannedPaym
         *context.Err << "warning: " << warning << "\n";
     for (const auto& warning : document->Warnings)
         *context.Err << "warning: " << warning << "\n";
-    return result.Warnings.empty();
+    return result.Warnings.empty() ? TSaleOutcome::Saved : TSaleOutcome::SavedWithWarnings;
 }
 
 } // namespace
@@ -186,16 +232,22 @@ int TSaleCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
     // With several sales each note gets the sale's number, so every sale can be found again.
     const std::string note = args.Option("note").value_or("");
     int failures = 0;
+    int unknown = 0;
     for (int sale = 0; sale < *count; ++sale) {
-        if (SellOnce(items, *plan, *type > 0 ? *type : settings.DefaultDocTypeId,
+        const auto outcome =
+            SellOnce(items, *plan, *type > 0 ? *type : settings.DefaultDocTypeId,
                      *partner > 0 ? *partner : documents.DefaultPartnerId(),
                      note.empty() || *count == 1 ? note : note + "-" + std::to_string(sale + 1),
-                     root, services, settings, context))
+                     root, connection, services, settings, context);
+        if (outcome == TSaleOutcome::Saved)
             continue;
-        ++failures;
+        (outcome == TSaleOutcome::Unknown ? unknown : failures) += 1;
         // As an operator reads the message before trying again.
         std::this_thread::sleep_for(std::chrono::milliseconds(*pause));
     }
+    // A sale that may be stored must be looked at before anyone sells it again.
+    if (unknown > 0)
+        return kExitUnknown;
     return failures == 0 ? 0 : 1;
 }
 

@@ -9,10 +9,15 @@ namespace vesk::admin {
 /// fiscal options are given, partner payments), without a screen. For integrations, support
 /// and load tests. Prints the number, the payments, the EOR and the receipt code. --note
 /// TEXT is stored in the document's notes (with "-N" for the Nth of --count sales) and
-/// printed as "note:" after a stored sale, "not saved:" after one that was not; --pause MS
-/// waits after a sale that failed.
+/// printed as "note:" after a stored sale, "not saved:" after one that was not and
+/// "unknown:" after one whose commit lost its answer while the database stayed away (it may
+/// be stored: exit code 3, it must be looked at before it is sold again); --pause MS waits
+/// after a sale that failed.
 class TSaleCommand final : public TAdminCommand {
 public:
+    /// Exit code when a sale may or may not be stored (it wins over 1, a plain failure).
+    static constexpr int kExitUnknown = 3;
+
     [[nodiscard]] std::string Name() const override { return "sale"; }
     [[nodiscard]] std::string Usage() const override {
         return "sale --database NAME --pay MODE[:AMOUNT][,MODE[:AMOUNT]...] [--partner ID] "
