@@ -4,6 +4,7 @@
 #include <libxml/tree.h>
 
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -57,7 +58,9 @@ public:
         double value = 0;
         const std::string& text = found->second;
         const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (problem != std::errc() || end != text.data() + text.size() || value < 0) {
+        // from_chars reads "nan" and "inf" too; neither is a length the layout can place.
+        if (problem != std::errc() || end != text.data() + text.size() || !std::isfinite(value)
+            || value < 0) {
             Fail("\"" + name + "\" is not a length: " + text);
             return fallback;
         }
@@ -217,7 +220,8 @@ bool ReadMargins(const std::string& text, TTemplate& report) {
             return false;
         }
         const auto [end, problem] = std::from_chars(word.data(), word.data() + word.size(), value);
-        if (problem != std::errc() || end != word.data() + word.size() || value < 0) {
+        if (problem != std::errc() || end != word.data() + word.size() || !std::isfinite(value)
+            || value < 0) {
             return false;
         }
     }

@@ -401,7 +401,8 @@ protected:
 
 // Upload, then download on a workstation without the file; the other tills are told.
 TEST_F(TTableManagerFileTest, UploadAndDownloadRoundTrip) {
-    const std::string content = std::string("RTM\0\x01\xff binary ", 16) + "čšž";
+    constexpr char kBinary[] = "RTM\0\x01\xff binary "; // with a NUL: sized, not read to it
+    const std::string content = std::string(kBinary, sizeof kBinary - 1) + "čšž";
     Write(reports_ / "Racun.rtm", content);
     ASSERT_TRUE(manager_->SetResource(reports_ / "Racun.rtm", true));
     EXPECT_EQ(sent_, std::vector<std::string>{"REFRESH_REPORT FileName=Racun.rtm"});
