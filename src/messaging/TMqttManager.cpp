@@ -190,14 +190,20 @@ bool TMqttManager::Flush(std::chrono::milliseconds limit) {
     if (!client_)
         return true;
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    std::unique_lock lock(publishMutex_);
-    while (!unconfirmed_.empty() || mosquitto_want_write(client_)) {
+    const auto unconfirmed = [this] {
+        std::lock_guard lock(publishMutex_);
+        return unconfirmed_.size();
+    };
+    // The library is asked without our lock held: its network thread holds its own locks
+    // while it tells us of a confirmation.
+    while (unconfirmed() > 0 || mosquitto_want_write(client_)) {
         if (!connected_ || std::chrono::steady_clock::now() >= deadline) {
-            LogMessage(3, "MQTT: " + std::to_string(unconfirmed_.size())
+            LogMessage(3, "MQTT: " + std::to_string(unconfirmed())
                               + " packets not confirmed by the broker");
             return false;
         }
         // Woken by a confirmation; a written QoS 0 packet has none, so look again soon.
+        std::unique_lock lock(publishMutex_);
         confirmed_.wait_for(lock, std::chrono::milliseconds(10));
     }
     return true;

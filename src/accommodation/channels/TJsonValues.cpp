@@ -2,8 +2,11 @@
 
 #include "data/QueryValues.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace vesk {
@@ -48,7 +51,12 @@ double TJsonValues::Number(const nlohmann::json& object, std::string_view field)
 }
 
 int TJsonValues::Integer(const nlohmann::json& object, std::string_view field) {
-    return static_cast<int>(Number(object, field));
+    // A number beyond int cannot be converted (undefined behaviour): it is held at the limit.
+    const double value = Number(object, field);
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::clamp(value, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 Money TJsonValues::Amount(const nlohmann::json& object, std::string_view field) {

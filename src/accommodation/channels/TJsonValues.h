@@ -19,6 +19,7 @@ public:
     [[nodiscard]] static std::string Text(const nlohmann::json& object, std::string_view field);
     /// The field read as a number with a decimal point; 0 when missing or not a number.
     [[nodiscard]] static double Number(const nlohmann::json& object, std::string_view field);
+    /// The same cut to a whole number; beyond the range of int, the nearest limit.
     [[nodiscard]] static int Integer(const nlohmann::json& object, std::string_view field);
     /// The field as an exact amount (a decimal text or number); 0 when it is none.
     [[nodiscard]] static Money Amount(const nlohmann::json& object, std::string_view field);
