@@ -44,11 +44,14 @@ std::optional<std::int64_t> SelectLargestId(TDbConnection& connection, std::stri
 std::optional<std::int64_t>
 InsertWithNextId(const std::function<std::optional<std::int64_t>()>& drawLargest,
                  const std::function<TInsertOutcome(std::int64_t id)>& insert) {
+    // Inside a transaction the largest id is read from the transaction's snapshot, which does
+    // not see the row that took our id; a redraw then steps past the id that was taken.
+    std::int64_t taken = 0;
     for (int attempt = 0; attempt < kNextIdAttempts; ++attempt) {
         const auto largest = drawLargest();
         if (!largest)
             return std::nullopt;
-        const std::int64_t id = *largest + 1;
+        const std::int64_t id = std::max(*largest, taken) + 1;
         switch (insert(id)) {
         case TInsertOutcome::Inserted:
             return id;
@@ -58,6 +61,7 @@ InsertWithNextId(const std::function<std::optional<std::int64_t>()>& drawLargest
             LogMessage(TLogLevel::Info, "(InsertWithNextId) ID=" + std::to_string(id)
                                             + " was taken by another workstation, drawing a "
                                               "new one");
+            taken = id;
             break;
         }
     }

@@ -103,6 +103,20 @@ TEST_F(ListKitTest, ColumnsOffTheListAreRefused) {
 }
 
 // The largest id is drawn again after another till took it; any other failure stops at once.
+// A till drawing inside its own transaction reads the same stale largest id on every draw;
+// each redraw must still step past the id another till took.
+TEST(InsertWithNextId, ARedrawFromAStaleSnapshotStepsPastTheTakenIds) {
+    std::vector<std::int64_t> tried;
+    const auto id = InsertWithNextId([]() -> std::optional<std::int64_t> { return 10; },
+                                     [&](std::int64_t next) {
+                                         tried.push_back(next);
+                                         return next < 13 ? TInsertOutcome::DuplicateKey
+                                                          : TInsertOutcome::Inserted;
+                                     });
+    EXPECT_EQ(id, std::optional<std::int64_t>(13));
+    EXPECT_EQ(tried, (std::vector<std::int64_t>{11, 12, 13}));
+}
+
 TEST_F(ListKitTest, InsertWithNextIdDrawsAgainOnlyAfterADuplicate) {
     int draws = 0;
     std::vector<std::int64_t> tried;
