@@ -65,16 +65,16 @@ std::unique_ptr<TDocument> TReceiptByNumber::OpenForEditing(int number) {
     auto document = services_.LoadByNumber(Year(), receiptTypeId_, number, false);
     if (!document)
         return nullptr;
-    if (document->Status == kDocStatusClosed) {
-        prompts_.Message("Dokument je zaklenjen");
-        return nullptr;
-    }
-    if (RefuseRegistered(*document))
+    if (RefuseEditing(*document))
         return nullptr;
     return document;
 }
 
-bool TReceiptByNumber::RefuseRegistered(const TDocument& document) {
+bool TReceiptByNumber::RefuseEditing(const TDocument& document) {
+    if (document.Status == kDocStatusClosed) {
+        prompts_.Message("Dokument je zaklenjen");
+        return true;
+    }
     if (!TDocManager::IsRegisteredInvoice(document))
         return false;
     LogMessage(TLogLevel::Warning, "(EditReceipt) Document " + document.DocUniqId()
@@ -91,11 +91,7 @@ std::unique_ptr<TDocument> TReceiptByNumber::OpenLastForEditing(int headerId) {
         prompts_.Message("Dokument ne obstaja");
         return nullptr;
     }
-    if (document->Status == kDocStatusClosed) {
-        prompts_.Message("Dokument je zaklenjen");
-        return nullptr;
-    }
-    if (RefuseRegistered(*document))
+    if (RefuseEditing(*document))
         return nullptr;
     // The type may have been closed for editing since the receipt was issued.
     if (const TDocType* type = document->DocType();

@@ -40,8 +40,8 @@ public:
 
 private:
     [[nodiscard]] int Year();
-    /// True (and the operator told so) when `document` holds its EOR.
-    [[nodiscard]] bool RefuseRegistered(const TDocument& document);
+    /// True (and the operator told so) when `document` is locked or holds its EOR.
+    [[nodiscard]] bool RefuseEditing(const TDocument& document);
 
     IDocListServices& services_;
     IDocListPrompts& prompts_;
