@@ -12,6 +12,19 @@
 namespace vesk {
 namespace {
 
+/// The session set-up in one round trip, for every command and till start pays it on a LAN.
+/// Read-committed: a row id drawn as "largest + 1" and drawn again after another till took
+/// it must see that till's row, also inside a transaction that has read before. The
+/// variable is `tx_isolation` on MariaDB before 11.1 and `transaction_isolation` elsewhere
+/// (MySQL 8 dropped the old name); the version comes with the handshake, at no extra cost.
+std::string SessionStatement(MYSQL* handle) {
+    const std::string_view server = mysql_get_server_info(handle);
+    const bool oldMariaDb = server.find("MariaDB") != std::string_view::npos
+                            && mysql_get_server_version(handle) < 110100;
+    return std::string("Set Names cp1250, character_set_results = NULL, Session ")
+           + (oldMariaDb ? "tx_isolation" : "transaction_isolation") + " = 'READ-COMMITTED'";
+}
+
 constexpr std::string_view kPasswordMask = "********";
 
 // Error texts of the client never carry the password today; this keeps it that way should a
@@ -116,10 +129,7 @@ bool TDbConnection::Connect() {
     connectFailed_ = false;
     lastErrorNumber_ = 0;
     lastError_.clear();
-    // Read-committed: a row id drawn as "largest + 1" and drawn again after another till took
-    // it must see that till's row, also inside a transaction that has read before.
-    if (!RunSessionStatement("Set Names cp1250, character_set_results = NULL")
-        || !RunSessionStatement("Set Session Transaction Isolation Level Read Committed")) {
+    if (!RunSessionStatement(SessionStatement(handle))) {
         Disconnect();
         connectFailed_ = true;
         return false;

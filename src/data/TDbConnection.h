@@ -17,10 +17,10 @@ namespace vesk {
 /// The one connection to the shared database (the role of `dbMain`), over MariaDB
 /// Connector/C. Used from one thread only.
 ///
-/// Every successful connect runs the session statements "Set Names cp1250,
+/// Every successful connect runs, in one statement, "Set Names cp1250,
 /// character_set_results = NULL", so statements travel in cp1250 and result texts come back
-/// unconverted (`TQuery` converts at the boundary), and "Set Session Transaction Isolation
-/// Level Read Committed", so every read sees what the other tills have committed by then.
+/// unconverted (`TQuery` converts at the boundary), and sets the session's isolation to read
+/// committed, so every read sees what the other tills have committed by then.
 ///
 /// Transactions nest: the first `StartTransaction` begins a transaction, each further one
 /// opens a savepoint. When the connection is lost (or a deadlock ends the transaction) while

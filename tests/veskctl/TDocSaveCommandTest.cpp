@@ -168,11 +168,12 @@ int LoggedStatements(const std::string& log) {
 // A save from the command line is a LAN round trip per statement: the variables come from
 // one read of the table, the products of all lines from one read, and nothing the save
 // already knows (the operator looked for, the header it has just inserted) is read again.
-// It took 31 statements when every variable was read on its own and 21 after that. The very
+// It took 31 statements when every variable was read on its own and 21 after that; the
+// session set-up is one statement, not two. The very
 // first save on a database whose business year is still empty also stores the year, once.
 TEST_F(TDocSaveCommandTest, SaveSendsFewStatements) {
     const std::vector<std::string> sale = {"--type", "1", "--partner", "2", "1:2", "2:2:2.00:10"};
-    const int bounds[2] = {16, 15}; // the first also stores the empty business year
+    const int bounds[2] = {15, 14}; // the first also stores the empty business year
     int statements[2] = {0, 0};
     for (int run = 0; run < 2; ++run) {
         test::TTempFolder folder("docsave");
