@@ -31,6 +31,7 @@
 #include <mysql.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -280,6 +281,12 @@ void BM_SearchListDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchListDrawn)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
+double Median(std::vector<double>& samples) {
+    const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
+    std::nth_element(samples.begin(), middle, samples.end());
+    return *middle;
+}
+
 /// A raw client session like the till's for the floor.
 MYSQL* OpenRaw() {
     const auto& params = SaleBenchDatabase::Instance().Params();
@@ -319,8 +326,13 @@ void BM_ScanToLineVsFloor(benchmark::State& state) {
     header->SetDocType(std::make_unique<vesk::TDocType>());
     vesk::TWorkingDocument document(std::move(header));
     using Clock = std::chrono::steady_clock;
-    Clock::duration floorTime{};
-    Clock::duration oursTime{};
+    // Per scan, so a burst of load on the shared machine moves single samples, not the
+    // figure: the medians of the two are compared.
+    std::vector<double> floorSamples;
+    std::vector<double> oursSamples;
+    const auto micros = [](Clock::duration elapsed) {
+        return std::chrono::duration<double, std::micro>(elapsed).count();
+    };
     std::size_t i = 0;
     for (auto _ : state) {
         const auto& sql = floors[i % floors.size()];
@@ -343,19 +355,18 @@ void BM_ScanToLineVsFloor(benchmark::State& state) {
         if (document.LineCount() >= 8)
             document.Clear();
         document.Append(vesk::TWorkingDocument::LineFromProduct(*product, 1, 1));
-        oursTime += Clock::now() - middle;
-        floorTime += middle - start;
+        oursSamples.push_back(micros(Clock::now() - middle));
+        floorSamples.push_back(micros(middle - start));
         ++i;
     }
     mysql_close(handle);
     if (i == 0)
         return;
-    const auto micros = [i](Clock::duration total) {
-        return std::chrono::duration<double, std::micro>(total).count() / static_cast<double>(i);
-    };
-    state.counters["floor_us"] = micros(floorTime);
-    state.counters["ours_us"] = micros(oursTime);
-    state.counters["ratio"] = micros(oursTime) / micros(floorTime);
+    const double floor = Median(floorSamples);
+    const double ours = Median(oursSamples);
+    state.counters["floor_us"] = floor;
+    state.counters["ours_us"] = ours;
+    state.counters["ratio"] = ours / floor;
 }
 BENCHMARK(BM_ScanToLineVsFloor)->Unit(benchmark::kMicrosecond);
 
