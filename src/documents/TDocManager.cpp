@@ -280,7 +280,8 @@ int TDocManager::Save(TDocument* document, bool rewrite, bool checkStock) {
 }
 
 bool TDocManager::IsRegisteredInvoice(const TDocument& document) {
-    return document.Has(TDocumentProperty::dpTaxReport) && !document.EOR.empty();
+    return document.Has(TDocumentProperty::dpTaxReport)
+           && (!document.EOR.empty() || !document.GetParam(kUnverifiedEorParam).empty());
 }
 
 int TDocManager::Save(TDocument* document, bool rewrite, bool checkStock,
@@ -645,7 +646,7 @@ int TDocManager::Storno(int headerId) {
     // The cancellation is a new invoice of its own: it is registered, printed and paid by
     // reference afresh, by whoever cancels.
     for (const char* name :
-         {"FURS_VKR_ID", "FURS_SENT_TIME", "FURS_TIME_MS", "FURS_EOR_UNVERIFIED"}) {
+         {"FURS_VKR_ID", "FURS_SENT_TIME", "FURS_TIME_MS", kUnverifiedEorParam}) {
         (void)copy->RemoveParam(name);
     }
     copy->PrintCount = 0;

@@ -78,8 +78,12 @@ public:
     /// Told to the operator when a registered invoice would change.
     static constexpr const char* kRegisteredInvoiceText =
         "Račun je že potrjen na FURS. Za popravek uporabi storno.";
-    /// A fiscal invoice the tax authority has confirmed (it holds its EOR): it never changes
-    /// again; a correction is a cancellation and a new invoice.
+    /// The parameter that keeps an answer whose signature did not check out: the service may
+    /// well have registered the invoice.
+    static constexpr const char* kUnverifiedEorParam = "FURS_EOR_UNVERIFIED";
+    /// A fiscal invoice the tax authority has confirmed (it holds its EOR, or an answer that
+    /// could not be verified): it never changes again; a correction is a cancellation and a
+    /// new invoice.
     [[nodiscard]] static bool IsRegisteredInvoice(const TDocument& document);
     /// The header id on success, 0 when the save failed after the checks (nothing stored),
     /// -1 when the checks failed or there is no document. A stored fiscal invoice that holds

@@ -656,12 +656,13 @@ void TDocumentDAL::ReleaseOrder(int headerId) {
 
 std::optional<std::string> TDocumentDAL::LockStoredEor(int headerId) {
     auto query = NewQuery("LockStoredEor", connection_,
-                          "SELECT IFNULL(EOR, \"\") AS EOR FROM doc_headers WHERE ID = :ID "
-                          "FOR UPDATE");
+                          "SELECT IFNULL(NULLIF(EOR, \"\"), (SELECT `VALUE` FROM doc_params "
+                          "WHERE HEADER_ID = h.ID AND PARAM = \"FURS_EOR_UNVERIFIED\")) AS EOR "
+                          "FROM doc_headers h WHERE ID = :ID FOR UPDATE");
     query->SetParam("ID", headerId);
     if (!ExecQueryParam(query.get()))
         return std::nullopt;
-    return query->Eof() ? std::string() : query->AsText("EOR");
+    return query->Eof() ? std::string() : query->AsText("EOR"); // NULL reads as ""
 }
 
 bool TDocumentDAL::SetStatus(int headerId, int status) {

@@ -54,8 +54,9 @@ public:
     /// claim could not be asked for. The claim ends with ReleaseOrder or the connection.
     [[nodiscard]] bool ClaimOrder(int headerId);
     void ReleaseOrder(int headerId);
-    /// The stored EOR of header `headerId`, its row locked until the open transaction ends
-    /// (empty when there is none or no such header); nullopt when the read failed.
+    /// The stored EOR of header `headerId`, or else the unverified one its parameters keep,
+    /// its row locked until the open transaction ends (empty when there is none or no such
+    /// header); nullopt when the read failed.
     [[nodiscard]] std::optional<std::string> LockStoredEor(int headerId);
     [[nodiscard]] bool SetStatus(int headerId, int status);
     [[nodiscard]] bool DeleteDocument(const TDocument& document);

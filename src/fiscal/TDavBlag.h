@@ -6,6 +6,7 @@
 // SendToFurs takes a saved document, registers it and stores the outcome on its header.
 
 #include "config/TTaxPosSettings.h"
+#include "documents/TDocManager.h"
 #include "fiscal/TFursDocumentDAL.h"
 #include "fiscal/TFursDocumentMapper.h"
 #include "fiscal/TFursInvoice.h"
@@ -82,7 +83,7 @@ public:
     [[nodiscard]] TSignManager& SignManager() { return *signManager_; }
 
     /// Parameter holding the EOR of an answer whose signature did not verify.
-    static constexpr const char* kUnverifiedEorParam = "FURS_EOR_UNVERIFIED";
+    static constexpr const char* kUnverifiedEorParam = TDocManager::kUnverifiedEorParam;
     /// Parameter naming the premises and device ("PP1-BL1") that issued a fiscal invoice
     /// before it had its number; its number is drawn for that device, whoever sends it.
     static constexpr const char* kDeviceParam = "FURS_DEVICE";

@@ -27,18 +27,22 @@ protected:
 
 // Each row: how the registration reaches the header and whether the save is a rewrite. The
 // EOR may be on the document (it was loaded after the registration) or only in the database
-// (the resender registered it after the document was loaded); both are refused.
+// (the resender registered it after the document was loaded); both are refused. So is an
+// answer kept as unverified: the service may well have registered the invoice.
 TEST_F(TDocManagerRegisteredTest, ARegisteredInvoiceIsNeverSavedAgain) {
     struct TCase {
         const char* Name;
         bool EorInDocument;
         bool Rewrite;
+        bool Unverified = false;
     };
     const std::vector<TCase> cases{
         {"EOR on the document, rewrite", true, true},
         {"EOR on the document, plain save", true, false},
         {"registered after loading, rewrite", false, true},
         {"registered after loading, plain save", false, false},
+        {"unverified answer on the document", true, true, true},
+        {"unverified answer stored after loading", false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -47,9 +51,13 @@ TEST_F(TDocManagerRegisteredTest, ARegisteredInvoiceIsNeverSavedAgain) {
         ASSERT_GT(id, 0);
         auto loaded = Manager().Load(id);
         ASSERT_TRUE(loaded);
-        ASSERT_TRUE(
-            Sql().Exec("UPDATE doc_headers SET EOR = 'eor-1', ZOI = 'zoi-1', FURS_ID = 'PP1-BL1-"
-                       + std::to_string(id) + "' WHERE ID = " + std::to_string(id)));
+        const std::string header = std::to_string(id);
+        ASSERT_TRUE(c.Unverified
+                        ? Sql().Exec("INSERT INTO doc_params (HEADER_ID, PARAM, `VALUE`) VALUES ("
+                                     + header + ", 'FURS_EOR_UNVERIFIED', 'eor-u')")
+                        : Sql().Exec("UPDATE doc_headers SET EOR = 'eor-1', ZOI = 'zoi-1', "
+                                     "FURS_ID = 'PP1-BL1-"
+                                     + header + "' WHERE ID = " + header));
         if (c.EorInDocument)
             loaded = Manager().Load(id);
         ASSERT_TRUE(loaded);
