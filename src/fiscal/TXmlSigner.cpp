@@ -3,6 +3,8 @@
 #include "fiscal/TFursCertificate.h"
 #include "fiscal/TFursXml.h"
 
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
 #include <xmlsec/app.h>
 #include <xmlsec/crypto.h>
 #include <xmlsec/errors.h>
@@ -43,55 +45,90 @@ bool InitXmlSec(std::string& error) {
     return ready;
 }
 
-/// Keys managers that trust an authority's certificates, one per file, made once: making one
-/// loads every certificate the system trusts as well (the library adds them), which took most
-/// of the time of registering an invoice. A file written anew is loaded again.
+/// What the till trusts for one authority file, made once: a keys manager for the signature
+/// check and a certificate store holding that file alone. Making a keys manager loads every
+/// certificate the machine trusts as well (the library adds them), which took most of the
+/// time of registering an invoice; those extra authorities are why the signer's chain is
+/// checked again against the file alone. A file written anew is loaded again.
 class TTrustedManagers {
 public:
+    struct TTrust {
+        xmlSecKeysMngr* Manager = nullptr;
+        X509_STORE* Authority = nullptr;
+    };
+
     TTrustedManagers() = default;
     TTrustedManagers(const TTrustedManagers&) = delete;
     TTrustedManagers& operator=(const TTrustedManagers&) = delete;
     ~TTrustedManagers() {
         for (auto& [file, entry] : managers_)
-            xmlSecKeysMngrDestroy(entry.Manager);
+            Free(entry.Trust);
     }
 
     /// Held while a manager is used: one verification at a time uses them.
     std::mutex Mutex;
 
-    /// The manager trusting `caFile`; null when the file cannot be read. Call under Mutex.
-    xmlSecKeysMngr* Get(const std::string& caFile) {
+    /// The trust in `caFile`; null members when the file cannot be read. Call under Mutex.
+    TTrust Get(const std::string& caFile) {
         std::error_code failed;
         const auto stamp = std::filesystem::last_write_time(caFile, failed);
         if (failed)
-            return nullptr;
+            return {};
         auto found = managers_.find(caFile);
         if (found != managers_.end()) {
             if (found->second.Stamp == stamp)
-                return found->second.Manager;
-            xmlSecKeysMngrDestroy(found->second.Manager);
+                return found->second.Trust;
+            Free(found->second.Trust);
             managers_.erase(found);
         }
-        xmlSecKeysMngr* manager = xmlSecKeysMngrCreate();
-        if (manager == nullptr || xmlSecCryptoAppDefaultKeysMngrInit(manager) != 0
-            || xmlSecCryptoAppKeysMngrCertLoad(manager, caFile.c_str(), xmlSecKeyDataFormatPem,
-                                               xmlSecKeyDataTypeTrusted)
-                   != 0) {
-            if (manager != nullptr)
-                xmlSecKeysMngrDestroy(manager);
-            return nullptr;
+        TTrust trust{xmlSecKeysMngrCreate(), X509_STORE_new()};
+        if (trust.Manager == nullptr || trust.Authority == nullptr
+            || xmlSecCryptoAppDefaultKeysMngrInit(trust.Manager) != 0
+            || xmlSecCryptoAppKeysMngrCertLoad(trust.Manager, caFile.c_str(),
+                                               xmlSecKeyDataFormatPem, xmlSecKeyDataTypeTrusted)
+                   != 0
+            || X509_STORE_load_file(trust.Authority, caFile.c_str()) != 1) {
+            Free(trust);
+            return {};
         }
-        managers_[caFile] = {stamp, manager};
-        return manager;
+        managers_[caFile] = {stamp, trust};
+        return trust;
     }
 
 private:
+    static void Free(TTrust& trust) {
+        if (trust.Manager != nullptr)
+            xmlSecKeysMngrDestroy(trust.Manager);
+        X509_STORE_free(trust.Authority);
+        trust = {};
+    }
+
     struct TEntry {
         std::filesystem::file_time_type Stamp;
-        xmlSecKeysMngr* Manager = nullptr;
+        TTrust Trust;
     };
     std::map<std::string, TEntry> managers_;
 };
+
+/// Whether the certificate that signed (the key the check found, with the certificates the
+/// answer carried beside it) chains to `authority` alone.
+bool SignerChainsTo(xmlSecKey* key, X509_STORE* authority) {
+    xmlSecKeyData* x509 =
+        key != nullptr ? xmlSecKeyGetData(key, xmlSecOpenSSLKeyDataX509Id) : nullptr;
+    X509* signer = x509 != nullptr ? xmlSecOpenSSLKeyDataX509GetKeyCert(x509) : nullptr;
+    if (signer == nullptr)
+        return false;
+    STACK_OF(X509)* carried = sk_X509_new_null();
+    X509_STORE_CTX* check = X509_STORE_CTX_new();
+    bool chains = carried != nullptr && check != nullptr;
+    for (xmlSecSize i = 0; chains && i < xmlSecOpenSSLKeyDataX509GetCertsSize(x509); ++i)
+        chains = sk_X509_push(carried, xmlSecOpenSSLKeyDataX509GetCert(x509, i)) > 0;
+    chains = chains && X509_STORE_CTX_init(check, authority, signer, carried) == 1
+             && X509_verify_cert(check) == 1;
+    X509_STORE_CTX_free(check);
+    sk_X509_free(carried); // the certificates stay the key's
+    return chains;
+}
 
 TTrustedManagers& TrustedManagers() {
     static TTrustedManagers managers;
@@ -296,17 +333,23 @@ bool TXmlSigner::VerifyWithCa(xmlDoc* doc, const std::string& id, const std::str
         return false;
     TTrustedManagers& managers = TrustedManagers();
     std::lock_guard lock(managers.Mutex);
-    xmlSecKeysMngr* manager = managers.Get(caFile);
-    if (manager == nullptr) {
+    const auto trust = managers.Get(caFile);
+    if (trust.Manager == nullptr) {
         error = "the authority certificate " + caFile + " cannot be read";
         return false;
     }
-    TDSigCtx context(manager);
+    TDSigCtx context(trust.Manager);
     if (context.ctx == nullptr) {
         error = "the signature context cannot be made";
         return false;
     }
-    return VerifyImpl(signature, context, error);
+    if (!VerifyImpl(signature, context, error))
+        return false;
+    if (!SignerChainsTo(context.ctx->signKey, trust.Authority)) {
+        error = "the signer's certificate is not issued by the authority " + caFile;
+        return false;
+    }
+    return true;
 }
 
 } // namespace vesk

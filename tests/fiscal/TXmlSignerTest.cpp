@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace vesk {
@@ -143,6 +144,41 @@ TEST_F(TXmlSignerTest, AnswerSignatureIsCheckedAgainstTheAuthority) {
     EXPECT_FALSE(TXmlSigner::VerifyWithCa(answer.get(), "data", pki.CaFile(), error));
     answer = TFursXml::Parse(signedText, error);
     EXPECT_TRUE(TXmlSigner::VerifyWithCa(answer.get(), "data", pki.CaFile(), error)) << error;
+}
+
+// Only the configured authority vouches for an answer. The signature library also trusts the
+// machine's authorities (read through SSL_CERT_FILE, which stands for the system's bundle
+// here): an answer signed under one of those is refused all the same.
+TEST_F(TXmlSignerTest, AnAuthorityOnlyTheMachineTrustsDoesNotVouchForAnAnswer) {
+    TFursTestPki stranger;
+    ASSERT_TRUE(stranger.Ok());
+    std::string error;
+    auto server = TFursCertificate::LoadFile(stranger.ServerP12(), TFursTestPki::Passphrase, error);
+    ASSERT_TRUE(server) << error;
+    TXmlDocPtr doc =
+        TFursXml::Parse(R"(<e xmlns:fu="http://www.fu.gov.si/"><fu:InvoiceResponse Id="data">)"
+                        R"(<fu:UniqueInvoiceID>eor</fu:UniqueInvoiceID></fu:InvoiceResponse></e>)",
+                        error);
+    ASSERT_TRUE(TXmlSigner::SignWithCertificateInfo(doc.get(), "data", *server, error)) << error;
+    const std::string signedText = TFursXml::Serialize(doc.get());
+    // Our authority under a name no earlier check has loaded, so the machine's bundle is read
+    // with it now.
+    const std::string configured = stranger.Folder() + "/configured-ca.pem";
+    std::filesystem::copy_file(pki.CaFile(), configured);
+    const char* before = std::getenv("SSL_CERT_FILE");
+    const std::string saved = before ? before : "";
+    ::setenv("SSL_CERT_FILE", stranger.CaFile().c_str(), 1);
+    TXmlDocPtr answer = TFursXml::Parse(signedText, error);
+    const bool verified = TXmlSigner::VerifyWithCa(answer.get(), "data", configured, error);
+    if (before)
+        ::setenv("SSL_CERT_FILE", saved.c_str(), 1);
+    else
+        ::unsetenv("SSL_CERT_FILE");
+    EXPECT_FALSE(verified);
+    // The same answer checked against the stranger's own authority passes: the refusal is
+    // about whom the till trusts, not about the signature.
+    answer = TFursXml::Parse(signedText, error);
+    EXPECT_TRUE(TXmlSigner::VerifyWithCa(answer.get(), "data", stranger.CaFile(), error)) << error;
 }
 
 } // namespace
