@@ -2,6 +2,8 @@
 // open (the day to close). The trial reads and computes everything; the close also books the
 // row and locks the 300 receipts and their payments (undone between runs, outside the
 // timing). The floor is one SQL aggregate over the same day's payments and VAT breakdowns.
+// BENCH_CLOSE_DATABASE=vt_name keeps the generated year under that name for later runs (it
+// takes minutes to generate).
 #include "config/TAppSettings.h"
 #include "core/TAppRoot.h"
 #include "data/ExecQuery.h"
@@ -9,17 +11,25 @@
 #include "data/TSchemaLoader.h"
 #include "journal/TPosManager.h"
 #include "platform/TSystemClock.h"
-#include "support/TestDatabase.h"
+#include "support/TestServer.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
 constexpr int kReceipts = 100000;
 constexpr int kDayReceipts = 300;
+
+std::filesystem::path DbFolder() {
+    return std::filesystem::path(vesk::test::TestServer::SourceRoot()) / "db";
+}
 
 /// The year of receipts, with a VAT breakdown each, the newest day opened again and a close
 /// booked just before it, so the next close covers exactly that day.
@@ -30,18 +40,41 @@ public:
         return data;
     }
     [[nodiscard]] bool Ok() const { return ok_; }
-    [[nodiscard]] const vesk::TConnectionParams& Params() const { return database_.Params(); }
+    [[nodiscard]] const vesk::TConnectionParams& Params() const { return params_; }
+
+    ~CloseData() {
+        if (keep_)
+            return;
+        vesk::TSchemaLoader loader(server_, DbFolder());
+        (void)loader.Drop(params_.Database);
+    }
+    CloseData(const CloseData&) = delete;
+    CloseData& operator=(const CloseData&) = delete;
 
 private:
     CloseData()
-        : database_("PosCloseBench", true) {
-        vesk::TSchemaLoader loader(database_.Params(), vesk::TSchemaLoader::DefaultDbFolder());
+        : server_(vesk::test::TestServer::Database())
+        , params_(server_) {
+        params_.Database = "vt_posclosebench_" + std::to_string(getpid());
+        if (const char* name = std::getenv("BENCH_CLOSE_DATABASE");
+            name && std::string_view(name).starts_with("vt_")
+            && vesk::TSchemaLoader::IsValidDatabaseName(name)) {
+            params_.Database = name;
+            keep_ = true;
+            if (Generated()) {
+                ok_ = Reopen();
+                return;
+            }
+        }
+        vesk::TSchemaLoader loader(server_, DbFolder());
+        const std::string& database = params_.Database;
         const std::string day = std::to_string(kDayReceipts);
-        ok_ = loader.RunScripts(database_.Params().Database, "generate")
-              && loader.Execute(database_.Params().Database, "CALL GenerateBenchmarkData(2000, "
-                                                                 + std::to_string(kReceipts) + ")")
+        ok_ = (!keep_ || loader.Drop(database)) && loader.Create(database, true)
+              && loader.RunScripts(database, "generate")
+              && loader.Execute(database, "CALL GenerateBenchmarkData(2000, "
+                                              + std::to_string(kReceipts) + ")")
               && loader.Execute(
-                  database_.Params().Database,
+                  database,
                   "INSERT INTO doc_tax (HEADER_ID, RATE_LO, RATE_HI, BASE_NO, BASE_LO, BASE_HI, "
                   "TAX_LO, TAX_HI) SELECT HEADER_ID, 9.5, 22, SUM(IF(TAX = 0, QTY * "
                   "PRICE_RETAIL, 0)), SUM(IF(TAX = 9.5, QTY * PRICE_RETAIL, 0)), SUM(IF(TAX = 22, "
@@ -49,11 +82,10 @@ private:
                   "2), 0)), SUM(IF(TAX = 22, ROUND(QTY * PRICE_RETAIL * 0.22, 2), 0)) FROM "
                   "doc_items i WHERE NOT EXISTS (SELECT 1 FROM doc_tax x WHERE x.HEADER_ID = "
                   "i.HEADER_ID) GROUP BY HEADER_ID")
-              && loader.Execute(database_.Params().Database,
-                                "CREATE TABLE bench_day AS SELECT ID FROM doc_headers ORDER BY "
-                                "DOC_TIME DESC, ID DESC LIMIT "
-                                    + day)
-              && loader.Execute(database_.Params().Database,
+              && loader.Execute(database, "CREATE TABLE bench_day AS SELECT ID FROM doc_headers "
+                                          "ORDER BY DOC_TIME DESC, ID DESC LIMIT "
+                                              + day)
+              && loader.Execute(database,
                                 "INSERT INTO pos_log (ID, BOOK_TYPE, BOOK_ID, DATE_ENTRY, "
                                 "`USER`, VALUE_TOTAL, VALUE_CASH, NOTES) SELECT 1, 'BP', 1, "
                                 "MAX(DOC_TIME), 'blagajna', 1, 1, 'Dnevni inkaso' FROM "
@@ -61,22 +93,39 @@ private:
         ok_ = ok_ && Reopen();
     }
 
+    /// A kept database is used again when its generation finished: the day table is the
+    /// last thing made, the journal's first row the very last.
+    [[nodiscard]] bool Generated() const {
+        vesk::TDbConnection connection(params_);
+        if (!connection.Connect())
+            return false;
+        auto query = vesk::NewQuery("bench", &connection);
+        return vesk::ExecQuery(query.get(),
+                               "SELECT (SELECT COUNT(*) FROM bench_day) AS D, (SELECT COUNT(*) "
+                               "FROM pos_log WHERE ID = 1) AS L, (SELECT COUNT(*) FROM "
+                               "doc_headers) AS H")
+               && query->AsInt64("D") == kDayReceipts && query->AsInt64("L") == 1
+               && query->AsInt64("H") >= kReceipts;
+    }
+
 public:
     /// Opens the day again and forgets its close: receipts and payments unlocked, rows of
     /// later closes gone.
     bool Reopen() {
-        vesk::TSchemaLoader loader(database_.Params(), vesk::TSchemaLoader::DefaultDbFolder());
-        return loader.Execute(database_.Params().Database,
+        vesk::TSchemaLoader loader(server_, DbFolder());
+        return loader.Execute(params_.Database,
                               "UPDATE doc_headers SET STATUS = 4, LOCKED = '0' WHERE ID IN "
                               "(SELECT ID FROM bench_day)")
-               && loader.Execute(database_.Params().Database,
+               && loader.Execute(params_.Database,
                                  "UPDATE payments SET STATUS = 4 WHERE LINK IN (SELECT ID FROM "
                                  "bench_day)")
-               && loader.Execute(database_.Params().Database, "DELETE FROM pos_log WHERE ID > 1");
+               && loader.Execute(params_.Database, "DELETE FROM pos_log WHERE ID > 1");
     }
 
 private:
-    vesk::test::TestDatabase database_;
+    vesk::TConnectionParams server_;
+    vesk::TConnectionParams params_;
+    bool keep_ = false;
     bool ok_ = false;
 };
 
