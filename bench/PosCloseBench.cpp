@@ -2,6 +2,9 @@
 // open (the day to close). The trial reads and computes everything; the close also books the
 // row and locks the 300 receipts and their payments (undone between runs, outside the
 // timing). The floor is one SQL aggregate over the same day's payments and VAT breakdowns.
+// A read is no floor for a close that must write: the write floor is the least a close
+// books, committed: one UPDATE of the day's receipts and payments joined on the day's range
+// and the journal row, in one transaction.
 // BENCH_CLOSE_DATABASE=vt_name keeps the generated year under that name for later runs (it
 // takes minutes to generate).
 #include "config/TAppSettings.h"
@@ -113,12 +116,14 @@ public:
     /// later closes gone.
     bool Reopen() {
         vesk::TSchemaLoader loader(server_, DbFolder());
+        // Joined from the day's 300 ids: "IN (SELECT ...)" made the server scan the year
+        // once per receipt (seconds per run, all of it load beside the timed close).
         return loader.Execute(params_.Database,
-                              "UPDATE doc_headers SET STATUS = 4, LOCKED = '0' WHERE ID IN "
-                              "(SELECT ID FROM bench_day)")
+                              "UPDATE bench_day d JOIN doc_headers h ON h.ID = d.ID SET h.STATUS "
+                              "= 4, h.LOCKED = '0'")
                && loader.Execute(params_.Database,
-                                 "UPDATE payments SET STATUS = 4 WHERE LINK IN (SELECT ID FROM "
-                                 "bench_day)")
+                                 "UPDATE bench_day d JOIN payments p ON p.LINK = d.ID SET "
+                                 "p.STATUS = 4")
                && loader.Execute(params_.Database, "DELETE FROM pos_log WHERE ID > 1");
     }
 
@@ -212,9 +217,49 @@ void BM_PosCloseFloor(benchmark::State& state) {
     }
 }
 
+void BM_PosCloseWriteFloor(benchmark::State& state) {
+    auto& data = CloseData::Instance();
+    vesk::TDbConnection connection(data.Params());
+    if (!data.Ok() || !connection.Connect()) {
+        state.SkipWithError("no data");
+        return;
+    }
+    auto day = vesk::NewQuery("CloseWriteFloorDay", &connection);
+    if (!vesk::ExecQuery(day.get(), "SELECT DATE_ENTRY FROM pos_log WHERE ID = 1") || day->Eof()) {
+        state.SkipWithError("no day");
+        return;
+    }
+    const std::string from = day->AsText("DATE_ENTRY");
+    auto lock = vesk::NewQuery(
+        "CloseWriteFloorLock", &connection,
+        "UPDATE payments p JOIN doc_headers h ON h.ID = p.LINK SET p.STATUS = 5, h.STATUS = 5, "
+        "h.LOCKED = '1' WHERE p.DATE_PAYMENT >= :F AND p.STATUS <> 5 AND h.LOCKED <> '1'");
+    auto row = vesk::NewQuery(
+        "CloseWriteFloorRow", &connection,
+        "INSERT INTO pos_log (ID, BOOK_TYPE, BOOK_ID, DATE_ENTRY, `USER`, VALUE_TOTAL, "
+        "VALUE_CASH, NOTES) VALUES (2, 'BP', 2, NOW(), 'blagajna', 1, 1, 'Dnevni inkaso')");
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!data.Reopen()) {
+            state.SkipWithError("reopen failed");
+            return;
+        }
+        state.ResumeTiming();
+        lock->ClearParams();
+        lock->SetParam("F", from);
+        if (!connection.StartTransaction() || !vesk::ExecQueryParam(lock.get())
+            || lock->AffectedRows() != 2 * kDayReceipts || !vesk::ExecQueryParam(row.get())
+            || !connection.Commit()) {
+            state.SkipWithError("the write floor failed");
+            return;
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_PosCloseFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PosCloseTrial)->Unit(benchmark::kMillisecond);
 // Each run first opens the day again (outside the timing, but slow), so only a few runs.
 BENCHMARK(BM_PosClose)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PosCloseWriteFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
