@@ -258,6 +258,10 @@ bool TPosManager::Collect(TPosLog& log, const TFinishFilter& filter, const std::
         log.BaseHi += baseHi;
         log.TaxHi += taxHi;
         log.BaseNone += document.BaseNone;
+        // Two lines per document: on a busy day formatting them costs more than the arithmetic,
+        // so only when somebody reads them.
+        if (!LogEnabled(TLogLevel::Info))
+            continue;
         LogMessage(2, document.DocUniq + ": Doc.BaseLo=" + GeneralText(baseLo) + ", Doc.TaxLo="
                           + GeneralText(taxLo) + ", Doc.TaxBaseHi=" + GeneralText(baseHi)
                           + ", Doc.TaxHi=" + GeneralText(taxHi));
