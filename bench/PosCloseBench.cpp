@@ -1,29 +1,36 @@
 // The daily close over a year of sales: 100 000 receipts of which the newest 300 are still
 // open (the day to close). The trial reads and computes everything; the close also books the
-// row and locks the 300 receipts and their payments (undone between runs, outside the
-// timing). The floor is one SQL aggregate over the same day's payments and VAT breakdowns.
-// A read is no floor for a close that must write: the write floor is the least a close
-// books, committed: one UPDATE of the day's receipts and payments joined on the day's range
-// and the journal row, in one transaction.
-// BENCH_CLOSE_DATABASE=vt_name keeps the generated year under that name for later runs (it
-// takes minutes to generate).
+// row, locks the 300 receipts and their payments (undone between runs, outside the timing)
+// and tells the other tills through the test broker. The floor is one SQL aggregate over the same
+// day's payments and VAT breakdowns. A read is no floor for a close that must write: the write
+// floor is the least a close books, committed: one UPDATE of the day's receipts and payments joined
+// on the day's range and the journal row, in one transaction. BENCH_CLOSE_DATABASE=vt_name keeps
+// the generated year under that name for later runs (it takes minutes to generate).
 #include "config/TAppSettings.h"
 #include "core/TAppRoot.h"
 #include "data/ExecQuery.h"
 #include "data/TDbConnection.h"
 #include "data/TSchemaLoader.h"
+#include "journal/TMqttPosEventSender.h"
 #include "journal/TPosManager.h"
+#include "messaging/TMqttManager.h"
+#include "platform/IUiDispatcher.h"
 #include "platform/TSystemClock.h"
 #include "support/TestServer.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -153,6 +160,63 @@ struct CloseTill {
     bool ok = false;
 };
 
+/// The bench's thread stands in for the till's screen thread: it runs what the broker
+/// client posted whenever it drains the queue.
+class BenchDispatcher final : public vesk::IUiDispatcher {
+public:
+    void Post(std::function<void()> job) override {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    void Drain() {
+        std::deque<std::function<void()>> batch;
+        {
+            std::lock_guard lock(mutex_);
+            batch.swap(jobs_);
+        }
+        for (auto& job : batch)
+            job();
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<std::function<void()>> jobs_;
+};
+
+/// The close tells the other tills through the test broker, as a till does.
+struct CloseBroker {
+    explicit CloseBroker(const std::string& database)
+        : manager(Settings(database), vesk::TMqttManager::MakeClientId("vesk_bench", "close"),
+                  dispatcher)
+        , sender(manager) {
+        if (!manager.Start())
+            return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!manager.IsConnected() && std::chrono::steady_clock::now() < deadline) {
+            dispatcher.Drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        dispatcher.Drain();
+    }
+    ~CloseBroker() { manager.Stop(); }
+    CloseBroker(const CloseBroker&) = delete;
+    CloseBroker& operator=(const CloseBroker&) = delete;
+
+    static vesk::TMqttSettings Settings(const std::string& database) {
+        vesk::TMqttSettings settings;
+        // The database's topic, as the tills of the shop use.
+        settings.Subscriptions = {vesk::TMqttManager::DatabaseTopic(database)};
+        settings.Host = vesk::test::TestServer::MqttHost();
+        settings.Port = static_cast<unsigned>(vesk::test::TestServer::MqttPort());
+        settings.Username = "vesk_bench";
+        return settings;
+    }
+
+    BenchDispatcher dispatcher;
+    vesk::TMqttManager manager;
+    vesk::TMqttPosEventSender sender;
+};
+
 void BM_PosCloseTrial(benchmark::State& state) {
     auto& data = CloseData::Instance();
     CloseTill till(data.Params());
@@ -176,19 +240,31 @@ void BM_PosClose(benchmark::State& state) {
         state.SkipWithError("no data");
         return;
     }
+    CloseBroker broker(data.Params().Database);
+    if (!broker.manager.IsConnected()) {
+        state.SkipWithError("no broker");
+        return;
+    }
+    till.pos->SetEventSender(&broker.sender);
+    const char* failure = nullptr;
     for (auto _ : state) {
         state.PauseTiming();
+        broker.dispatcher.Drain();
         if (!data.Reopen()) {
-            state.SkipWithError("reopen failed");
-            return;
+            failure = "reopen failed";
+            break;
         }
         state.ResumeTiming();
         auto log = till.pos->PerformFinish({"blagajna", "Blagajna"}, {}, {}, {}, {}, false);
         if (log->Id == 0 || log->CalcLog.size() != kDayReceipts) {
-            state.SkipWithError("the close did not book the day");
-            return;
+            failure = "the close did not book the day";
+            break;
         }
     }
+    // The broker goes before the till: the till must not keep its sender.
+    till.pos->SetEventSender(nullptr);
+    if (failure != nullptr)
+        state.SkipWithError(failure);
 }
 
 void BM_PosCloseFloor(benchmark::State& state) {
@@ -260,6 +336,7 @@ void BM_PosCloseWriteFloor(benchmark::State& state) {
 
 BENCHMARK(BM_PosCloseFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PosCloseTrial)->Unit(benchmark::kMillisecond);
-// Each run first opens the day again (outside the timing, but slow), so only a few runs.
-BENCHMARK(BM_PosClose)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PosCloseWriteFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Each run first opens the day again, outside the timing; a fixed number of runs keeps the
+// reopening from dominating the wall time.
+BENCHMARK(BM_PosClose)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PosCloseWriteFloor)->Unit(benchmark::kMillisecond)->Iterations(20);
