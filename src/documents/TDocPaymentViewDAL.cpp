@@ -18,6 +18,27 @@ constexpr const char* kDocUniq =
 // Only cash and card count as takings of the till.
 constexpr const char* kTillModes = "m.PARAMS IN ('CASH', 'CREDIT_CARD')";
 
+// The columns of one payment row, as `PayDocRowOf` reads them.
+constexpr const char* kPayDocColumns =
+    "p.PAYMENT_MODE, m.DESCRIPTION AS MODE_NAME, m.PARAMS, p.OUTGOING, p.PAYMENT_VALUE, "
+    "h.SUM_RETAILTAX, h.SUM_PAYED, p.DATE_PAYMENT";
+
+TPayDocRow PayDocRowOf(const TQuery& query) {
+    TPayDocRow row;
+    row.PaymentUniq = static_cast<int>(query.AsInt64("UNIQ"));
+    row.HeaderId = static_cast<int>(query.AsInt64("LINK"));
+    row.DocUniq = query.AsText("DOC_UNIQ");
+    row.PaymentMode = static_cast<int>(query.AsInt64("PAYMENT_MODE"));
+    row.PaymentModeName = query.AsText("MODE_NAME");
+    row.Params = query.AsText("PARAMS");
+    row.Outgoing = query.AsText("OUTGOING") != "0";
+    row.Value = MoneyOf(query, "PAYMENT_VALUE");
+    row.SumRetailTax = MoneyOf(query, "SUM_RETAILTAX");
+    row.SumPayed = MoneyOf(query, "SUM_PAYED");
+    row.PaymentDate = DateTimeOf(query, "DATE_PAYMENT");
+    return row;
+}
+
 } // namespace
 
 TDocPaymentViewDAL::TDocPaymentViewDAL(TDbConnection& connection)
@@ -28,21 +49,28 @@ TDocPaymentViewDAL::TDocPaymentViewDAL(TDbConnection& connection)
 // itself the optimizer may start from the document types and read every header of the
 // year (a close 8x slower on a year of receipts).
 std::string TDocPaymentViewDAL::PayDocSource(const TPayDocFilter& filter, TSqlBuilder& sql) {
-    std::string text =
-        std::string("FROM payments p "
-                    "JOIN doc_headers h ON h.ID = p.LINK "
-                    "JOIN type_document t ON t.ID = h.DOC_TYPE "
-                    "JOIN type_payment m ON m.ID = p.PAYMENT_MODE "
-                    "WHERE h.STATUS <= 4 AND h.LOCKED <> '1' AND t.DOCTYPE = 'O' AND ")
-        + kTillModes
-        // A payment an earlier close locked is never taken again, whatever its
-        // date.
-        + " AND p.STATUS <> 5 AND p.DATE_PAYMENT BETWEEN " + sql.Param(filter.From) + " AND "
-        + sql.Param(filter.To);
+    return PayDocPeriod(filter, sql, "") + " AND " + TakenCondition(filter, sql);
+}
+
+std::string TDocPaymentViewDAL::PayDocPeriod(const TPayDocFilter& filter, TSqlBuilder& sql,
+                                             const char* joins) {
+    std::string text = std::string("FROM payments p "
+                                   "JOIN doc_headers h ON h.ID = p.LINK "
+                                   "JOIN type_document t ON t.ID = h.DOC_TYPE "
+                                   "JOIN type_payment m ON m.ID = p.PAYMENT_MODE ")
+                       + joins + " WHERE h.STATUS <= 4 AND h.LOCKED <> '1' AND t.DOCTYPE = 'O' AND "
+                       + kTillModes + " AND p.DATE_PAYMENT BETWEEN " + sql.Param(filter.From)
+                       + " AND " + sql.Param(filter.To);
     if (filter.DocTypeId > 0) {
         const auto type = sql.Param(std::int64_t{filter.DocTypeId});
         text += " AND (h.DOC_TYPE = " + type + " OR h.DOC_TYPE = 0)";
     }
+    return text;
+}
+
+std::string TDocPaymentViewDAL::TakenCondition(const TPayDocFilter& filter, TSqlBuilder& sql) {
+    // A payment an earlier close locked is never taken again, whatever its date.
+    std::string text = "p.STATUS <> 5";
     if (!filter.UserOwner.empty())
         text += " AND p.USER_OWNER = " + sql.Param(filter.UserOwner);
     return text;
@@ -51,10 +79,7 @@ std::string TDocPaymentViewDAL::PayDocSource(const TPayDocFilter& filter, TSqlBu
 std::optional<std::vector<TPayDocRow>> TDocPaymentViewDAL::ViewPayDoc(const TPayDocFilter& filter) {
     TSqlBuilder sql;
     std::string text = std::string("SELECT STRAIGHT_JOIN p.UNIQ, p.LINK, ") + kDocUniq
-                       + " AS DOC_UNIQ, p.PAYMENT_MODE, m.DESCRIPTION AS MODE_NAME, m.PARAMS, "
-                         "p.OUTGOING, p.PAYMENT_VALUE, h.SUM_RETAILTAX, h.SUM_PAYED, "
-                         "p.DATE_PAYMENT "
-                       + PayDocSource(filter, sql);
+                       + " AS DOC_UNIQ, " + kPayDocColumns + " " + PayDocSource(filter, sql);
     text += " ORDER BY p.DATE_PAYMENT, p.UNIQ";
     sql.SetText(std::move(text));
     auto query = NewQuery("ViewPayDoc", &connection_);
@@ -63,21 +88,8 @@ std::optional<std::vector<TPayDocRow>> TDocPaymentViewDAL::ViewPayDoc(const TPay
         return std::nullopt;
     std::vector<TPayDocRow> rows;
     rows.reserve(query->RowCount());
-    for (query->First(); !query->Eof(); query->Next()) {
-        TPayDocRow row;
-        row.PaymentUniq = static_cast<int>(query->AsInt64("UNIQ"));
-        row.HeaderId = static_cast<int>(query->AsInt64("LINK"));
-        row.DocUniq = query->AsText("DOC_UNIQ");
-        row.PaymentMode = static_cast<int>(query->AsInt64("PAYMENT_MODE"));
-        row.PaymentModeName = query->AsText("MODE_NAME");
-        row.Params = query->AsText("PARAMS");
-        row.Outgoing = query->AsText("OUTGOING") != "0";
-        row.Value = MoneyOf(*query, "PAYMENT_VALUE");
-        row.SumRetailTax = MoneyOf(*query, "SUM_RETAILTAX");
-        row.SumPayed = MoneyOf(*query, "SUM_PAYED");
-        row.PaymentDate = DateTimeOf(*query, "DATE_PAYMENT");
-        rows.push_back(std::move(row));
-    }
+    for (query->First(); !query->Eof(); query->Next())
+        rows.push_back(PayDocRowOf(*query));
     return rows;
 }
 
@@ -106,57 +118,54 @@ TDocPaymentViewDAL::ViewPayDocGrouped(const TPayDocFilter& filter) {
     return groups;
 }
 
-std::optional<std::vector<TDocTaxShareRow>>
-TDocPaymentViewDAL::ViewDocTaxShares(const std::vector<int>& headerIds, TDateTime from,
-                                     TDateTime to) {
-    std::vector<TDocTaxShareRow> rows;
-    if (headerIds.empty())
-        return rows;
+std::optional<TPayDocShares> TDocPaymentViewDAL::ViewPayDocShares(const TPayDocFilter& filter) {
     TSqlBuilder sql;
-    const auto fromParam = sql.Param(from);
-    const auto toParam = sql.Param(to);
-    std::string ids;
-    for (const int id : headerIds)
-        ids += (ids.empty() ? "" : ", ") + sql.Param(std::int64_t{id});
-    // The part paid in the period per document: a look-up by its link for each document,
-    // not a grouped pass over the period's payments joined back.
-    sql.SetText(std::string("SELECT h.ID, ") + kDocUniq
-                + " AS DOC_UNIQ, h.FURS_ID, h.SUM_RETAILTAX, COALESCE(x.BASE_NO, 0) AS BASE_NO, "
-                  "COALESCE(x.BASE_LO, 0) AS BASE_LO, COALESCE(x.BASE_HI, 0) AS BASE_HI, "
-                  "COALESCE(x.TAX_LO, 0) AS TAX_LO, COALESCE(x.TAX_HI, 0) AS TAX_HI, "
-                  "COALESCE((SELECT SUM(IF(p.OUTGOING = '0', p.PAYMENT_VALUE, -p.PAYMENT_VALUE)) "
-                  "FROM payments p JOIN type_payment m ON m.ID = p.PAYMENT_MODE WHERE p.LINK = "
-                  "h.ID AND "
-                + kTillModes + " AND p.DATE_PAYMENT BETWEEN " + fromParam + " AND " + toParam
-                + "), 0) AS PAID FROM doc_headers h LEFT JOIN doc_tax x ON x.HEADER_ID = h.ID "
-                + "WHERE h.ID IN (" + ids + ")");
-    auto query = NewQuery("ViewDocTaxShares", &connection_);
+    // Every cash and card payment of the period of the open documents, each marked whether
+    // the close takes it: the ones it leaves (locked by an earlier close, another user's)
+    // still count in their document's paid part. One pass over the period's payments, no
+    // look-up per document.
+    std::string text = std::string("SELECT STRAIGHT_JOIN p.UNIQ, p.LINK, ") + kDocUniq
+                       + " AS DOC_UNIQ, " + kPayDocColumns + ", COALESCE("
+                       + TakenCondition(filter, sql)
+                       + ", 0) AS TAKEN, h.FURS_ID, COALESCE(x.BASE_NO, 0) AS BASE_NO, "
+                         "COALESCE(x.BASE_LO, 0) AS BASE_LO, COALESCE(x.BASE_HI, 0) AS BASE_HI, "
+                         "COALESCE(x.TAX_LO, 0) AS TAX_LO, COALESCE(x.TAX_HI, 0) AS TAX_HI "
+                       + PayDocPeriod(filter, sql, "LEFT JOIN doc_tax x ON x.HEADER_ID = h.ID")
+                       + " ORDER BY p.DATE_PAYMENT, p.UNIQ";
+    sql.SetText(std::move(text));
+    auto query = NewQuery("ViewPayDocShares", &connection_);
     sql.ApplyTo(*query);
     if (!ExecQueryParam(query.get()))
         return std::nullopt;
-    std::unordered_map<int, TDocTaxShareRow> found;
-    found.reserve(query->RowCount());
+    TPayDocShares result;
+    result.Payments.reserve(query->RowCount());
+    std::unordered_map<int, Money> paid;
+    std::unordered_map<int, std::size_t> documentAt;
     for (query->First(); !query->Eof(); query->Next()) {
-        TDocTaxShareRow row;
-        row.HeaderId = static_cast<int>(query->AsInt64("ID"));
-        row.DocUniq = query->AsText("DOC_UNIQ");
-        row.FursId = query->AsText("FURS_ID");
-        row.SumRetailTax = MoneyOf(*query, "SUM_RETAILTAX");
-        row.BaseNone = MoneyOf(*query, "BASE_NO");
-        row.BaseLo = MoneyOf(*query, "BASE_LO");
-        row.BaseHi = MoneyOf(*query, "BASE_HI");
-        row.TaxLo = MoneyOf(*query, "TAX_LO");
-        row.TaxHi = MoneyOf(*query, "TAX_HI");
-        row.PaidInPeriod = MoneyOf(*query, "PAID");
-        found.emplace(row.HeaderId, std::move(row));
+        auto payment = PayDocRowOf(*query);
+        paid[payment.HeaderId] += payment.Outgoing ? -payment.Value : payment.Value;
+        if (query->AsInt64("TAKEN") == 0)
+            continue;
+        // A document paid more than once comes on each of its payments' rows; it is listed
+        // once, where the close first takes one of them.
+        if (documentAt.emplace(payment.HeaderId, result.Documents.size()).second) {
+            TDocTaxShareRow row;
+            row.HeaderId = payment.HeaderId;
+            row.DocUniq = payment.DocUniq;
+            row.FursId = query->AsText("FURS_ID");
+            row.SumRetailTax = payment.SumRetailTax;
+            row.BaseNone = MoneyOf(*query, "BASE_NO");
+            row.BaseLo = MoneyOf(*query, "BASE_LO");
+            row.BaseHi = MoneyOf(*query, "BASE_HI");
+            row.TaxLo = MoneyOf(*query, "TAX_LO");
+            row.TaxHi = MoneyOf(*query, "TAX_HI");
+            result.Documents.push_back(std::move(row));
+        }
+        result.Payments.push_back(std::move(payment));
     }
-    // Keep the caller's order, which is the order the payments named the documents.
-    rows.reserve(headerIds.size());
-    for (const int id : headerIds) {
-        if (const auto row = found.find(id); row != found.end())
-            rows.push_back(row->second);
-    }
-    return rows;
+    for (auto& document : result.Documents)
+        document.PaidInPeriod = paid[document.HeaderId];
+    return result;
 }
 
 std::unique_ptr<TDataset> TDocPaymentViewDAL::ViewByTax(TDateTime from, TDateTime to) {

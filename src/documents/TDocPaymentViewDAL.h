@@ -31,11 +31,12 @@ public:
     [[nodiscard]] std::optional<std::vector<TPayDocGroup>>
     ViewPayDocGrouped(const TPayDocFilter& filter);
 
-    /// The stored VAT breakdown of each document with its cash and card payments dated from
-    /// `from` to `to`, in the order of `headerIds`; a document without a stored breakdown has
-    /// every base 0. None when the read failed.
-    [[nodiscard]] std::optional<std::vector<TDocTaxShareRow>>
-    ViewDocTaxShares(const std::vector<int>& headerIds, TDateTime from, TDateTime to);
+    /// The payments `ViewPayDoc` reads, and the stored VAT breakdown of each document they
+    /// pay with the document's cash and card payments dated in the filter's period (whoever
+    /// took them, locked or not); a document without a stored breakdown has every base 0.
+    /// One statement, so payments and documents are one state of the tables. None when the
+    /// read failed.
+    [[nodiscard]] std::optional<TPayDocShares> ViewPayDocShares(const TPayDocFilter& filter);
 
     /// The received, non-zero cash and card payments of sale documents dated from the start
     /// of `from`'s day to the end of `to`'s day, each with its document's totals, ordered by
@@ -44,8 +45,14 @@ public:
     [[nodiscard]] std::unique_ptr<TDataset> ViewByTax(TDateTime from, TDateTime to);
 
 private:
-    /// The tables and conditions both payment lists read, every value bound.
+    /// The tables and conditions the payment lists read, every value bound.
     [[nodiscard]] static std::string PayDocSource(const TPayDocFilter& filter, TSqlBuilder& sql);
+    /// The cash and card payments of open sale documents in the period, whether a close
+    /// takes them or not; `joins` are joined after the payment modes.
+    [[nodiscard]] static std::string PayDocPeriod(const TPayDocFilter& filter, TSqlBuilder& sql,
+                                                  const char* joins);
+    /// What a close takes of those: not locked by an earlier close, of the filter's user.
+    [[nodiscard]] static std::string TakenCondition(const TPayDocFilter& filter, TSqlBuilder& sql);
 
     TDbConnection& connection_;
 };

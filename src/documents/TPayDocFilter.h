@@ -4,6 +4,7 @@
 #include "data/TDateTime.h"
 
 #include <string>
+#include <vector>
 
 namespace vesk {
 
@@ -56,6 +57,13 @@ struct TDocTaxShareRow {
     Money TaxHi;
     /// Money received minus money paid back, cash and card only, dated inside the period.
     Money PaidInPeriod;
+};
+
+/// What a close reads, from one statement: the payments it takes and, once each in the order
+/// the payments first name them, the documents they pay with their VAT breakdown.
+struct TPayDocShares {
+    std::vector<TPayDocRow> Payments;
+    std::vector<TDocTaxShareRow> Documents;
 };
 
 } // namespace vesk

@@ -15,12 +15,10 @@ namespace vesk {
 class IPosDocuments {
 public:
     virtual ~IPosDocuments() = default;
-    /// None when the read failed.
-    [[nodiscard]] virtual std::optional<std::vector<TPayDocRow>>
-    ViewPayDoc(const TPayDocFilter& filter) = 0;
-    /// None when the read failed.
-    [[nodiscard]] virtual std::optional<std::vector<TDocTaxShareRow>>
-    ViewDocTaxShares(const std::vector<int>& headerIds, TDateTime from, TDateTime to) = 0;
+    /// The payments to close and the documents they pay, from one read; none when the read
+    /// failed.
+    [[nodiscard]] virtual std::optional<TPayDocShares>
+    ViewPayDocShares(const TPayDocFilter& filter) = 0;
     /// The received cash and card payments of sales from the start of `from`'s day to the
     /// end of `to`'s (with `DATE_PAYMENT`, `PAYMENT` and `PAYMENT_VALUE`); null when the
     /// read failed.

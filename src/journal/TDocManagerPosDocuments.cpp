@@ -8,15 +8,9 @@ TDocManagerPosDocuments::TDocManagerPosDocuments(TDbConnection& connection, TDoc
     : views_(connection)
     , documents_(documents) {}
 
-std::optional<std::vector<TPayDocRow>>
-TDocManagerPosDocuments::ViewPayDoc(const TPayDocFilter& filter) {
-    return views_.ViewPayDoc(filter);
-}
-
-std::optional<std::vector<TDocTaxShareRow>>
-TDocManagerPosDocuments::ViewDocTaxShares(const std::vector<int>& headerIds, TDateTime from,
-                                          TDateTime to) {
-    return views_.ViewDocTaxShares(headerIds, from, to);
+std::optional<TPayDocShares>
+TDocManagerPosDocuments::ViewPayDocShares(const TPayDocFilter& filter) {
+    return views_.ViewPayDocShares(filter);
 }
 
 std::unique_ptr<TDataset> TDocManagerPosDocuments::ViewByTax(TDateTime from, TDateTime to) {

@@ -15,10 +15,8 @@ public:
     /// Neither is owned.
     TDocManagerPosDocuments(TDbConnection& connection, TDocManager& documents);
 
-    [[nodiscard]] std::optional<std::vector<TPayDocRow>>
-    ViewPayDoc(const TPayDocFilter& filter) override;
-    [[nodiscard]] std::optional<std::vector<TDocTaxShareRow>>
-    ViewDocTaxShares(const std::vector<int>& headerIds, TDateTime from, TDateTime to) override;
+    [[nodiscard]] std::optional<TPayDocShares>
+    ViewPayDocShares(const TPayDocFilter& filter) override;
     [[nodiscard]] std::unique_ptr<TDataset> ViewByTax(TDateTime from, TDateTime to) override;
     [[nodiscard]] bool Lock(int headerId) override;
     [[nodiscard]] bool LockPayment(int paymentUniq) override;

@@ -8,6 +8,7 @@
 #include "data/TTransaction.h"
 #include "log/Log.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace vesk {
@@ -94,16 +95,24 @@ std::unique_ptr<TDataset> OpenDataset(TQuery& query) {
     return QueryToDataset(query, {"ID", "BOOK_ID", "WORKSTATION_ID", "COUNTER", "DOC_ID_HEADER"});
 }
 
-std::optional<int> LargestBookId(TDbConnection& connection, const std::string& bookType,
-                                 int workstationId) {
-    auto query = NewQuery("GetMaxBookId", &connection,
-                          "SELECT COALESCE(MAX(BOOK_ID), 0) AS M FROM pos_log WHERE BOOK_TYPE = "
-                          ":T AND WORKSTATION_ID = :W");
+struct TLargestIds {
+    std::int64_t Id = 0;
+    int BookId = 0;
+};
+
+/// The largest journal id and the largest book number of the book type and station, in one
+/// round trip.
+std::optional<TLargestIds> LargestIds(TDbConnection& connection, const std::string& bookType,
+                                      int workstationId) {
+    auto query = NewQuery("GetMaxPosLogIds", &connection,
+                          "SELECT (SELECT COALESCE(MAX(ID), 0) FROM pos_log) AS I, (SELECT "
+                          "COALESCE(MAX(BOOK_ID), 0) FROM pos_log WHERE BOOK_TYPE = :T AND "
+                          "WORKSTATION_ID = :W) AS B");
     query->SetParam("T", bookType);
     query->SetParam("W", workstationId);
     if (!ExecQueryParam(query.get()) || query->Eof())
         return std::nullopt;
-    return static_cast<int>(query->AsInt64("M"));
+    return TLargestIds{query->AsInt64("I"), static_cast<int>(query->AsInt64("B"))};
 }
 
 } // namespace
@@ -126,20 +135,14 @@ int TPosDAL::Insert(TPosLog& row, std::string& error) {
                           std::string("INSERT INTO pos_log (") + kLogColumns + ") VALUES ("
                               + kLogValues + ")");
     for (int attempt = 0; attempt < kInsertAttempts; ++attempt) {
-        const auto largest = SelectLargestId(connection_, "pos_log", "ID");
+        const auto largest = LargestIds(connection_, row.BookType, row.WorkStationId);
         if (!largest) {
-            error = "the largest journal id could not be read";
+            error = "the largest journal id and book number could not be read";
             return 0;
         }
-        row.Id = static_cast<int>(*largest + 1);
-        if (drawBook) {
-            const auto book = LargestBookId(connection_, row.BookType, row.WorkStationId);
-            if (!book) {
-                error = "the largest book number could not be read";
-                return 0;
-            }
-            row.BookId = *book + 1;
-        }
+        row.Id = static_cast<int>(largest->Id + 1);
+        if (drawBook)
+            row.BookId = largest->BookId + 1;
         query->ClearParams();
         BindLogRow(*query, row);
         const bool ran = ExecQueryParam(query.get());

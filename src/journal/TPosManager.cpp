@@ -201,16 +201,13 @@ bool TPosManager::Collect(TPosLog& log, const TFinishFilter& filter, const std::
     payFilter.To = log.CloseDateTo;
     payFilter.DocTypeId = filter.DocTypeId;
     payFilter.UserOwner = closeOwner;
-    const auto rows = documents_.ViewPayDoc(payFilter);
-    if (!rows)
+    const auto read = documents_.ViewPayDocShares(payFilter);
+    if (!read)
         return false;
+    const auto& rows = read->Payments;
 
-    std::vector<int> covered;
-    std::set<int> seen;
     std::set<int> seenPaid;
-    for (const auto& row : *rows) {
-        if (seen.insert(row.HeaderId).second)
-            covered.push_back(row.HeaderId);
+    for (const auto& row : rows) {
         if (row.SumPayed >= row.SumRetailTax - kPaidTolerance
             && seenPaid.insert(row.HeaderId).second)
             fullyPaid.push_back(row.HeaderId);
@@ -218,7 +215,7 @@ bool TPosManager::Collect(TPosLog& log, const TFinishFilter& filter, const std::
         log.CalcLog.push_back(CalcLogLine(row));
     }
 
-    const auto groups = GroupByMode(*rows);
+    const auto groups = GroupByMode(rows);
     LogMessage(1, "Processing " + std::to_string(groups.size()) + " payment modes.");
     for (const auto& group : groups) {
         LogMessage(1, "Processing payment mode ID: " + std::to_string(group.PaymentMode));
@@ -235,10 +232,8 @@ bool TPosManager::Collect(TPosLog& log, const TFinishFilter& filter, const std::
     }
     log.Total = log.TotalCash + log.TotalCards;
 
-    const auto shares = documents_.ViewDocTaxShares(covered, log.CloseDateFrom, log.CloseDateTo);
-    if (!shares)
-        return false;
-    for (const auto& document : *shares) {
+    // The documents in the order the payments first named them, each once.
+    for (const auto& document : read->Documents) {
         if (log.DocMinId == 0 || document.HeaderId < log.DocMinId) {
             log.DocMinId = document.HeaderId;
             log.DocMinUniq = document.DocUniq;
@@ -263,6 +258,10 @@ bool TPosManager::Collect(TPosLog& log, const TFinishFilter& filter, const std::
         log.BaseHi += baseHi;
         log.TaxHi += taxHi;
         log.BaseNone += document.BaseNone;
+        // Two lines per document: on a busy day formatting them costs more than the arithmetic,
+        // so only when somebody reads them.
+        if (!LogEnabled(TLogLevel::Info))
+            continue;
         LogMessage(2, document.DocUniq + ": Doc.BaseLo=" + GeneralText(baseLo) + ", Doc.TaxLo="
                           + GeneralText(taxLo) + ", Doc.TaxBaseHi=" + GeneralText(baseHi)
                           + ", Doc.TaxHi=" + GeneralText(taxHi));

@@ -164,6 +164,34 @@ TEST_F(TPosFinishTest, CashPaidBackCountsAsCashOut) {
     EXPECT_EQ(log->Payments[1].Value, M("30.00"));
 }
 
+// A sale's VAT enters once, by the part of it paid in the period whoever took that part:
+// the user's own cash and card payments, another user's and one an earlier close locked all
+// count in the share; only the user's open payments are taken and locked.
+TEST_F(TPosFinishTest, PaidShareCountsEveryPaymentOfThePeriodOnce) {
+    AddSale({.Id = 1300, .Total = "40.00", .Paid = "40.00", .BaseHi = "32.00", .TaxHi = "8.00"});
+    AddPayment(1300, 1300, "10.00", 1, "2030-06-15 09:00:00");
+    AddPayment(1301, 1300, "10.00", 2, "2030-06-15 09:01:00");
+    AddPayment(1302, 1300, "10.00", 1, "2030-06-15 09:02:00", "natakar");
+    AddPayment(1303, 1300, "10.00", 1, "2030-05-30 09:00:00"); // before the period
+    AddSale({.Id = 1310, .Total = "20.00", .Paid = "20.00", .BaseLo = "18.00", .TaxLo = "2.00"});
+    AddPayment(1310, 1310, "12.00", 1, "2030-06-15 10:00:00");
+    AddPayment(1311, 1310, "8.00", 5, "2030-06-15 10:05:00");
+    Exec("UPDATE payments SET STATUS = 5 WHERE UNIQ = 1311"); // closed at another station
+
+    auto log = Pos().PerformFinish(kUser, {}, M("0"), M("0"), kUser.Login, false);
+    ASSERT_GT(log->Id, 0) << log->FinishError;
+    EXPECT_EQ(log->TotalCash, M("22.00"));
+    EXPECT_EQ(log->TotalCards, M("10.00"));
+    EXPECT_EQ(log->CalcLog.size(), 3u);
+    EXPECT_EQ(log->BaseHi, M("24.00")) << "30 of 40 paid in the period, counted once";
+    EXPECT_EQ(log->TaxHi, M("6.00"));
+    EXPECT_EQ(log->BaseLo, M("18.00")) << "the locked card payment still pays its part";
+    EXPECT_EQ(log->TaxLo, M("2.00"));
+    EXPECT_EQ(Value("SELECT GROUP_CONCAT(CONCAT(UNIQ, ':', STATUS) ORDER BY UNIQ) FROM payments "
+                    "WHERE UNIQ >= 1300"),
+              "1300:5,1301:5,1302:4,1303:4,1310:5,1311:5");
+}
+
 // A day without cash and card payments books, locks and sends nothing.
 TEST_F(TPosFinishTest, EmptyDayBooksNothing) {
     auto log = Pos().PerformFinish(kUser, {}, M("0"), M("0"), kUser.Login, false);
