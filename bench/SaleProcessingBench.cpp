@@ -2,7 +2,7 @@
 // stages (stock moved), and after the commit the fiscal registration (request built, signed,
 // sent to the loopback stand-in of the tax authority, answer checked, marks stored). Next to
 // it the same sale with the processing but without registration, so the difference is what
-// the registration adds; BM_DocSaveManager is the save without any processing.
+// the registration adds; BM_DocSaveVsFloor is the save without any processing.
 #include "config/TAppSettings.h"
 #include "core/TAppRoot.h"
 #include "data/TDbConnection.h"
