@@ -7,14 +7,16 @@ export CCACHE_COMPILERCHECK=content
 say() { printf '\033[1m[vesk]\033[0m %s\n' "$*" >&2; }
 die() { say "error: $*"; exit 1; }
 
-# Configure and build into the given folder with the given build type.
+# Configure and build into the given folder with the given build type; only the targets in
+# the array VESK_BUILD_TARGETS when it is set, everything otherwise.
 vesk_build() {
     local build_dir="$1" build_type="$2"; shift 2
     if [ ! -f "$build_dir/build.ninja" ]; then
         cmake -S "$VESK_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "$@" >&2 \
             || die "configure failed"
     fi
-    cmake --build "$build_dir" >&2 || die "build failed"
+    cmake --build "$build_dir" ${VESK_BUILD_TARGETS:+--target "${VESK_BUILD_TARGETS[@]}"} >&2 \
+        || die "build failed"
 }
 
 # Starts the private test server and broker unless they already run, exports their

@@ -15,8 +15,12 @@ namespace vesk {
 class TDbConnection;
 class TQuery;
 
-/// How often a new id is drawn before the insert gives up.
-inline constexpr int kNextIdAttempts = 5;
+/// How often a new id is drawn before the insert gives up. Inside a transaction a redraw
+/// cannot see rows committed after its snapshot, so it steps only one past the id it lost,
+/// and a till that keeps inserting can stay ahead for several rounds (five were seen lost in
+/// a row when two tills create products at once on a slow machine). A round is one refused
+/// insert; the bound is only there for a duplicate that no new id can cure.
+inline constexpr int kNextIdAttempts = 20;
 
 /// What one insert attempt came to.
 enum class TInsertOutcome {

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <system_error>
@@ -182,7 +183,11 @@ bool TThemeManager::LoadThemeFromFile(const std::filesystem::path& fileName) {
     ButtonFontSize = theme.Integer("ButtonFontSize", 8);
     GridFontSize = theme.Integer("GridFontSize", 16);
     GridRowSize = theme.Integer("GridRowSize", 54);
-    SearcherFontSize = theme.Integer("SearcherFontSize", ButtonFontSize + 4);
+    // The file may hold any whole number; the searcher's default stays within int.
+    SearcherFontSize =
+        theme.Integer("SearcherFontSize", ButtonFontSize > std::numeric_limits<int>::max() - 4
+                                              ? std::numeric_limits<int>::max()
+                                              : ButtonFontSize + 4);
     ResourceFontSize = theme.Integer("ResourceFontSize", ButtonFontSize);
     EditColor = theme.Color("EditColor", "$00353535");
     BackgroundType = theme.Integer("BackgroundType", 0) == 1 ? TBackgroundType::btPicture

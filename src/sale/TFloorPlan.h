@@ -21,6 +21,8 @@ public:
     /// can be chosen.
     TFloorPlan(IFloorPlanServices& services, IDocListPrompts& prompts, const TPosRights& rights,
                int orderDocTypeId);
+    // The rights are held by reference: a temporary would be gone before the first question.
+    TFloorPlan(IFloorPlanServices&, IDocListPrompts&, TPosRights&&, int) = delete;
 
     void Read();
     [[nodiscard]] const std::vector<TPlanSourceRow>& Rows() const { return rows_; }

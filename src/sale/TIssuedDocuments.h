@@ -19,6 +19,8 @@ public:
     /// None is owned; all must outlive the list.
     TIssuedDocuments(IDocListServices& services, IDocListPrompts& prompts,
                      const TPosRights& rights);
+    // The rights are held by reference: a temporary would be gone before the first question.
+    TIssuedDocuments(IDocListServices&, IDocListPrompts&, TPosRights&&) = delete;
 
     void Read();
     [[nodiscard]] const std::vector<TIssuedDocRow>& Rows() const { return rows_; }

@@ -18,6 +18,8 @@ class TOpenOrders {
 public:
     /// None is owned; all must outlive the list.
     TOpenOrders(IDocListServices& services, IDocListPrompts& prompts, const TPosRights& rights);
+    // The rights are held by reference: a temporary would be gone before the first question.
+    TOpenOrders(IDocListServices&, IDocListPrompts&, TPosRights&&) = delete;
 
     /// Reads the orders whose name holds `filter`; kept for the reads after a change.
     void Read(const std::string& filter);

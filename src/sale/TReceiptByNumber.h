@@ -19,6 +19,8 @@ public:
     /// None is owned; all must outlive this. `receiptTypeId` is `DefaultDocTypeId`.
     TReceiptByNumber(IDocListServices& services, IDocListPrompts& prompts, const TPosRights& rights,
                      int receiptTypeId);
+    // The rights are held by reference: a temporary would be gone before the first question.
+    TReceiptByNumber(IDocListServices&, IDocListPrompts&, TPosRights&&, int) = delete;
 
     /// The business year, "-", the receipt type padded to 2 digits and "-".
     [[nodiscard]] std::string Prefix();

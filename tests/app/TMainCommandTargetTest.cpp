@@ -19,6 +19,11 @@
 #include <fstream>
 #include <thread>
 
+#ifdef __SANITIZE_ADDRESS__
+// From the sanitizer runtime (GCC ships no header declaring it).
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
 namespace vesk {
 namespace {
 
@@ -26,6 +31,11 @@ using test::UniqueName;
 
 /// Resident memory of this process in kB, from /proc.
 long ResidentKb() {
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer holds freed blocks back to catch late uses; they are handed back first
+    // so that only what the process still holds counts.
+    __sanitizer_purge_allocator();
+#endif
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmRSS:", 0) == 0)

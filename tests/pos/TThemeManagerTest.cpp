@@ -83,6 +83,11 @@ TEST(TThemeManagerTest, ReadsKeysWithTheirDefaults) {
     EXPECT_EQ(theme.EditColor, 0x404040u);
     EXPECT_EQ(theme.GridFontSize, 16) << "a size that is no number keeps its default";
     EXPECT_EQ(theme.ButtonColor, 0x006F4A00u) << "keys of other sections are not ours";
+
+    // The searcher's default is four above the tile size, held at the top of int.
+    const auto huge = folder.Write("Huge.postheme", "[Theme]\nButtonFontSize=2147483647\n");
+    ASSERT_TRUE(theme.LoadThemeFromFile(huge));
+    EXPECT_EQ(theme.SearcherFontSize, 2147483647);
 }
 
 // An unreadable colour keeps its default instead of failing the whole theme.

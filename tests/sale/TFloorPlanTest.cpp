@@ -129,7 +129,8 @@ TEST_F(TFloorPlanTest, ACopyIsStoredOnlyWhenNamed) {
 }
 
 TEST_F(TFloorPlanTest, NamedOrdersAreAddedRenamedAndFilteredByName) {
-    TOpenOrders orders(*till_->lists, prompts_, TPosRights({true, false}, {}));
+    const TPosRights rights({true, false}, {});
+    TOpenOrders orders(*till_->lists, prompts_, rights);
     orders.Read("Vrt");
     prompts_.Texts = {std::string()};
     EXPECT_FALSE(orders.Add()) << "an empty name creates nothing";
