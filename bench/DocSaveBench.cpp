@@ -2,6 +2,7 @@
 // drawn with its retry, header, items, parameters, taxes, statistics, business log) against
 // the floor: the same rows (header, items, parameter, tax and statistics) written with plain
 // statements in one transaction over the bare client library.
+#include "PairedSamples.h"
 #include "config/TAppSettings.h"
 #include "core/TAppRoot.h"
 #include "data/TDbConnection.h"
@@ -13,7 +14,6 @@
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -105,15 +105,8 @@ private:
     std::string error_;
 };
 
-double Median(std::vector<double>& samples) {
-    const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
-    std::nth_element(samples.begin(), middle, samples.end());
-    return *middle;
-}
-
 /// A 20-item receipt saved through the document manager, taken in turns with the floor's
-/// save so the load of a shared machine falls on both alike; the medians of the two are
-/// compared, so a burst of load moves single samples, not the figure.
+/// save (`TPairedSamples`).
 void BM_DocSaveVsFloor(benchmark::State& state) {
     vesk::TDbConnection connection(BenchDatabase().Params());
     if (!connection.Connect()) {
@@ -144,8 +137,7 @@ void BM_DocSaveVsFloor(benchmark::State& state) {
     const auto millis = [](Clock::duration elapsed) {
         return std::chrono::duration<double, std::milli>(elapsed).count();
     };
-    std::vector<double> floorSamples;
-    std::vector<double> oursSamples;
+    vesk::bench::TPairedSamples samples;
     for (auto _ : state) {
         auto document = manager.New(1, 1);
         for (int i = 0; i < kItems; ++i) {
@@ -163,16 +155,9 @@ void BM_DocSaveVsFloor(benchmark::State& state) {
             state.SkipWithError("save failed");
             return;
         }
-        oursSamples.push_back(millis(Clock::now() - middle));
-        floorSamples.push_back(millis(middle - start));
+        samples.Add(millis(middle - start), millis(Clock::now() - middle));
     }
-    if (oursSamples.empty())
-        return;
-    const double floor = Median(floorSamples);
-    const double ours = Median(oursSamples);
-    state.counters["floor_ms"] = floor;
-    state.counters["ours_ms"] = ours;
-    state.counters["ratio"] = ours / floor;
+    samples.Report(state, "ms");
 }
 BENCHMARK(BM_DocSaveVsFloor)->Unit(benchmark::kMillisecond);
 

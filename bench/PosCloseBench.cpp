@@ -14,7 +14,7 @@
 #include "journal/TMqttPosEventSender.h"
 #include "journal/TPosManager.h"
 #include "messaging/TMqttManager.h"
-#include "platform/IUiDispatcher.h"
+#include "platform/TQueueDispatcher.h"
 #include "platform/TSystemClock.h"
 #include "support/TestServer.h"
 
@@ -23,11 +23,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -160,29 +158,6 @@ struct CloseTill {
     bool ok = false;
 };
 
-/// The bench's thread stands in for the till's screen thread: it runs what the broker
-/// client posted whenever it drains the queue.
-class BenchDispatcher final : public vesk::IUiDispatcher {
-public:
-    void Post(std::function<void()> job) override {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
-    }
-    void Drain() {
-        std::deque<std::function<void()>> batch;
-        {
-            std::lock_guard lock(mutex_);
-            batch.swap(jobs_);
-        }
-        for (auto& job : batch)
-            job();
-    }
-
-private:
-    std::mutex mutex_;
-    std::deque<std::function<void()>> jobs_;
-};
-
 /// The close tells the other tills through the test broker, as a till does.
 struct CloseBroker {
     explicit CloseBroker(const std::string& database)
@@ -193,10 +168,10 @@ struct CloseBroker {
             return;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!manager.IsConnected() && std::chrono::steady_clock::now() < deadline) {
-            dispatcher.Drain();
+            dispatcher.RunPending();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        dispatcher.Drain();
+        dispatcher.RunPending();
     }
     ~CloseBroker() { manager.Stop(); }
     CloseBroker(const CloseBroker&) = delete;
@@ -212,7 +187,7 @@ struct CloseBroker {
         return settings;
     }
 
-    BenchDispatcher dispatcher;
+    vesk::TQueueDispatcher dispatcher;
     vesk::TMqttManager manager;
     vesk::TMqttPosEventSender sender;
 };
@@ -249,7 +224,7 @@ void BM_PosClose(benchmark::State& state) {
     const char* failure = nullptr;
     for (auto _ : state) {
         state.PauseTiming();
-        broker.dispatcher.Drain();
+        broker.dispatcher.RunPending();
         if (!data.Reopen()) {
             failure = "reopen failed";
             break;

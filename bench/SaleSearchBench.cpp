@@ -5,6 +5,7 @@
 // BENCH_SALE_PRODUCTS=n changes the size; BENCH_SALE_DATABASE=vt_name keeps the generated
 // database under that name for later runs.
 
+#include "PairedSamples.h"
 #include "data/ExecQuery.h"
 #include "data/TDbConnection.h"
 #include "data/TSchemaLoader.h"
@@ -31,7 +32,6 @@
 #include <mysql.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -281,12 +281,6 @@ void BM_SearchListDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchListDrawn)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
-double Median(std::vector<double>& samples) {
-    const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
-    std::nth_element(samples.begin(), middle, samples.end());
-    return *middle;
-}
-
 /// A raw client session like the till's for the floor.
 MYSQL* OpenRaw() {
     const auto& params = SaleBenchDatabase::Instance().Params();
@@ -303,7 +297,7 @@ MYSQL* OpenRaw() {
 }
 
 /// A scanned code to a new line of the working document, taken in turns with one indexed
-/// primary-key read so the load of a shared machine falls on both alike.
+/// primary-key read (`TPairedSamples`).
 void BM_ScanToLineVsFloor(benchmark::State& state) {
     if (!Prepare(state))
         return;
@@ -326,10 +320,7 @@ void BM_ScanToLineVsFloor(benchmark::State& state) {
     header->SetDocType(std::make_unique<vesk::TDocType>());
     vesk::TWorkingDocument document(std::move(header));
     using Clock = std::chrono::steady_clock;
-    // Per scan, so a burst of load on the shared machine moves single samples, not the
-    // figure: the medians of the two are compared.
-    std::vector<double> floorSamples;
-    std::vector<double> oursSamples;
+    vesk::bench::TPairedSamples samples;
     const auto micros = [](Clock::duration elapsed) {
         return std::chrono::duration<double, std::micro>(elapsed).count();
     };
@@ -355,18 +346,11 @@ void BM_ScanToLineVsFloor(benchmark::State& state) {
         if (document.LineCount() >= 8)
             document.Clear();
         document.Append(vesk::TWorkingDocument::LineFromProduct(*product, 1, 1));
-        oursSamples.push_back(micros(Clock::now() - middle));
-        floorSamples.push_back(micros(middle - start));
+        samples.Add(micros(middle - start), micros(Clock::now() - middle));
         ++i;
     }
     mysql_close(handle);
-    if (i == 0)
-        return;
-    const double floor = Median(floorSamples);
-    const double ours = Median(oursSamples);
-    state.counters["floor_us"] = floor;
-    state.counters["ours_us"] = ours;
-    state.counters["ratio"] = ours / floor;
+    samples.Report(state, "us");
 }
 BENCHMARK(BM_ScanToLineVsFloor)->Unit(benchmark::kMicrosecond);
 

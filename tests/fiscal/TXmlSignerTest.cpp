@@ -36,6 +36,23 @@ protected:
         return TFursXml::Serialize(doc.get());
     }
 
+    /// A short answer signed, with its certificate beside the signature, by the server
+    /// bundle `p12`; empty when that failed (the failure is reported).
+    static std::string SignedAnswer(const std::string& p12) {
+        std::string error;
+        auto server = TFursCertificate::LoadFile(p12, TFursTestPki::Passphrase, error);
+        EXPECT_TRUE(server) << error;
+        TXmlDocPtr doc = TFursXml::Parse(
+            R"(<e xmlns:fu="http://www.fu.gov.si/"><fu:InvoiceResponse Id="data">)"
+            R"(<fu:UniqueInvoiceID>eor</fu:UniqueInvoiceID></fu:InvoiceResponse></e>)",
+            error);
+        if (!server || !TXmlSigner::SignWithCertificateInfo(doc.get(), "data", *server, error)) {
+            ADD_FAILURE() << error;
+            return {};
+        }
+        return TFursXml::Serialize(doc.get());
+    }
+
     bool Verifies(const std::string& xml) {
         std::string error;
         TXmlDocPtr doc = TFursXml::Parse(xml, error);
@@ -117,15 +134,9 @@ TEST_F(TXmlSignerTest, TamperingBreaksTheSignature) {
 
 // Answers carry the signer's certificate, which must chain to the configured authority.
 TEST_F(TXmlSignerTest, AnswerSignatureIsCheckedAgainstTheAuthority) {
+    const std::string signedText = SignedAnswer(pki.ServerP12());
+    ASSERT_FALSE(signedText.empty());
     std::string error;
-    auto server = TFursCertificate::LoadFile(pki.ServerP12(), TFursTestPki::Passphrase, error);
-    ASSERT_TRUE(server) << error;
-    TXmlDocPtr doc =
-        TFursXml::Parse(R"(<e xmlns:fu="http://www.fu.gov.si/"><fu:InvoiceResponse Id="data">)"
-                        R"(<fu:UniqueInvoiceID>eor</fu:UniqueInvoiceID></fu:InvoiceResponse></e>)",
-                        error);
-    ASSERT_TRUE(TXmlSigner::SignWithCertificateInfo(doc.get(), "data", *server, error)) << error;
-    const std::string signedText = TFursXml::Serialize(doc.get());
 
     TXmlDocPtr answer = TFursXml::Parse(signedText, error);
     EXPECT_TRUE(TXmlSigner::VerifyWithCa(answer.get(), "data", pki.CaFile(), error)) << error;
@@ -152,15 +163,9 @@ TEST_F(TXmlSignerTest, AnswerSignatureIsCheckedAgainstTheAuthority) {
 TEST_F(TXmlSignerTest, AnAuthorityOnlyTheMachineTrustsDoesNotVouchForAnAnswer) {
     TFursTestPki stranger;
     ASSERT_TRUE(stranger.Ok());
+    const std::string signedText = SignedAnswer(stranger.ServerP12());
+    ASSERT_FALSE(signedText.empty());
     std::string error;
-    auto server = TFursCertificate::LoadFile(stranger.ServerP12(), TFursTestPki::Passphrase, error);
-    ASSERT_TRUE(server) << error;
-    TXmlDocPtr doc =
-        TFursXml::Parse(R"(<e xmlns:fu="http://www.fu.gov.si/"><fu:InvoiceResponse Id="data">)"
-                        R"(<fu:UniqueInvoiceID>eor</fu:UniqueInvoiceID></fu:InvoiceResponse></e>)",
-                        error);
-    ASSERT_TRUE(TXmlSigner::SignWithCertificateInfo(doc.get(), "data", *server, error)) << error;
-    const std::string signedText = TFursXml::Serialize(doc.get());
     // Our authority under a name no earlier check has loaded, so the machine's bundle is read
     // with it now.
     const std::string configured = stranger.Folder() + "/configured-ca.pem";

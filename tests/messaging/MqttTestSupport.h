@@ -4,7 +4,7 @@
 // a captured log, scratch folders and a throw-away broker process.
 
 #include "log/Log.h"
-#include "platform/IUiDispatcher.h"
+#include "platform/TQueueDispatcher.h"
 #include "support/TestServer.h"
 
 #include <fcntl.h>
@@ -47,49 +47,13 @@ inline std::string UniqueName(const std::string& stem) {
     return stem + "_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
 }
 
-/// The user-interface thread of the tests: posted jobs run only while the test drains.
-class TQueueDispatcher : public IUiDispatcher {
+/// The user-interface thread of the tests: posted jobs run only while the test drains, and
+/// a wait ends at the tests' common bound unless a test names its own.
+class TQueueDispatcher : public vesk::TQueueDispatcher {
 public:
-    void Post(std::function<void()> job) override {
-        {
-            std::lock_guard lock(mutex_);
-            jobs_.push_back(std::move(job));
-        }
-        wake_.notify_all();
-    }
-
-    /// Runs posted jobs on this thread until `done` holds or the time is up; returns `done`.
     bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = WaitLimit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            std::deque<std::function<void()>> batch;
-            {
-                std::unique_lock lock(mutex_);
-                if (!wake_.wait_until(lock, deadline, [this] { return !jobs_.empty(); }))
-                    return done();
-                batch.swap(jobs_);
-            }
-            for (auto& job : batch)
-                job();
-        }
-        return true;
+        return vesk::TQueueDispatcher::RunUntil(done, limit);
     }
-
-    /// Runs what is queued now without waiting.
-    void RunPending() {
-        std::deque<std::function<void()>> batch;
-        {
-            std::lock_guard lock(mutex_);
-            batch.swap(jobs_);
-        }
-        for (auto& job : batch)
-            job();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
 };
 
 /// The log of one test, at every level, read back as text.

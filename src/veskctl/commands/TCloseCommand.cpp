@@ -8,10 +8,10 @@
 #include "journal/TPosFinishText.h"
 #include "journal/TPosManager.h"
 #include "messaging/TMqttManager.h"
+#include "platform/TQueueDispatcher.h"
 #include "users/TUser.h"
 #include "veskctl/commands/TCommandRoot.h"
 #include "veskctl/commands/TServerOptions.h"
-#include "veskctl/commands/TWaitingDispatcher.h"
 
 #include <unistd.h>
 
@@ -70,7 +70,7 @@ int TCloseCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
     // own close is, so their till status follows at once. The broker is the one the tills
     // use (MQTT_HOST, MQTT_PORT) unless the options name another. A broker out of reach
     // does not stop the close: the tills see it at their next refresh.
-    std::unique_ptr<TWaitingDispatcher> dispatcher;
+    std::unique_ptr<TQueueDispatcher> dispatcher;
     std::unique_ptr<TMqttManager> broker;
     std::unique_ptr<TMqttPosEventSender> events;
     if (!trial) {
@@ -85,7 +85,7 @@ int TCloseCommand::Run(const TAdminArgs& args, const TAdminContext& context) {
             mqtt.Username = "veskctl";
         mqtt.Subscriptions = {TMqttManager::DatabaseTopic(connection->Params().Database)};
         mqtt.ReconnectDelayMin = mqtt.ReconnectDelayMax = 1;
-        dispatcher = std::make_unique<TWaitingDispatcher>();
+        dispatcher = std::make_unique<TQueueDispatcher>();
         broker = std::make_unique<TMqttManager>(
             mqtt, TMqttManager::MakeClientId("veskctl", "close-" + std::to_string(::getpid())),
             *dispatcher);

@@ -5,9 +5,9 @@
 #include "data/TDbConnection.h"
 #include "messaging/TMqttManager.h"
 #include "platform/IUiDispatcher.h"
+#include "platform/TQueueDispatcher.h"
 #include "veskctl/commands/TCommandRoot.h"
 #include "veskctl/commands/TServerOptions.h"
-#include "veskctl/commands/TWaitingDispatcher.h"
 
 #include <unistd.h>
 
@@ -136,7 +136,7 @@ int TKeycardRevokeCommand::Run(const TAdminArgs& args, const TAdminContext& cont
 
     mqtt.Subscriptions = {TMqttManager::DatabaseTopic(params->Database)};
     mqtt.ReconnectDelayMin = mqtt.ReconnectDelayMax = 1;
-    TWaitingDispatcher dispatcher;
+    TQueueDispatcher dispatcher;
     TMqttManager broker(
         mqtt, TMqttManager::MakeClientId("veskctl", "revoke-" + std::to_string(::getpid())),
         dispatcher);

@@ -1,5 +1,7 @@
 #pragma once
 
+// A user-interface thread of its own for programs without an event loop.
+
 #include "platform/IUiDispatcher.h"
 
 #include <chrono>
@@ -8,11 +10,11 @@
 #include <functional>
 #include <mutex>
 
-namespace vesk::admin {
+namespace vesk {
 
-/// The command's own thread stands in for the till's user-interface thread: it runs what
-/// the broker client posts while it waits.
-class TWaitingDispatcher final : public IUiDispatcher {
+/// Posted jobs wait in a queue until the owning thread runs them: the command-line tool
+/// while it waits for the broker, the tests and the benchmarks when they drain.
+class TQueueDispatcher : public IUiDispatcher {
 public:
     void Post(std::function<void()> job) override {
         {
@@ -21,6 +23,8 @@ public:
         }
         wake_.notify_all();
     }
+
+    /// Runs posted jobs on this thread until `done` holds or the time is up; returns `done`.
     bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
@@ -37,10 +41,21 @@ public:
         return true;
     }
 
+    /// Runs what is queued now without waiting.
+    void RunPending() {
+        std::deque<std::function<void()>> batch;
+        {
+            std::lock_guard lock(mutex_);
+            batch.swap(jobs_);
+        }
+        for (auto& job : batch)
+            job();
+    }
+
 private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
 };
 
-} // namespace vesk::admin
+} // namespace vesk
